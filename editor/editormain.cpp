@@ -1,0 +1,3 @@
+#include "editor/tonnager.h"
+
+void EditorMain() {}

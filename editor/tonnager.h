@@ -1,0 +1,120 @@
+// TONNAGER: the editor application.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- Start-up and main loop (editormain.cpp) -------------------------------
+
+// The program's entry; ends only through EndProgram.
+void EditorMain();
+// elapsed becomes 1 when more than interval seconds have passed since the
+// interval began (and the next interval begins), else 0. An interval of 0
+// first restarts the clock.
+void IntervalElapsed(float interval, float& elapsed);
+// The trap armed while a variant file is written back.
+void FileAccessErrorHandler();
+
+// Directory of the variant files, empty or ending in "\".
+extern std::string VariantPath;
+extern float IntervalStart;
+constexpr const char* DefaultVariantPath = "C:\\MECH2\\MEK\\";
+
+// ---- Variant file and mech type table (variantfile.cpp) --------------------
+
+struct VariantRecordFields {
+  int16_t MaxWeight = 0;
+  int16_t Speed = 0;
+  int16_t JumpCapacity = 0;
+  int16_t HeatSinks = 0;
+  int16_t HeadArmor = 0;
+  std::string MechTypeName = "(NONE)";
+  int16_t VariantNumber = 0;
+};
+
+extern VariantRecordFields VariantRecord;
+extern std::string VariantFileName;  // as chosen in the picker
+extern std::string VariantFilePath;  // the file a save writes
+
+struct MechType {
+  const char* code;
+  const char* name;
+};
+extern const MechType MechTypeTable[15];
+
+void ReadVariantFile();
+bool WriteVariantFile();
+
+// ---- Editor screen and attribute rows (editorscreen.cpp) -------------------
+
+struct AttributeRow {
+  const char* caption;
+  int16_t captionRow, captionColumn;
+  int16_t panelColumn, panelRow, panelWidth, panelHeight;
+  int16_t valueRow, valueColumn;
+  int16_t stepSet, stepColumn, stepRow;
+  int16_t codes[4];  // -5, -1, +1, +5
+  int16_t lowest, highest;
+  int16_t VariantRecordFields::*field;
+};
+// Attributes 1-5; entry 0 is unused.
+extern const AttributeRow AttributeRowTable[6];
+
+void DrawEditorScreen();
+
+// ---- Command input and dispatch (commands.cpp) -----------------------------
+
+struct IndicatorArrowState {
+  float ArrowAttribute = 0;
+  float ArrowRow = 0;
+  float ArrowPreviousRow = 0;
+  float ArrowRedrawPending = 0;
+};
+extern IndicatorArrowState IndicatorArrow;
+extern float PolygonColourScheme;
+
+int16_t PollKeyboardCommand();
+int16_t PollMouseCommand();
+void ExecuteCommand(int16_t code);
+
+// ---- Decorative animation (animation.cpp) ----------------------------------
+
+struct AnimationTables {
+  int16_t TrailX[3][9][5] = {};
+  int16_t TrailY[3][9][5] = {};
+  int16_t PolygonX[3][5] = {};
+  int16_t PolygonY[3][5] = {};
+  int16_t PolygonStepX[3][5] = {};
+  int16_t PolygonStepY[3][5] = {};
+  int16_t XMax[3] = {}, XMin[3] = {}, YMax[3] = {}, YMin[3] = {};
+  float TrailSlot = 0;
+  float PolygonColourA = 3;  // set 2
+  float PolygonColourB = 5;  // set 1
+};
+extern AnimationTables Animation;
+
+void TickAnimation();
+int16_t RandomBetween(int16_t low, int16_t high);
+
+// ---- Bevelled panels (panels.cpp) ------------------------------------------
+
+void DrawEditorPanel(int16_t column, int16_t row, int16_t width, int16_t height);
+void DrawNoticePanel(int16_t column, int16_t row, int16_t width, int16_t height);
+
+// ---- Variant file picker (picker.cpp) --------------------------------------
+
+std::string PickVariantFile(const std::string& path, const std::string& mask);
+
+// ---- About and closing screens (aboutclosing.cpp) --------------------------
+
+void ShowAboutScreen();
+void ShowClosingScreen();
+
+// ---- Load, Help and Quit commands (loadhelpquit.cpp) -----------------------
+
+void LoadCommand();
+void HelpCommand();
+void QuitCommand();
+
+// Every module state of the editor back to its value at program start.
+void ResetEditorState();

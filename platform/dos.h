@@ -1,0 +1,62 @@
+// DOS file services and error trapping.
+//
+// All files go through channel 1, one open at a time, by DOS name
+// ("C:\MECH2\MEK\TBR03.MEK", "TONNAGER.GF") relative to the current
+// directory unless the name holds a drive or a path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class FileMode {
+  LineRead,           // text lines, read only
+  ByteAccess,         // bytes, read and write; the file must exist
+  ByteAccessReadOnly  // bytes, read only
+};
+
+void OpenFile(const std::string& name, int16_t channel, FileMode mode);
+// The next line without its line end (CR LF or LF). Past the end fails.
+std::string ReadLine(int16_t channel);
+// 1-based byte position of the next read or write.
+void SeekFile(int16_t channel, int32_t position);
+// count bytes from the position; the position advances. Past the end fails.
+std::string ReadBytes(int16_t count, int16_t channel);
+// Exactly the bytes of s at the position; the position advances.
+void WriteBytes(int16_t channel, const std::string& bytes);
+// Written data is on disk before it returns.
+void CloseFile(int16_t channel);
+
+// Reads a memory image file (7-byte header: identification byte, segment,
+// offset, length) and copies length bytes into the array from element index
+// on, low byte first. Fails when the file cannot be opened, when the header
+// or the data cannot be read in full, or when the data would not fit.
+void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array,
+                     int32_t index);
+
+// The program's small memory: the disk transfer area and a data segment.
+uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset);
+// Copies s and a terminating zero byte into the data segment and gives the
+// address of its first character, for handing to DOS in DS:DX.
+void PlaceString(const std::string& s, int16_t& segment, int16_t& offset);
+
+// ---- Error trapping -------------------------------------------------------
+
+using ErrorHandler = void (*)();
+
+// Makes handler the target of any failing platform operation; arming
+// replaces the handler armed before.
+void Arm(ErrorHandler handler);
+void Disarm();
+// Handlers end with ResumeNext: when the handler returns, the failing
+// operation gives a neutral result and the program goes on with the next
+// statement. While a handler runs, no further failure is trapped.
+inline void ResumeNext() {}
+
+// Ends the program with the given exit status (files are closed first).
+[[noreturn]] void EndProgram(int status);
+
+// What EndProgram throws; the program's entry catches it.
+struct ProgramEnd {
+  int status;
+};

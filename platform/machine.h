@@ -1,0 +1,137 @@
+// The emulated PC behind screen.h and dos.h: video memory and adapter
+// registers, keyboard buffer, mouse driver, clock, random generator, drives.
+// Front ends (headless script, window) and tests reach the machine here;
+// the program's own modules never include this header.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+constexpr int KeyboardBufferSize = 15;
+constexpr double TicksPerSecond = 18.2065;
+
+struct Rect {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive; empty when x2 < x1
+  bool Empty() const { return x2 < x1 || y2 < y1; }
+  void Add(int x, int y);
+  void Add(const Rect& r);
+};
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+};
+
+struct VideoState {
+  uint8_t pixels[ScreenHeight][ScreenWidth] = {};  // attribute numbers 0-15
+  uint8_t colourRegisters[256][3] = {};            // 6-bit red, green, blue
+  uint8_t attributeRegisters[16] = {};             // attribute -> colour register
+  int16_t textRows = 30;
+  int16_t cursorRow = 1, cursorColumn = 1;
+  int16_t colour = 15;
+  bool viewportSet = false;
+  int16_t viewX1 = 0, viewY1 = 0, viewX2 = ScreenWidth - 1, viewY2 = ScreenHeight - 1;
+  float cursorX = 0, cursorY = 0;  // graphics cursor
+  Rect changed;                    // pixels changed since the last present
+  bool paletteChanged = true;      // colour or attribute registers changed
+};
+
+struct MouseDriverState {
+  bool installed = true;
+  int16_t x = 320, y = 240;
+  int16_t visibility = -1;  // the pointer shows while this is 0 or more
+  int16_t xMin = 0, xMax = ScreenWidth - 1, yMin = 0, yMax = ScreenHeight - 1;
+  int16_t pressCount[3] = {};
+  int16_t pressX[3] = {}, pressY[3] = {};
+  bool pointerChanged = true;  // position or visibility changed
+};
+
+struct ClockState {
+  bool realTime = false;    // window: the host's local time
+  double startSeconds = 43200.0;
+  int64_t ticks = 0;        // headless: ticks since startSeconds
+};
+
+struct PollState {
+  int nothingStreak = 0;  // consecutive polls that found nothing
+};
+
+struct DiskState {
+  std::filesystem::path currentFolder;               // drive C: unless mapped
+  std::map<char, std::filesystem::path> drives;      // upper-case letters
+};
+
+struct MachineState {
+  VideoState video;
+  std::deque<std::string> keyboard;
+  MouseDriverState mouse;
+  ClockState clock;
+  PollState polls;
+  DiskState disk;
+  uint64_t randomState = 0;
+};
+
+extern MachineState machine;
+
+// Back to the state of a freshly switched-on machine: screen mode set, 30
+// rows, empty keyboard buffer, mouse driver reset, clock at noon, random
+// generator at its fixed seed, no file open, no handler armed, no poll hook.
+// Drives: C: is the process's current folder.
+void ResetMachine();
+
+// ---- Front-end hooks ------------------------------------------------------
+
+enum class PollKind { Key, MousePress };
+// Called at the start of every ReadKey and every mouse press-information
+// call, before the poll is answered.
+void SetPollHook(std::function<void(PollKind)> hook);
+
+// ---- Input ----------------------------------------------------------------
+
+// Into the typeahead buffer; false (and dropped) when the buffer is full.
+bool PushKey(const std::string& key);
+std::string ExtendedKey(uint8_t scanCode);  // zero byte + scan code
+// The pointer to (x, y), clamped to the driver's ranges.
+void MoveMouse(int x, int y);
+// One press of button 0 (left), 1 (right) or 2 (middle) at the pointer.
+void PressMouseButton(int button);
+void AdvanceClockTick();
+
+// ---- Disk -----------------------------------------------------------------
+
+void SetCurrentFolder(const std::filesystem::path& folder);
+void MapDrive(char letter, const std::filesystem::path& folder);
+// The host path a DOS name stands for, each component matched
+// case-insensitively; false when the drive is unmapped. Components that
+// do not exist are kept as written.
+bool MapDosPath(const std::string& dosName, std::filesystem::path& host);
+// Closes channel 1 if open and disarms the error trap.
+void ResetDos();
+
+// ---- Observation ----------------------------------------------------------
+
+Rgb AttributeColour(int attribute);  // through the adapter's registers, 6-bit
+Rgb ScreenRgb(int x, int y);         // 8-bit levels, round(L * 255 / 63)
+// The text grid in force, one UTF-8 string of 80 characters per row.
+std::vector<std::string> TextView();
+// The arrow pointer's shape: 0 transparent, 1 black edge, 2 white.
+extern const char* const PointerShape[];
+extern const int PointerWidth, PointerHeight;
+bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer);
+bool WritePixels(const std::filesystem::path& file);
+
+// Font tables generated at build time from the VGA console fonts.
+extern const uint8_t Font8x16[256][16];
+extern const uint8_t Font8x8[256][8];
+// Unicode code point of each code page 437 character.
+extern const char32_t Cp437ToUnicode[256];
+
+}  // namespace pc

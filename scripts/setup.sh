@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tonnager needs to build, run and test,
+# through sudo when not root. Packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  libsdl2-dev libgtest-dev libpng-dev zlib1g-dev
+  console-data console-setup-linux
+  xvfb xdotool imagemagick x11-utils
+  clang libclang-rt-14-dev valgrind
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq || true
+$sudo -E apt-get install -y -qq --no-install-recommends "${missing[@]}"
