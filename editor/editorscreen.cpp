@@ -1,0 +1,5 @@
+// Placeholder until this file is written.
+#include "editor/tonnager.h"
+
+const AttributeRow AttributeRowTable[6] = {};
+void DrawEditorScreen() {}

@@ -1,0 +1,6 @@
+// Placeholder until this file is written.
+#include "editor/tonnager.h"
+
+void LoadCommand() {}
+void HelpCommand() {}
+void QuitCommand() {}

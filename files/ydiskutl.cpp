@@ -1,0 +1,5 @@
+// Placeholder until this file is written.
+#include "files/ydiskutl.h"
+
+float CheckImageFileSize(float, const std::string&) { return 1; }
+void ShowTransferCorrupt() {}

@@ -1,0 +1,26 @@
+// Declarations shared by the files of the platform layer only.
+#pragma once
+
+#include <string>
+
+#include "platform/screen.h"
+
+namespace pc {
+
+// Screen mode initialisation: pixels to 0, colour registers to the display
+// defaults, attribute registers to the standard mapping, 30 rows, cursor 1,1.
+void ResetVideoAdapter();
+
+// DOS interrupt 21h: functions 2Fh, 4Eh and 4Fh.
+void DosInterrupt(const RegTypeX& in, RegTypeX& out);
+
+// A platform operation failed. Calls the armed handler (and returns, so the
+// operation can give its neutral result) or, with none armed, ends the
+// program with status 3 after a message naming the operation and the file.
+void RaiseFailure(const std::string& operation, const std::string& file,
+                  const std::string& reason);
+
+// Bookkeeping of the input polls: whether this poll found a key or a press.
+void NotePoll(bool foundSomething);
+
+}  // namespace pc
