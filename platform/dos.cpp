@@ -1,25 +1,322 @@
-// Placeholder until this file is written.
+// DOS file services on channel 1, the memory image load and the error trap.
+// Reads and writes go straight to a file descriptor at the channel's
+// position, so nothing is held back in a buffer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/dos.h"
+#include "platform/dos_internal.h"
 #include "platform/internal.h"
 #include "platform/machine.h"
 
-void OpenFile(const std::string&, int16_t, FileMode) {}
-std::string ReadLine(int16_t) { return {}; }
-void SeekFile(int16_t, int32_t) {}
-std::string ReadBytes(int16_t, int16_t) { return {}; }
-void WriteBytes(int16_t, const std::string&) {}
-void CloseFile(int16_t) {}
-void LoadMemoryImage(const std::string&, std::vector<int16_t>&, int32_t) {}
-uint8_t ReadMemoryByte(uint16_t, uint16_t) { return 0; }
-void PlaceString(const std::string&, int16_t&, int16_t&) {}
-void Arm(ErrorHandler) {}
-void Disarm() {}
-void EndProgram(int status) { throw ProgramEnd{status}; }
 namespace pc {
-void DosInterrupt(const RegTypeX&, RegTypeX&) {}
-void RaiseFailure(const std::string&, const std::string&, const std::string&) {}
-void SetCurrentFolder(const std::filesystem::path&) {}
-void MapDrive(char, const std::filesystem::path&) {}
-bool MapDosPath(const std::string&, std::filesystem::path&) { return false; }
-void ResetDos() {}
+
+DosState dos;
+
+namespace {
+
+constexpr int16_t FileChannel = 1;
+constexpr size_t LineChunk = 256;
+constexpr size_t ImageHeaderBytes = 7;
+
+std::string ErrnoReason(int number) {
+  std::string reason = std::strerror(number);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return reason;
+}
+
+// Closes channel 1; the result is the reason when the data could not be
+// made safe on disk, empty when all went well or nothing was open.
+std::string ReleaseChannel() {
+  ChannelState& channel = dos.channel;
+  if (channel.fd < 0) return {};
+  std::string reason;
+  if (channel.mode == FileMode::ByteAccess && ::fsync(channel.fd) != 0) reason = ErrnoReason(errno);
+  if (::close(channel.fd) != 0 && reason.empty()) reason = ErrnoReason(errno);
+  channel = ChannelState{};
+  return reason;
+}
+
+std::string ChannelNotAvailable(int16_t channel) {
+  return "channel " + std::to_string(channel) + " is not available";
+}
+
+// True when channel is 1 and open; otherwise the failure is raised.
+bool UsableChannel(const char* operation, int16_t channel) {
+  if (channel != FileChannel) {
+    RaiseFailure(operation, "", ChannelNotAvailable(channel));
+    return false;
+  }
+  if (dos.channel.fd < 0) {
+    RaiseFailure(operation, "", "channel 1 is not open");
+    return false;
+  }
+  return true;
+}
+
+std::string MissingReason(const std::filesystem::path& host, int number) {
+  if (number != ENOENT && number != ENOTDIR) return ErrnoReason(number);
+  std::error_code error;
+  bool folderThere = std::filesystem::is_directory(host.parent_path(), error);
+  return folderThere ? "no such file" : "no such folder";
+}
+
+// Opens dosName read-only or read-write as a regular file; -1 after the
+// failure was raised under operation.
+int OpenRegularFile(const char* operation, const std::string& dosName, bool forWriting) {
+  std::filesystem::path host;
+  switch (MapDosName(dosName, host)) {
+    case NameStatus::InvalidName:
+      RaiseFailure(operation, dosName, "invalid file name");
+      return -1;
+    case NameStatus::NoSuchDrive:
+      RaiseFailure(operation, dosName, "no such drive");
+      return -1;
+    case NameStatus::Mapped:
+      break;
+  }
+  struct stat status {};
+  if (::stat(host.c_str(), &status) != 0) {
+    RaiseFailure(operation, dosName, MissingReason(host, errno));
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    RaiseFailure(operation, dosName, "not a file");
+    return -1;
+  }
+  if (forWriting && (status.st_mode & 0222) == 0) {
+    RaiseFailure(operation, dosName, "file is read-only");
+    return -1;
+  }
+  int fd = ::open(host.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    RaiseFailure(operation, dosName, ErrnoReason(errno));
+    return -1;
+  }
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    RaiseFailure(operation, dosName, "not a file");
+    return -1;
+  }
+  return fd;
+}
+
+// Reads exactly count bytes at offset into buffer; false on a short read,
+// with errno 0 when the file simply ended.
+bool ReadFully(int fd, char* buffer, size_t count, int64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t got = ::pread(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = 0;
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t put = ::pwrite(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+int64_t FileSize(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
+}
+
+std::string ShortReadReason(const char* what) {
+  return errno == 0 ? std::string(what) : ErrnoReason(errno);
+}
+
+}  // namespace
+
+void RaiseFailure(const std::string& operation, const std::string& file, const std::string& reason) {
+  TrapState& trap = dos.trap;
+  if (trap.handlerRunning) return;
+  if (trap.handler != nullptr) {
+    struct RunningMark {
+      RunningMark() { dos.trap.handlerRunning = true; }
+      ~RunningMark() { dos.trap.handlerRunning = false; }
+    } mark;
+    trap.handler();
+    return;
+  }
+  std::string message = "tonnager: cannot " + operation;
+  if (!file.empty()) message += " " + file;
+  message += ": " + reason + "\n";
+  std::fputs(message.c_str(), stderr);
+  std::fflush(stderr);
+  EndProgram(3);
+}
+
+void ResetDos() {
+  ReleaseChannel();
+  dos.trap = TrapState{};
+  ForgetSearch();
+  ResetDosMemory();
+}
+
+}  // namespace pc
+
+using pc::dos;
+
+void OpenFile(const std::string& name, int16_t channel, FileMode mode) {
+  if (channel != pc::FileChannel) {
+    pc::RaiseFailure("open", name, pc::ChannelNotAvailable(channel));
+    return;
+  }
+  if (dos.channel.fd >= 0) {
+    pc::RaiseFailure("open", name, "channel 1 is already open");
+    return;
+  }
+  int fd = pc::OpenRegularFile("open", name, mode == FileMode::ByteAccess);
+  if (fd < 0) return;
+  dos.channel.fd = fd;
+  dos.channel.mode = mode;
+  dos.channel.position = 0;
+  dos.channel.name = name;
+}
+
+std::string ReadLine(int16_t channel) {
+  if (!pc::UsableChannel("read", channel)) return {};
+  pc::ChannelState& open = dos.channel;
+  std::string text;
+  int64_t offset = open.position;
+  size_t lineEnd = std::string::npos;
+  char chunk[pc::LineChunk];
+  while (lineEnd == std::string::npos) {
+    ssize_t got = ::pread(open.fd, chunk, sizeof chunk, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      pc::RaiseFailure("read", open.name, pc::ErrnoReason(errno));
+      return {};
+    }
+    if (got == 0) break;
+    size_t before = text.size();
+    text.append(chunk, static_cast<size_t>(got));
+    lineEnd = text.find('\n', before);
+    offset += got;
+  }
+  if (text.empty()) {
+    pc::RaiseFailure("read", open.name, "past the end of the file");
+    return {};
+  }
+  if (lineEnd == std::string::npos) {
+    open.position += static_cast<int64_t>(text.size());
+    return text;
+  }
+  open.position += static_cast<int64_t>(lineEnd) + 1;
+  text.resize(lineEnd);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
+}
+
+void SeekFile(int16_t channel, int32_t position) {
+  if (!pc::UsableChannel("seek", channel)) return;
+  if (position < 1) {
+    pc::RaiseFailure("seek", dos.channel.name, "position " + std::to_string(position) + " is before the start");
+    return;
+  }
+  dos.channel.position = static_cast<int64_t>(position) - 1;
+}
+
+std::string ReadBytes(int16_t count, int16_t channel) {
+  if (!pc::UsableChannel("read", channel)) return {};
+  pc::ChannelState& open = dos.channel;
+  if (count < 0) {
+    pc::RaiseFailure("read", open.name, "negative byte count");
+    return {};
+  }
+  int64_t size = pc::FileSize(open.fd);
+  if (size < 0 || open.position + count > size) {
+    pc::RaiseFailure("read", open.name, "past the end of the file");
+    return {};
+  }
+  std::string bytes(static_cast<size_t>(count), '\0');
+  if (!pc::ReadFully(open.fd, bytes.data(), bytes.size(), open.position)) {
+    pc::RaiseFailure("read", open.name, pc::ShortReadReason("past the end of the file"));
+    return {};
+  }
+  open.position += count;
+  return bytes;
+}
+
+void WriteBytes(int16_t channel, const std::string& bytes) {
+  if (!pc::UsableChannel("write", channel)) return;
+  pc::ChannelState& open = dos.channel;
+  if (open.mode != FileMode::ByteAccess) {
+    pc::RaiseFailure("write", open.name, "file is open for reading only");
+    return;
+  }
+  if (!pc::WriteFully(open.fd, bytes.data(), bytes.size(), open.position)) {
+    pc::RaiseFailure("write", open.name, pc::ErrnoReason(errno));
+    return;
+  }
+  open.position += static_cast<int64_t>(bytes.size());
+}
+
+void CloseFile(int16_t channel) {
+  if (channel != pc::FileChannel || dos.channel.fd < 0) return;
+  std::string name = dos.channel.name;
+  std::string reason = pc::ReleaseChannel();
+  if (!reason.empty()) pc::RaiseFailure("close", name, reason);
+}
+
+void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array, int32_t index) {
+  int fd = pc::OpenRegularFile("load", name, false);
+  if (fd < 0) return;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  unsigned char header[pc::ImageHeaderBytes];
+  if (!pc::ReadFully(fd, reinterpret_cast<char*>(header), sizeof header, 0)) {
+    pc::RaiseFailure("load", name, pc::ShortReadReason("the header is incomplete"));
+    return;
+  }
+  size_t length = header[5] + 256u * header[6];
+  size_t words = (length + 1) / 2;
+  if (index < 0 || static_cast<size_t>(index) > array.size() || words > array.size() - static_cast<size_t>(index)) {
+    pc::RaiseFailure("load", name, "the data does not fit in the array");
+    return;
+  }
+  std::string data(length, '\0');
+  if (!pc::ReadFully(fd, data.data(), length, pc::ImageHeaderBytes)) {
+    pc::RaiseFailure("load", name, pc::ShortReadReason("the data is incomplete"));
+    return;
+  }
+  for (size_t i = 0; i < length; ++i) {
+    auto& word = array[static_cast<size_t>(index) + i / 2];
+    uint16_t value = static_cast<uint16_t>(word);
+    uint16_t byte = static_cast<unsigned char>(data[i]);
+    value = (i % 2 == 0) ? static_cast<uint16_t>((value & 0xFF00) | byte)
+                         : static_cast<uint16_t>((value & 0x00FF) | (byte << 8));
+    word = static_cast<int16_t>(value);
+  }
+}
+
+void Arm(ErrorHandler handler) { dos.trap.handler = handler; }
+
+void Disarm() { dos.trap.handler = nullptr; }
+
+void EndProgram(int status) {
+  pc::ReleaseChannel();
+  throw ProgramEnd{status};
 }
