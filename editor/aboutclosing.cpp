@@ -1,5 +1,119 @@
-// Placeholder until this file is written.
-#include "editor/tonnager.h"
+// TONNAGER about and closing screens: the page shown once at start, and the
+// exit question with the closing page that ends the run.
+#include <string>
 
-void ShowAboutScreen() {}
-void ShowClosingScreen() {}
+#include "editor/tonnager.h"
+#include "files/yvgrload.h"
+#include "platform/dos.h"
+#include "platform/screen.h"
+#include "toolkit/ygwin60v.h"
+#include "toolkit/ymiscutl.h"
+#include "toolkit/ymousesg.h"
+
+namespace {
+
+struct NoticeLine {
+  int16_t row;
+  const char* text;
+};
+
+const NoticeLine AboutNotice[] = {
+    {14, "TONNAGER  -  Version 1.0"},
+    {16, "An editor for mech user variant files (.MEK)"},
+    {21, "Raise or lower max weight, speed, jump capacity, heat sinks and head armour"},
+    {22, "in steps of 1 or 5 within fixed limits, then save the file in place."},
+    {23, "Only those six bytes are written; the rest of the file stays as it was."},
+};
+
+const NoticeLine ClosingNotice[] = {
+    {11, "Thank you for using Tonnager."},
+    {13, "Tonnager changed nothing in your variant files but the six bytes that hold"},
+    {14, "max weight, speed, jump capacity, heat sinks and head armour, and only when"},
+    {15, "you saved. Changes that were not saved are gone now."},
+    {17, "Keep a copy of your variant files before you edit them, and try a changed"},
+    {18, "variant before you rely on it: values far from the usual ones may not"},
+    {19, "behave as you expect."},
+    {21, "To choose another folder for your variant files, put its full path, ending"},
+    {22, "in a backslash, on the first line of TONNAGER.INI in the folder you start"},
+    {23, "Tonnager from."},
+};
+
+// X is the full block, a dot a blank.
+const char* const Banner[7] = {
+    ".XXXXX...X.....X.....X.....XXXXXX...XXXXXX..X.......X.....X.....XXXXXX...XXXXXX",
+    "X........X.....X....X.X....X.....X..X.......X.......X....X.X....X.....X..X.....",
+    "X........X.....X...X...X...X.....X..X.......X...X...X...X...X...X.....X..X.....",
+    ".XXXXX...XXXXXXX..XXXXXXX..XXXXXX...XXXXXX..X..X.X..X..XXXXXXX..XXXXXX...XXXXXX",
+    "......X..X.....X..X.....X..X.....X..X.......X.X...X.X..X.....X..X.....X..X.....",
+    "......X..X.....X..X.....X..X.....X..X.......XX.....XX..X.....X..X.....X..X.....",
+    ".XXXXX...X.....X..X.....X..X.....X..XXXXXX..X.......X..X.....X..X.....X..XXXXXX",
+};
+
+// Lines start at column 2 and are centred on the screen by leading blanks.
+std::string CentredFromColumnTwo(const std::string& text) {
+  size_t blanks = text.size() < 78 ? (78 - text.size()) / 2 : 0;
+  return std::string(blanks, ' ') + text;
+}
+
+std::string BannerRow(const char* pattern) {
+  std::string row(pattern);
+  for (char& c : row) c = c == 'X' ? '\xDB' : ' ';
+  return row;
+}
+
+void FlushPendingInput() {
+  int16_t x = 0, y = 0;
+  MousePressInfo(0, x, y);
+  while (!ReadKey().empty()) {
+  }
+}
+
+void ShowClosingPage() {
+  ClearScreen();
+  SetTextRows(80, 30);
+  SetColour(15);
+  for (const char* pattern : Banner) PrintText(BannerRow(pattern), true);
+  for (const NoticeLine& line : ClosingNotice) {
+    LocateText(line.row, 1);
+    PrintText(line.text, true);
+  }
+  LocateText(30, 1);
+  PrintText("PRESS [SPACE] TO OR THE LEFT MOUSE BUTTON TO EXIT.", false);
+  WaitKeyOrClick();
+  ClearScreen();
+}
+
+}  // namespace
+
+void ShowAboutScreen() {
+  DrawNoticePanel(1, 1, 80, 60);
+  DrawNoticePanel(12, 10, 58, 12);
+  for (int16_t i = 0; i <= 9; i++) {
+    PutBlock(static_cast<int16_t>(123 + 40 * i), 104, SpriteArray, SpriteWords * i, PutMode::Xor);
+  }
+  SetColour(15);
+  for (const NoticeLine& line : AboutNotice) {
+    LocateText(line.row, 2);
+    PrintText(CentredFromColumnTwo(line.text), true);
+  }
+  LocateText(29, 2);
+  PrintText("              PRESS [SPACE] OR THE LEFT MOUSE BUTTON TO CONTINUE", false);
+  FlushPendingInput();
+  WaitKeyOrClick();
+}
+
+void ShowClosingScreen() {
+  OpenCentredWindow(20, 6);
+  int16_t column = CurrentWindow.InnerColumn;
+  int16_t row = CurrentWindow.InnerRow;
+  MouseConfineFullScreen();
+  SetColour(15);
+  LocateText(static_cast<int16_t>(row + 1), column);
+  PrintText(" Exit this program?", true);
+  float answer = AskYesNo(static_cast<int16_t>(column + 1), static_cast<int16_t>(row + 3));
+  CloseWindow();
+  MouseConfine(0, 0, 350, 335);
+  if (answer != 1) return;
+  ShowClosingPage();
+  EndProgram(0);
+}

@@ -35,6 +35,9 @@ struct VariantRecordFields {
 extern VariantRecordFields VariantRecord;
 extern std::string VariantFileName;  // as chosen in the picker
 extern std::string VariantFilePath;  // the file a save writes
+// The name of the file last read in full; a refused load puts it back into
+// VariantFileName.
+extern std::string LoadedVariantFileName;
 
 struct MechType {
   const char* code;
