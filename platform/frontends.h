@@ -1,15 +1,24 @@
 // The two ways to run the program: headless from a script, or in a window.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct FrontEndOptions {
   std::string scriptPath;  // headless: the script, "-" for standard input
   int scale = 2;           // window: whole-number zoom
   bool fullscreen = false;
   bool stats = false;      // window: print timing figures at exit
+  // --drive X=DIR: upper-case letter and host folder, applied after the
+  // machine reset with ApplyDriveMappings.
+  std::vector<std::pair<char, std::filesystem::path>> drives;
 };
+
+// Maps the option's drives; call after ResetMachine.
+void ApplyDriveMappings(const FrontEndOptions& options);
 
 // Both run program to its end and give the process's exit status.
 int RunHeadless(const FrontEndOptions& options, const std::function<void()>& program);

@@ -1,4 +1,400 @@
-// Placeholder until this file is written.
-#include "platform/frontends.h"
+// Headless runs: the script is read and checked whole, then fed to the
+// program at the moments it waits for input.
+#include "platform/headless.h"
 
-int RunHeadless(const FrontEndOptions&, const std::function<void()>&) { return 0; }
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/dos.h"
+#include "platform/frontends.h"
+#include "platform/machine.h"
+
+namespace headless {
+
+namespace {
+
+// ---- Parsing --------------------------------------------------------------
+
+struct NamedKey {
+  const char* name;
+  std::string code;
+};
+
+const std::vector<NamedKey>& NamedKeys() {
+  static const std::vector<NamedKey> keys = [] {
+    std::vector<NamedKey> k = {
+        {"Enter", "\r"}, {"Esc", "\x1b"}, {"Backspace", "\b"}, {"Tab", "\t"}, {"Space", " "},
+        {"Up", pc::ExtendedKey(72)},        {"Down", pc::ExtendedKey(80)},
+        {"Left", pc::ExtendedKey(75)},      {"Right", pc::ExtendedKey(77)},
+        {"CtrlLeft", pc::ExtendedKey(115)}, {"CtrlRight", pc::ExtendedKey(116)},
+        {"Home", pc::ExtendedKey(71)},      {"End", pc::ExtendedKey(79)},
+        {"PgUp", pc::ExtendedKey(73)},      {"PgDn", pc::ExtendedKey(81)},
+        {"Ins", pc::ExtendedKey(82)},       {"Del", pc::ExtendedKey(83)},
+    };
+    static const char* const functionKeys[] = {"F1", "F2", "F3", "F4", "F5",
+                                               "F6", "F7", "F8", "F9", "F10"};
+    for (int i = 0; i < 10; ++i)
+      k.push_back({functionKeys[i], pc::ExtendedKey(static_cast<uint8_t>(59 + i))});
+    return k;
+  }();
+  return keys;
+}
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// One UTF-8 character from text at pos; false when the bytes are not UTF-8.
+bool NextCodePoint(const std::string& text, size_t& pos, char32_t& cp) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  const int extra = lead < 0x80 ? 0
+                    : (lead & 0xE0) == 0xC0 ? 1
+                    : (lead & 0xF0) == 0xE0 ? 2
+                    : (lead & 0xF8) == 0xF0 ? 3
+                                            : -1;
+  if (extra < 0 || pos + extra >= text.size()) return false;
+  cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (byte(pos + i) & 0x3F);
+  }
+  pos += extra + 1;
+  return true;
+}
+
+// The key a character of the script stands for: printable ASCII and Tab as
+// they are, other characters through code page 437.
+bool CharacterKey(char32_t cp, std::string& key) {
+  if ((cp >= 0x20 && cp < 0x7F) || cp == '\t') {
+    key = std::string(1, static_cast<char>(cp));
+    return true;
+  }
+  for (int code = 128; code < 256; ++code) {
+    if (pc::Cp437ToUnicode[code] == cp) {
+      key = std::string(1, static_cast<char>(code));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseKey(const std::string& word, std::string& key) {
+  for (const NamedKey& named : NamedKeys()) {
+    if (SameIgnoringCase(word, named.name)) {
+      key = named.code;
+      return true;
+    }
+  }
+  size_t pos = 0;
+  char32_t cp = 0;
+  return NextCodePoint(word, pos, cp) && pos == word.size() && cp != ' ' && CharacterKey(cp, key);
+}
+
+bool ParseWhole(const std::string& word, int& value) {
+  const char* end = word.data() + word.size();
+  auto [rest, problem] = std::from_chars(word.data(), end, value);
+  return problem == std::errc() && rest == end;
+}
+
+bool ParseSeconds(const std::string& word, double& seconds) {
+  const char* end = word.data() + word.size();
+  auto [rest, problem] = std::from_chars(word.data(), end, seconds);
+  return problem == std::errc() && rest == end && std::isfinite(seconds) && seconds >= 0 &&
+         seconds <= 1e6;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream stream(text);
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+bool EndsWithPng(const std::string& file) {
+  return file.size() > 4 && SameIgnoringCase(file.substr(file.size() - 4), ".png");
+}
+
+// Fills line from the command and its arguments; gives "" or what is wrong.
+std::string ParseCommand(const std::string& command, const std::string& rest, ScriptLine& line) {
+  const std::vector<std::string> args = Words(rest);
+  if (command == "key") {
+    line.command = Command::Key;
+    if (args.size() != 1) return "key: expected one key, e.g. 'key Enter' or 'key L'";
+    std::string key;
+    if (!ParseKey(args[0], key)) return "key: unknown key '" + args[0] + "'";
+    line.keys = {key};
+  } else if (command == "type") {
+    line.command = Command::Type;
+    if (rest.empty()) return "type: nothing to type";
+    for (size_t pos = 0; pos < rest.size();) {
+      const size_t start = pos;
+      char32_t cp = 0;
+      std::string key;
+      if (!NextCodePoint(rest, pos, cp)) return "type: the text is not valid UTF-8";
+      if (!CharacterKey(cp, key)) return "type: cannot type '" + rest.substr(start, pos - start) + "'";
+      line.keys.push_back(key);
+    }
+  } else if (command == "move" || command == "click") {
+    line.command = command == "move" ? Command::Move : Command::Click;
+    const bool isClick = line.command == Command::Click;
+    const bool countOk = args.size() == 2 || (isClick && args.size() == 3);
+    if (!countOk) return isClick ? "click: expected X Y [right]" : "move: expected X Y";
+    if (!ParseWhole(args[0], line.x)) return command + ": '" + args[0] + "' is not a whole number";
+    if (!ParseWhole(args[1], line.y)) return command + ": '" + args[1] + "' is not a whole number";
+    if (args.size() == 3) {
+      if (args[2] != "right") return "click: expected 'right' after X Y, not '" + args[2] + "'";
+      line.button = 1;
+    }
+  } else if (command == "wait") {
+    line.command = Command::Wait;
+    double seconds = 0;
+    if (args.size() != 1) return "wait: expected a number of seconds";
+    if (!ParseSeconds(args[0], seconds))
+      return "wait: '" + args[0] + "' is not a number of seconds from 0 to 1000000";
+    line.ticks = std::llround(seconds * pc::TicksPerSecond);
+  } else if (command == "screenshot") {
+    line.command = Command::Screenshot;
+    const bool shapeOk = args.size() == 1 || (args.size() == 2 && args[1] == "pointer");
+    if (!shapeOk) return "screenshot: expected FILE.png [pointer]";
+    if (!EndsWithPng(args[0])) return "screenshot: the file name must end in .png";
+    line.file = args[0];
+    line.withPointer = args.size() == 2;
+  } else if (command == "pixels" || command == "text") {
+    line.command = command == "pixels" ? Command::Pixels : Command::Text;
+    if (args.size() != 1) return command + ": expected FILE";
+    line.file = args[0];
+  } else if (command == "pointer") {
+    line.command = Command::Pointer;
+    if (!args.empty()) return "pointer: takes nothing after it";
+  } else {
+    return "unknown command '" + command + "'";
+  }
+  return {};
+}
+
+// ---- Running --------------------------------------------------------------
+
+struct RunnerState {
+  const Script* script = nullptr;
+  size_t next = 0;          // the line to carry out next
+  size_t typed = 0;         // characters of a `type` line given so far
+  int64_t ticksGiven = 0;   // ticks of a `wait` line given so far
+  std::ostream* out = nullptr;
+  std::ostream* err = nullptr;
+};
+
+RunnerState runner;
+
+bool ProgramWaits() {
+  const pc::MachineState& m = pc::machine;
+  return m.keyboard.empty() && m.mouse.pressCount[0] == 0 && m.polls.nothingStreak >= 2;
+}
+
+bool IsObservation(const ScriptLine& line) {
+  return line.command == Command::Screenshot || line.command == Command::Pixels ||
+         line.command == Command::Text || line.command == Command::Pointer;
+}
+
+bool WriteText(const std::string& file) {
+  std::string view;
+  for (const std::string& row : pc::TextView()) view += row + "\n";
+  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+  stream << view;
+  stream.close();
+  return !stream.fail();
+}
+
+void Observe(const ScriptLine& line) {
+  bool written = true;
+  switch (line.command) {
+    case Command::Screenshot: written = pc::WriteScreenshotPng(line.file, line.withPointer); break;
+    case Command::Pixels: written = pc::WritePixels(line.file); break;
+    case Command::Text: written = WriteText(line.file); break;
+    case Command::Pointer: {
+      const pc::MouseDriverState& mouse = pc::machine.mouse;
+      *runner.out << "pointer " << mouse.x << ' ' << mouse.y << ' '
+                  << (mouse.visibility >= 0 ? "shown" : "hidden") << std::endl;
+      break;
+    }
+    default: break;
+  }
+  if (!written) {
+    *runner.err << "tonnager: " << runner.script->name << ':' << line.lineNumber
+                << ": cannot write " << line.file << std::endl;
+    EndProgram(2);
+  }
+}
+
+void GiveInput(const ScriptLine& line, pc::PollKind kind) {
+  switch (line.command) {
+    case Command::Key:
+      pc::PushKey(line.keys[0]);
+      ++runner.next;
+      break;
+    case Command::Type:
+      pc::PushKey(line.keys[runner.typed++]);
+      if (runner.typed == line.keys.size()) {
+        runner.typed = 0;
+        ++runner.next;
+      }
+      break;
+    case Command::Move:
+      pc::MoveMouse(line.x, line.y);
+      ++runner.next;
+      break;
+    case Command::Click:
+      pc::MoveMouse(line.x, line.y);
+      pc::PressMouseButton(line.button);
+      ++runner.next;
+      break;
+    case Command::Wait:
+      if (kind != pc::PollKind::Key) break;
+      pc::AdvanceClockTick();
+      if (++runner.ticksGiven >= line.ticks) {
+        runner.ticksGiven = 0;
+        ++runner.next;
+      }
+      break;
+    default: break;
+  }
+}
+
+void ScriptPollHook(pc::PollKind kind) {
+  if (!ProgramWaits()) return;
+  const std::vector<ScriptLine>& lines = runner.script->lines;
+  while (runner.next < lines.size()) {
+    const ScriptLine& line = lines[runner.next];
+    if (IsObservation(line)) {
+      Observe(line);
+      ++runner.next;
+    } else if (line.command == Command::Wait && line.ticks == 0) {
+      ++runner.next;
+    } else {
+      GiveInput(line, kind);
+      return;
+    }
+  }
+  EndProgram(0);
+}
+
+struct HookRemover {
+  ~HookRemover() {
+    pc::SetPollHook(nullptr);
+    runner = RunnerState{};
+  }
+};
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::ostream& err) {
+  std::ostringstream contents;
+  if (path == "-") {
+    contents << std::cin.rdbuf();
+  } else {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+      err << "tonnager: cannot read script " << path << ": " << std::strerror(errno) << std::endl;
+      return false;
+    }
+    contents << stream.rdbuf();
+    if (stream.bad()) {
+      err << "tonnager: cannot read script " << path << std::endl;
+      return false;
+    }
+  }
+  text = contents.str();
+  return true;
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& text, const std::string& name, Script& script,
+                 std::string& error) {
+  script = Script{name, {}};
+  std::istringstream stream(text);
+  int number = 0;
+  for (std::string raw; std::getline(stream, raw);) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    const size_t start = raw.find_first_not_of(" \t");
+    if (start == std::string::npos || raw[start] == '#') continue;
+    const size_t wordEnd = std::min(raw.find_first_of(" \t", start), raw.size());
+    const std::string command = raw.substr(start, wordEnd - start);
+    const std::string rest = wordEnd < raw.size() ? raw.substr(wordEnd + 1) : std::string();
+    ScriptLine line;
+    line.lineNumber = number;
+    const std::string problem = ParseCommand(command, rest, line);
+    if (!problem.empty()) {
+      error = name + ":" + std::to_string(number) + ": " + problem;
+      return false;
+    }
+    script.lines.push_back(std::move(line));
+  }
+  return true;
+}
+
+int RunScript(const Script& script, const std::function<void()>& program, std::ostream& out,
+              std::ostream& err) {
+  pc::ResetMachine();
+  HookRemover remover;
+  runner = RunnerState{};
+  runner.script = &script;
+  runner.out = &out;
+  runner.err = &err;
+  pc::SetPollHook(ScriptPollHook);
+  try {
+    program();
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+  return 0;
+}
+
+int RunScript(const Script& script, const std::function<void()>& program) {
+  return RunScript(script, program, std::cout, std::cerr);
+}
+
+int RunScriptText(const std::string& text, const std::function<void()>& program,
+                  std::ostream& out, std::ostream& err) {
+  Script script;
+  std::string error;
+  if (!ParseScript(text, "script", script, error)) {
+    err << "tonnager: " << error << std::endl;
+    return 2;
+  }
+  return RunScript(script, program, out, err);
+}
+
+int RunScriptText(const std::string& text, const std::function<void()>& program) {
+  return RunScriptText(text, program, std::cout, std::cerr);
+}
+
+}  // namespace headless
+
+void ApplyDriveMappings(const FrontEndOptions& options) {
+  for (const auto& [letter, folder] : options.drives) pc::MapDrive(letter, folder);
+}
+
+int RunHeadless(const FrontEndOptions& options, const std::function<void()>& program) {
+  const std::string name = options.scriptPath == "-" ? "stdin" : options.scriptPath;
+  std::string text;
+  if (!headless::ReadScriptFile(options.scriptPath, text, std::cerr)) return 2;
+  headless::Script script;
+  std::string error;
+  if (!headless::ParseScript(text, name, script, error)) {
+    std::cerr << "tonnager: " << error << std::endl;
+    return 2;
+  }
+  return headless::RunScript(script, [&] {
+    ApplyDriveMappings(options);
+    program();
+  });
+}

@@ -1,0 +1,75 @@
+// Scripted runs without a window, for `tonnager --headless` and for tests
+// that drive a piece of the program in-process.
+//
+// A script is one command a line; blank lines and lines starting with # are
+// skipped:
+//   key K            one key: a character, or Enter Esc Backspace Tab Space
+//                    Up Down Left Right CtrlLeft CtrlRight Home End PgUp PgDn
+//                    Ins Del F1 ... F10
+//   type TEXT        the characters of TEXT, one key after another
+//   move X Y         the pointer to (X, Y), clamped to the driver's ranges
+//   click X Y [right]  move, then one press of the left (or right) button
+//   wait S           S seconds pass with no input, one clock tick at a time
+//   screenshot FILE.png [pointer]   pixels FILE   text FILE   pointer
+//
+// Input is handed over only while the program waits: at a keyboard or mouse
+// press poll made when no key is waiting, no left press is counted and the
+// two polls before it found nothing. At such a poll the observations that
+// come next are made, then the next input is given (one key, one character
+// of a `type`, one tick of a `wait` at a keyboard poll). When the script is
+// used up at such a poll, the program ends with status 0.
+//
+// Example, in a test:
+//   headless::Script script;
+//   std::string error;
+//   ASSERT_TRUE(headless::ParseScript("key Y\n", "test", script, error));
+//   float answer = -1;
+//   int status = headless::RunScript(script, [&] { answer = AskYesNo(); });
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+enum class Command { Key, Type, Move, Click, Wait, Screenshot, Pixels, Text, Pointer };
+
+struct ScriptLine {
+  int lineNumber = 0;
+  Command command = Command::Key;
+  std::vector<std::string> keys;  // Key: one; Type: one per character
+  int x = 0, y = 0;               // Move, Click
+  int button = 0;                 // Click: 0 left, 1 right
+  int64_t ticks = 0;              // Wait: round(S * 18.2065)
+  std::string file;               // Screenshot, Pixels, Text
+  bool withPointer = false;       // Screenshot
+};
+
+struct Script {
+  std::string name;  // shown in messages: "name:line: ..."
+  std::vector<ScriptLine> lines;
+};
+
+// Checks and translates the whole script. On the first bad line gives false
+// and error = "NAME:LINE: what is wrong"; script is then incomplete.
+bool ParseScript(const std::string& text, const std::string& name, Script& script,
+                 std::string& error);
+
+// Resets the machine, runs program under the script and gives the exit
+// status: 0 when program returns or the script is used up, else the status
+// of EndProgram (2 when an observation file cannot be written, reported on
+// err). `pointer` lines print to out. The poll hook is removed afterwards.
+int RunScript(const Script& script, const std::function<void()>& program,
+              std::ostream& out, std::ostream& err);
+int RunScript(const Script& script, const std::function<void()>& program);
+
+// ParseScript then RunScript; a bad script is reported on err and gives 2
+// without running program.
+int RunScriptText(const std::string& text, const std::function<void()>& program,
+                  std::ostream& out, std::ostream& err);
+int RunScriptText(const std::string& text, const std::function<void()>& program);
+
+}  // namespace headless
