@@ -1,11 +1,167 @@
+// The command line: a window by default, or a headless run from a script.
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
 #include "editor/tonnager.h"
 #include "platform/dos.h"
+#include "platform/frontends.h"
 
-int main() {
-  try {
-    EditorMain();
-  } catch (const ProgramEnd& end) {
-    return end.status;
+namespace {
+
+constexpr const char* Usage =
+    "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--scale N]\n"
+    "                [--fullscreen] [--stats] [--help] [--version]\n"
+    "\n"
+    "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
+    "are read from the current folder.\n"
+    "\n"
+    "Options:\n"
+    "  --headless         run without a window, driven by the script\n"
+    "  --script FILE      the script of a headless run; - reads standard input\n"
+    "  --drive X=DIR      drive X: is the host folder DIR (repeatable); C: is the\n"
+    "                     current folder unless mapped\n"
+    "  --scale N          window: zoom by the whole factor N (1-16, default 2)\n"
+    "  --fullscreen       window: start in full screen (Alt+Enter toggles)\n"
+    "  --stats            window: print timing figures at exit\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n"
+    "\n"
+    "Script commands, one a line (blank lines and lines starting with # are\n"
+    "skipped):\n"
+    "  key K              one key: a character, or Enter Esc Backspace Tab Space\n"
+    "                     Up Down Left Right CtrlLeft CtrlRight Home End PgUp PgDn\n"
+    "                     Ins Del F1 ... F10\n"
+    "  type TEXT          each character of TEXT, one key after another\n"
+    "  move X Y           the pointer to pixel (X, Y)\n"
+    "  click X Y [right]  move there, then press and release the left (or right)\n"
+    "                     button\n"
+    "  wait S             S seconds pass with no input\n"
+    "  screenshot FILE.png [pointer]\n"
+    "                     the screen as 640x480 RGB; the pointer only if asked\n"
+    "  pixels FILE        the 307200 attribute numbers, one byte a pixel\n"
+    "  text FILE          the text grid, 30 or 60 lines of 80 characters, UTF-8\n"
+    "  pointer            prints 'pointer X Y shown' or 'pointer X Y hidden'\n"
+    "Input is given only while the program waits for it; the run ends when the\n"
+    "script is used up.\n"
+    "\n"
+    "Exit status: 0 normal end, 1 TONNAGER.GF could not be used, 2 bad command\n"
+    "line or script, 3 unhandled failure.\n";
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  bool scriptGiven = false;
+  FrontEndOptions options;
+};
+
+// "--name VALUE" or "--name=VALUE"; false when arg is not this option.
+bool OptionValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                 std::string& value, std::string& error) {
+  const std::string& arg = args[i];
+  if (arg.rfind(name + "=", 0) == 0) {
+    value = arg.substr(name.size() + 1);
+    return true;
   }
-  return 0;
+  if (arg != name) return false;
+  if (i + 1 >= args.size()) {
+    error = name + " needs a value";
+    return true;
+  }
+  value = args[++i];
+  return true;
+}
+
+std::string ParseDrive(const std::string& value, FrontEndOptions& options) {
+  if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
+    return "--drive expects X=DIR, e.g. --drive D=/home/me/mek, not '" + value + "'";
+  const std::filesystem::path folder = value.substr(2);
+  std::error_code problem;
+  if (!std::filesystem::is_directory(folder, problem))
+    return "--drive " + value.substr(0, 1) + ": no such folder " + folder.string();
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+  options.drives.emplace_back(letter, folder);
+  return {};
+}
+
+std::string ParseScale(const std::string& value, int& scale) {
+  size_t used = 0;
+  int n = 0;
+  try {
+    n = std::stoi(value, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != value.size() || value.empty() || n < 1 || n > 16)
+    return "--scale expects a whole number from 1 to 16, not '" + value + "'";
+  scale = n;
+  return {};
+}
+
+std::string ParseArguments(const std::vector<std::string>& args, CommandLine& line) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string value, error;
+    if (arg == "--help") {
+      line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
+    } else if (arg == "--headless") {
+      line.headless = true;
+    } else if (arg == "--fullscreen") {
+      line.options.fullscreen = true;
+    } else if (arg == "--stats") {
+      line.options.stats = true;
+    } else if (OptionValue(args, i, "--script", value, error)) {
+      if (!error.empty()) return error;
+      if (value.empty()) return "--script needs a file name";
+      line.options.scriptPath = value;
+      line.scriptGiven = true;
+    } else if (OptionValue(args, i, "--drive", value, error)) {
+      if (!error.empty()) return error;
+      if (std::string problem = ParseDrive(value, line.options); !problem.empty()) return problem;
+    } else if (OptionValue(args, i, "--scale", value, error)) {
+      if (!error.empty()) return error;
+      if (std::string problem = ParseScale(value, line.options.scale); !problem.empty()) return problem;
+    } else {
+      return "unknown argument '" + arg + "'";
+    }
+  }
+  if (line.help || line.version) return {};
+  if (line.headless && !line.scriptGiven) return "--headless needs --script FILE";
+  if (!line.headless && line.scriptGiven) return "--script is for headless runs; add --headless";
+  return {};
+}
+
+int RunProgram(const CommandLine& line) {
+  if (line.headless) return RunHeadless(line.options, EditorMain);
+#ifdef TONNAGER_WINDOW
+  return RunWindow(line.options, EditorMain);
+#else
+  std::cerr << "tonnager: this build has no window; use --headless" << std::endl;
+  return 1;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine line;
+  if (std::string problem = ParseArguments(args, line); !problem.empty()) {
+    std::cerr << "tonnager: " << problem << "\nTry 'tonnager --help'." << std::endl;
+    return 2;
+  }
+  if (line.help) {
+    std::cout << Usage;
+    return 0;
+  }
+  if (line.version) {
+    std::cout << "Tonnager 1.0" << std::endl;
+    return 0;
+  }
+  return RunProgram(line);
 }
