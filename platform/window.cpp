@@ -1,0 +1,88 @@
+// The window front end: the PC's screen in an SDL window, its keyboard and
+// mouse from the window's events, the host's clock.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/frontends.h"
+#include "platform/window.h"
+
+namespace pc::window {
+
+WindowState state;
+
+void ResetWindowState() { state = WindowState{}; }
+
+namespace {
+
+uint32_t RefreshMilliseconds() {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(state.window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return static_cast<uint32_t>(1000 / mode.refresh_rate);
+  }
+  return 16;
+}
+
+bool OpenWindow(std::string& reason) {
+  // Scaling into the window surface in software and sending only what
+  // changed costs far less than presenting whole frames through a renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    reason = SDL_GetError();
+    return false;
+  }
+  const uint32_t flags = state.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  state.window = SDL_CreateWindow("Tonnager", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  ScreenWidth * state.scale, ScreenHeight * state.scale, flags);
+  if (state.window == nullptr) {
+    reason = SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  state.refreshMs = std::max<uint32_t>(RefreshMilliseconds(), 1);
+  return true;
+}
+
+void CloseWindow() {
+  SDL_DestroyWindow(state.window);
+  state.window = nullptr;
+  state.surface = nullptr;
+  SDL_Quit();
+}
+
+}  // namespace
+
+}  // namespace pc::window
+
+int RunWindow(const FrontEndOptions& options, const std::function<void()>& program) {
+  using namespace pc::window;
+  pc::ResetMachine();
+  pc::machine.clock.realTime = true;
+  ResetWindowState();
+  state.scale = std::max(options.scale, 1);
+  state.fullscreen = options.fullscreen;
+  state.stats.enabled = options.stats;
+  state.stats.startMs = ProcessStartMilliseconds();
+
+  std::string reason;
+  if (!OpenWindow(reason)) {
+    std::fprintf(stderr, "tonnager: cannot open a window (%s); use --headless for scripted runs\n",
+                 reason.c_str());
+    return 1;
+  }
+  InstallPollHook();
+  int status = 0;
+  try {
+    program();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  pc::SetPollHook(nullptr);
+  if (state.stats.enabled) PrintStats();
+  CloseWindow();
+  return status;
+}

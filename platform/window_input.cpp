@@ -1,0 +1,237 @@
+// Input and pacing: at every keyboard or mouse poll the window's events
+// become keys and presses of the PC, pending changes are presented, and a
+// program that keeps finding nothing is let to rest until the next event or
+// clock tick.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+
+namespace pc::window {
+
+namespace {
+
+constexpr uint32_t LongestRestMs = 100;
+
+// The scan code of an extended key, 0 for any other. The keypad's keys act
+// as the main ones while Num Lock is off; with it on, their digits arrive
+// as text.
+uint8_t ExtendedScanCode(const SDL_Keysym& key) {
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) return static_cast<uint8_t>(59 + (key.sym - SDLK_F1));
+  switch (key.sym) {
+    case SDLK_UP: return 72;
+    case SDLK_DOWN: return 80;
+    case SDLK_LEFT: return ctrl ? 115 : 75;
+    case SDLK_RIGHT: return ctrl ? 116 : 77;
+    case SDLK_HOME: return 71;
+    case SDLK_END: return 79;
+    case SDLK_PAGEUP: return 73;
+    case SDLK_PAGEDOWN: return 81;
+    case SDLK_INSERT: return 82;
+    case SDLK_DELETE: return 83;
+    default: break;
+  }
+  if (key.mod & KMOD_NUM) return 0;
+  switch (key.scancode) {
+    case SDL_SCANCODE_KP_8: return 72;
+    case SDL_SCANCODE_KP_2: return 80;
+    case SDL_SCANCODE_KP_4: return ctrl ? 115 : 75;
+    case SDL_SCANCODE_KP_6: return ctrl ? 116 : 77;
+    case SDL_SCANCODE_KP_7: return 71;
+    case SDL_SCANCODE_KP_1: return 79;
+    case SDL_SCANCODE_KP_9: return 73;
+    case SDL_SCANCODE_KP_3: return 81;
+    case SDL_SCANCODE_KP_0: return 82;
+    case SDL_SCANCODE_KP_PERIOD: return 83;
+    default: return 0;
+  }
+}
+
+// Keys that give a control character rather than text.
+char ControlCharacter(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    default: return 0;
+  }
+}
+
+void ToggleFullscreen() {
+  state.fullscreen = !state.fullscreen;
+  SDL_SetWindowFullscreen(state.window, state.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  state.redrawAll = true;
+}
+
+bool HandleKeyDown(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& key = event.keysym;
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  if (enter && (key.mod & KMOD_ALT)) {
+    if (!event.repeat) ToggleFullscreen();
+    return false;
+  }
+  if (const uint8_t scan = ExtendedScanCode(key)) {
+    PushKey(ExtendedKey(scan));
+    return true;
+  }
+  if (const char control = ControlCharacter(key.sym)) {
+    PushKey(std::string(1, control));
+    return true;
+  }
+  return false;
+}
+
+// The code page 437 character of a Unicode code point, 0 when it has none.
+uint8_t Cp437Character(char32_t codePoint) {
+  if (codePoint >= 32 && codePoint < 127) return static_cast<uint8_t>(codePoint);
+  for (int c = 128; c < 256; ++c) {
+    if (Cp437ToUnicode[c] == codePoint) return static_cast<uint8_t>(c);
+  }
+  return 0;
+}
+
+// Decodes UTF-8 text and types each character that code page 437 has.
+bool HandleText(const char* text) {
+  bool typed = false;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    char32_t codePoint = *p;
+    int following = 0;
+    if (*p >= 0xF0) codePoint = *p & 0x07, following = 3;
+    else if (*p >= 0xE0) codePoint = *p & 0x0F, following = 2;
+    else if (*p >= 0xC0) codePoint = *p & 0x1F, following = 1;
+    ++p;
+    for (; following > 0 && (*p & 0xC0) == 0x80; --following, ++p) codePoint = (codePoint << 6) | (*p & 0x3F);
+    if (const uint8_t c = Cp437Character(codePoint)) {
+      PushKey(std::string(1, static_cast<char>(c)));
+      typed = true;
+    }
+  }
+  return typed;
+}
+
+// The screen pixel under a window position, letterboxing accounted for.
+void MovePointerTo(int windowX, int windowY) {
+  const Layout& layout = state.layout;
+  if (layout.width <= 0 || layout.height <= 0) return;
+  const int column = std::clamp(windowX - layout.left, 0, layout.width - 1);
+  const int row = std::clamp(windowY - layout.top, 0, layout.height - 1);
+  MoveMouse(layout.sourceColumn[column], layout.sourceRow[row]);
+}
+
+bool HandleButtonDown(const SDL_MouseButtonEvent& event) {
+  int button = -1;
+  if (event.button == SDL_BUTTON_LEFT) button = 0;
+  if (event.button == SDL_BUTTON_RIGHT) button = 1;
+  if (event.button == SDL_BUTTON_MIDDLE) button = 2;
+  if (button < 0) return false;
+  MovePointerTo(event.x, event.y);
+  PressMouseButton(button);
+  return true;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      state.redrawAll = true;
+      break;
+    default: break;
+  }
+}
+
+// Gives whether the event put a key or a press into the machine.
+bool HandleEvent(const SDL_Event& event) {
+  bool delivered = false;
+  switch (event.type) {
+    case SDL_QUIT: EndProgram(0);
+    case SDL_KEYDOWN: delivered = HandleKeyDown(event.key); break;
+    case SDL_TEXTINPUT: delivered = HandleText(event.text.text); break;
+    case SDL_MOUSEMOTION: MovePointerTo(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: delivered = HandleButtonDown(event.button); break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+    default: break;
+  }
+  if (delivered) NoteInputEvent(event.common.timestamp);
+  return delivered;
+}
+
+bool InputWaiting() { return !machine.keyboard.empty() || machine.mouse.pressCount[0] > 0; }
+
+// Seconds since local midnight, as the PC's clock counts them.
+double HostSecondsSinceMidnight() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t whole = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  const double fraction = duration<double>(now - system_clock::from_time_t(whole)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+// Polls since the timer reading last changed: the program gets one quiet
+// turn of its loop after every tick (its animation steps then) before the
+// window lets it rest.
+void NoteTimerReading() {
+  const float reading = ReadTimer();
+  if (reading != state.timerSeen) {
+    state.timerSeen = reading;
+    state.quietPollsThisTick = 0;
+    state.hostTickAtTimerChange = std::llround(static_cast<double>(reading) * TicksPerSecond);
+  }
+}
+
+// Until the timer reading's next tick; 1 ms steps when the host clock is
+// already past it but the reading has not moved yet.
+uint32_t MillisecondsUntilNextTick() {
+  const double now = HostSecondsSinceMidnight();
+  const auto hostTick = static_cast<int64_t>(std::floor(now * TicksPerSecond));
+  if (hostTick > state.hostTickAtTimerChange) return 1;
+  const double next = static_cast<double>(state.hostTickAtTimerChange + 1) / TicksPerSecond;
+  return static_cast<uint32_t>(std::clamp(std::ceil((next - now) * 1000.0), 1.0, 1000.0));
+}
+
+void Rest() {
+  const uint32_t timeout =
+      std::min({MillisecondsUntilNextTick(), MillisecondsUntilPresentDue(), LongestRestMs});
+  if (timeout == 0) return;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) HandleEvent(event);
+  PumpEvents();
+  PresentIfDue();
+}
+
+void OnPoll(PollKind) {
+  NoteTimerReading();
+  const bool delivered = PumpEvents();
+  PresentIfDue();
+  if (delivered || InputWaiting()) return;
+  if (machine.polls.nothingStreak >= 2 && state.quietPollsThisTick >= 2) {
+    NoteIdle();
+    Rest();
+  }
+  ++state.quietPollsThisTick;
+}
+
+}  // namespace
+
+bool PumpEvents() {
+  bool delivered = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) delivered = HandleEvent(event) || delivered;
+  return delivered;
+}
+
+void InstallPollHook() { SetPollHook(OnPoll); }
+
+}  // namespace pc::window

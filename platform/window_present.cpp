@@ -1,0 +1,247 @@
+// Presentation: the screen's attribute numbers, through the colour
+// registers, scaled into the window surface; only what changed is scaled
+// and sent. The pointer is drawn over the scaled image, never into the
+// screen itself.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace pc::window {
+
+namespace {
+
+// First and last image column (or row) that shows source pixel s when
+// `source` pixels are spread over `image` ones; first > last when none does.
+int FirstImagePixel(int s, int image, int source) { return (s * image + source - 1) / source; }
+int LastImagePixel(int s, int image, int source) { return FirstImagePixel(s + 1, image, source) - 1; }
+
+int FirstColumn(int x) { return FirstImagePixel(x, state.layout.width, ScreenWidth); }
+int LastColumn(int x) { return LastImagePixel(x, state.layout.width, ScreenWidth); }
+int FirstRow(int y) { return FirstImagePixel(y, state.layout.height, ScreenHeight); }
+int LastRow(int y) { return LastImagePixel(y, state.layout.height, ScreenHeight); }
+
+// A whole zoom factor whenever the surface holds one; below 640x480, the
+// largest 4:3 rectangle. Centred, with black bars around it.
+Layout MakeLayout(int surfaceWidth, int surfaceHeight) {
+  Layout layout;
+  layout.surfaceWidth = surfaceWidth;
+  layout.surfaceHeight = surfaceHeight;
+  const int factor = std::min(surfaceWidth / ScreenWidth, surfaceHeight / ScreenHeight);
+  if (factor >= 1) {
+    layout.width = ScreenWidth * factor;
+    layout.height = ScreenHeight * factor;
+  } else if (surfaceWidth * 3 <= surfaceHeight * 4) {
+    layout.width = surfaceWidth;
+    layout.height = surfaceWidth * 3 / 4;
+  } else {
+    layout.height = surfaceHeight;
+    layout.width = surfaceHeight * 4 / 3;
+  }
+  layout.width = std::max(layout.width, 1);
+  layout.height = std::max(layout.height, 1);
+  layout.left = (surfaceWidth - layout.width) / 2;
+  layout.top = (surfaceHeight - layout.height) / 2;
+  layout.sourceColumn.resize(layout.width);
+  for (int d = 0; d < layout.width; ++d) layout.sourceColumn[d] = d * ScreenWidth / layout.width;
+  layout.sourceRow.resize(layout.height);
+  for (int d = 0; d < layout.height; ++d) layout.sourceRow[d] = d * ScreenHeight / layout.height;
+  return layout;
+}
+
+uint8_t Level8(uint8_t level6) { return static_cast<uint8_t>((level6 * 255 + 31) / 63); }
+
+void UpdateColours(const SDL_PixelFormat* format) {
+  for (int a = 0; a < 16; ++a) {
+    const Rgb c = AttributeColour(a);
+    state.colours[a] = SDL_MapRGB(format, Level8(c.r), Level8(c.g), Level8(c.b));
+  }
+  state.black = SDL_MapRGB(format, 0, 0, 0);
+  state.white = SDL_MapRGB(format, 255, 255, 255);
+}
+
+void StorePixel(uint8_t* p, int bytesPerPixel, uint32_t value) {
+  switch (bytesPerPixel) {
+    case 4: std::memcpy(p, &value, 4); break;
+    case 2: {
+      const uint16_t v = static_cast<uint16_t>(value);
+      std::memcpy(p, &v, 2);
+      break;
+    }
+    case 3:
+      if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        p[0] = value & 0xFF, p[1] = (value >> 8) & 0xFF, p[2] = (value >> 16) & 0xFF;
+      } else {
+        p[0] = (value >> 16) & 0xFF, p[1] = (value >> 8) & 0xFF, p[2] = value & 0xFF;
+      }
+      break;
+    default: *p = static_cast<uint8_t>(value);
+  }
+}
+
+uint8_t* SurfacePixel(SDL_Surface* surface, int column, int row) {
+  return static_cast<uint8_t*>(surface->pixels) + (state.layout.top + row) * surface->pitch +
+         (state.layout.left + column) * surface->format->BytesPerPixel;
+}
+
+void ScaleRow(SDL_Surface* surface, int row, int firstColumn, int lastColumn) {
+  const uint8_t* source = machine.video.pixels[state.layout.sourceRow[row]];
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  uint8_t* p = SurfacePixel(surface, firstColumn, row);
+  for (int d = firstColumn; d <= lastColumn; ++d, p += bytesPerPixel) {
+    StorePixel(p, bytesPerPixel, state.colours[source[state.layout.sourceColumn[d]] & 15]);
+  }
+}
+
+// Scales the screen rectangle into the surface; rows that show the same
+// screen row as the one above are copied.
+void ScaleArea(SDL_Surface* surface, const Rect& area) {
+  const int c1 = FirstColumn(area.x1), c2 = LastColumn(area.x2);
+  const int r1 = FirstRow(area.y1), r2 = LastRow(area.y2);
+  if (c1 > c2 || r1 > r2) return;
+  const size_t bytes = static_cast<size_t>(c2 - c1 + 1) * surface->format->BytesPerPixel;
+  for (int r = r1; r <= r2; ++r) {
+    if (r > r1 && state.layout.sourceRow[r] == state.layout.sourceRow[r - 1]) {
+      std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r - 1), bytes);
+    } else {
+      ScaleRow(surface, r, c1, c2);
+    }
+  }
+}
+
+void FillImageBlock(SDL_Surface* surface, int x, int y, uint32_t value) {
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  for (int r = FirstRow(y); r <= LastRow(y); ++r) {
+    for (int c = FirstColumn(x); c <= LastColumn(x); ++c) {
+      StorePixel(SurfacePixel(surface, c, r), bytesPerPixel, value);
+    }
+  }
+}
+
+Rect PointerArea(int x, int y) {
+  return Rect{x, y, std::min(x + PointerWidth - 1, ScreenWidth - 1),
+              std::min(y + PointerHeight - 1, ScreenHeight - 1)};
+}
+
+void DrawPointer(SDL_Surface* surface, int x, int y) {
+  for (int py = 0; py < PointerHeight && y + py < ScreenHeight; ++py) {
+    for (int px = 0; px < PointerWidth && x + px < ScreenWidth; ++px) {
+      const char shade = PointerShape[py][px];
+      if (shade == '1') FillImageBlock(surface, x + px, y + py, state.black);
+      if (shade == '2') FillImageBlock(surface, x + px, y + py, state.white);
+    }
+  }
+}
+
+bool PointerShown() { return machine.mouse.installed && machine.mouse.visibility >= 0; }
+
+bool PointerNeedsRedraw() {
+  if (PointerShown() != state.pointerDrawn) return true;
+  return state.pointerDrawn &&
+         (state.pointerArea.x1 != machine.mouse.x || state.pointerArea.y1 != machine.mouse.y);
+}
+
+Rect ClippedToScreen(Rect r) {
+  r.x1 = std::max(r.x1, 0);
+  r.y1 = std::max(r.y1, 0);
+  r.x2 = std::min(r.x2, ScreenWidth - 1);
+  r.y2 = std::min(r.y2, ScreenHeight - 1);
+  return r;
+}
+
+void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
+  const int c1 = FirstColumn(area.x1), c2 = LastColumn(area.x2);
+  const int r1 = FirstRow(area.y1), r2 = LastRow(area.y2);
+  if (c1 <= c2 && r1 <= r2) {
+    rects.push_back(SDL_Rect{state.layout.left + c1, state.layout.top + r1, c2 - c1 + 1, r2 - r1 + 1});
+  }
+}
+
+bool SameRect(const Rect& a, const Rect& b) {
+  if (a.Empty() || b.Empty()) return a.Empty() == b.Empty();
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+// The layout and colours follow the surface, which SDL replaces when the
+// window changes size.
+void PrepareSurface(SDL_Surface* surface) {
+  if (surface != state.surface || surface->w != state.layout.surfaceWidth ||
+      surface->h != state.layout.surfaceHeight) {
+    state.layout = MakeLayout(surface->w, surface->h);
+    state.surface = surface;
+    state.redrawAll = true;
+  }
+  if (state.redrawAll || machine.video.paletteChanged) {
+    UpdateColours(surface->format);
+    state.redrawAll = true;
+  }
+}
+
+// Rebuilds what changed (all of it when needed), the pointer on top, and
+// gives the surface rectangles to send.
+std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
+  std::vector<SDL_Rect> rects;
+  const Rect whole{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+  if (state.redrawAll) {
+    SDL_FillRect(surface, nullptr, state.black);
+    ScaleArea(surface, whole);
+    rects.push_back(SDL_Rect{0, 0, surface->w, surface->h});
+  } else if (!machine.video.changed.Empty()) {
+    const Rect changed = ClippedToScreen(machine.video.changed);
+    ScaleArea(surface, changed);
+    AddSurfaceRect(rects, changed);
+  }
+  if (state.pointerDrawn && !state.redrawAll) {
+    ScaleArea(surface, state.pointerArea);
+    AddSurfaceRect(rects, state.pointerArea);
+  }
+  state.pointerDrawn = PointerShown();
+  if (state.pointerDrawn) {
+    state.pointerArea = PointerArea(machine.mouse.x, machine.mouse.y);
+    DrawPointer(surface, machine.mouse.x, machine.mouse.y);
+    AddSurfaceRect(rects, state.pointerArea);
+  }
+  return rects;
+}
+
+bool Present() {
+  SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+  if (surface == nullptr) return false;
+  PrepareSurface(surface);
+  const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
+                           !SameRect(machine.video.changed, state.stats.changedAtInput);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  const std::vector<SDL_Rect> rects = RebuildSurface(surface);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
+  machine.video.changed = Rect{};
+  machine.video.paletteChanged = false;
+  machine.mouse.pointerChanged = false;
+  state.redrawAll = false;
+  state.lastPresentMs = SDL_GetTicks();
+  state.presentedOnce = true;
+  NotePresent(programDrew);
+  return true;
+}
+
+}  // namespace
+
+bool PresentationPending() {
+  return state.redrawAll || machine.video.paletteChanged || !machine.video.changed.Empty() ||
+         PointerNeedsRedraw();
+}
+
+uint32_t MillisecondsUntilPresentDue() {
+  if (!PresentationPending()) return UINT32_MAX;
+  if (!state.presentedOnce) return 0;
+  const uint32_t since = SDL_GetTicks() - state.lastPresentMs;
+  return since >= state.refreshMs ? 0 : state.refreshMs - since;
+}
+
+bool PresentIfDue() {
+  if (MillisecondsUntilPresentDue() != 0) return false;
+  return Present();
+}
+
+}  // namespace pc::window
