@@ -1,0 +1,140 @@
+// The built program, run as a user would run it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("program_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder / "run");
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  void WriteFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+  // Runs the program in folder/run with the given arguments and input.
+  Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+    WriteFile(folder / "stdin", input);
+    std::string command = "cd " + Quoted((folder / "run").string()) + " && " + Quoted(TONNAGER_BINARY);
+    for (const std::string& a : args) command += " " + Quoted(a);
+    command += " <" + Quoted((folder / "stdin").string()) + " >" + Quoted((folder / "stdout").string()) +
+               " 2>" + Quoted((folder / "stderr").string());
+    Outcome o;
+    const int raw = std::system(command.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = Slurp(folder / "stdout");
+    o.err = Slurp(folder / "stderr");
+    return o;
+  }
+
+  fs::path folder;
+};
+
+TEST_F(ProgramTest, VersionAndHelp) {
+  const Outcome version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "Tonnager 1.0\n");
+
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"--headless", "--script", "--drive", "--scale", "--fullscreen", "--stats",
+                           "--help", "--version", "key K", "type TEXT", "move X Y", "click X Y",
+                           "wait S", "screenshot FILE.png", "pixels FILE", "text FILE", "pointer"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(ProgramTest, BadCommandLinesGiveStatus2AndSayWhy) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown argument '--frobnicate'"},
+      {{"extra"}, "unknown argument 'extra'"},
+      {{"--headless"}, "--headless needs --script FILE"},
+      {{"--script", "s.txt"}, "add --headless"},
+      {{"--headless", "--script"}, "--script needs a value"},
+      {{"--scale", "0"}, "--scale expects a whole number"},
+      {{"--scale", "2x"}, "--scale expects a whole number"},
+      {{"--drive", "D"}, "--drive expects X=DIR"},
+      {{"--drive", "1=/tmp"}, "--drive expects X=DIR"},
+      {{"--headless", "--script", "s", "--drive", "d=/no/such/folder"}, "no such folder /no/such/folder"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 2) << c.message;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty());
+  }
+}
+
+TEST_F(ProgramTest, ABadScriptLineIsReportedBeforeTheProgramStarts) {
+  WriteFile(folder / "run" / "s.txt", "# try\ntext a.txt\nkey Spcae\nkey Space\n");
+  const Outcome o = Run({"--headless", "--script", "s.txt"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("tonnager: s.txt:3: key: unknown key 'Spcae'"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(folder / "run" / "a.txt"));  // nothing ran, nothing was observed
+
+  const Outcome fromInput = Run({"--headless", "--script", "-"}, "wait x\n");
+  EXPECT_EQ(fromInput.status, 2);
+  EXPECT_NE(fromInput.err.find(":1: wait:"), std::string::npos) << fromInput.err;
+
+  const Outcome missing = Run({"--headless", "--script", "none.txt"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("cannot read script none.txt"), std::string::npos) << missing.err;
+}
+
+TEST_F(ProgramTest, WithoutTheGraphicsFileStartUpShowsTheErrorAndEndsWithStatus1) {
+  const Outcome o = Run({"--headless", "--script", "-"}, "text out.txt\nkey Space\n");
+  EXPECT_EQ(o.status, 1) << o.err;
+  std::ifstream in(folder / "run" / "out.txt");
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(rows[0].rfind("**** ERROR ****", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[2].rfind("CAN NOT LOAD FILE TONNAGER.GF", 0), 0u) << rows[2];
+  EXPECT_EQ(rows[4].rfind("Press any key to exit.", 0), 0u) << rows[4];
+}
+
+TEST_F(ProgramTest, AnObservationThatCannotBeWrittenEndsTheRunWithStatus2) {
+  const Outcome o = Run({"--headless", "--script", "-"}, "\ntext nowhere/out.txt\nkey Space\n");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("tonnager: stdin:2: cannot write nowhere/out.txt"), std::string::npos) << o.err;
+}
+
+}  // namespace
