@@ -498,6 +498,8 @@ struct ModeCase {
   const char* name;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class PutModeTest : public VideoTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(PutModeTest, CapturedBlockPutBackCombinesWithTheScreen) {
