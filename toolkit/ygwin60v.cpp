@@ -119,10 +119,14 @@ void OpenWindow(int16_t column, int16_t row, int16_t width, int16_t height) {
   DrawWindowBand(f, colours);
 }
 
+// With no window open the buffer holds no picture, and there is nothing to
+// put back.
 void CloseWindow() {
-  PutBlock(static_cast<int16_t>(8 * (CurrentWindow.InnerColumn - 2)),
-           static_cast<int16_t>(8 * (CurrentWindow.InnerRow - 2)), WindowSaveBuffer, 0,
-           PutMode::Replace);
+  if (WindowSaveBuffer[0] != 0) {
+    PutBlock(static_cast<int16_t>(8 * (CurrentWindow.InnerColumn - 2)),
+             static_cast<int16_t>(8 * (CurrentWindow.InnerRow - 2)), WindowSaveBuffer, 0,
+             PutMode::Replace);
+  }
   WindowSaveBuffer.assign(2, 0);
   CurrentWindow.InnerColumn = 1;
   CurrentWindow.InnerRow = 1;

@@ -70,6 +70,16 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, WindowRestoreTest,
                                            CellRect{25, 12, 32, 22},    // the error window
                                            CellRect{15, 15, 52, 31}));  // a help page
 
+TEST_F(ToolkitTest, CloseWithNoWindowOpenLeavesTheScreen) {
+  FillPattern();
+  const Screen before = SnapshotScreen();
+  CurrentWindow = {20, 20, 10, 5};
+  CloseWindow();
+  EXPECT_EQ(CountChangedInside(before, SnapshotScreen(), 0, 0, 639, 479), 0);
+  ExpectCurrentWindow(1, 1, 10, 5);
+  EXPECT_EQ(WindowSaveBuffer.size(), 2u);
+}
+
 TEST_F(ToolkitTest, WindowWithTextDrawnInsideStillRestoresTheScreen) {
   FillPattern();
   const Screen before = SnapshotScreen();
