@@ -21,7 +21,7 @@ namespace editor_test {
 namespace {
 
 struct StillWaiting {};
-constexpr int IdlePollsBeforeGivingUp = 300;
+constexpr int IdlePollsBeforeGivingUp = 100;
 constexpr int ImageWords = 6;  // 8x2 pixels: width, height, two rows of four plane bytes
 
 std::filesystem::path FreshFolder() {
@@ -145,7 +145,8 @@ Input Key(const std::string& key) { return {Input::Key, key, 0, 0}; }
 Input Extended(uint8_t scanCode) { return {Input::Key, pc::ExtendedKey(scanCode), 0, 0}; }
 Input LeftClick(int x, int y) { return {Input::Press, "", x, y}; }
 
-Outcome RunWithInput(const std::vector<Input>& inputs, const std::function<void()>& code) {
+Outcome RunWithInput(const std::vector<Input>& inputs, const std::function<void()>& code,
+                     const std::function<void()>& onPoll) {
   for (const Input& input : inputs) {
     if (input.kind == Input::Key) {
       pc::PushKey(input.key);
@@ -157,6 +158,7 @@ Outcome RunWithInput(const std::vector<Input>& inputs, const std::function<void(
   Outcome run;
   int idlePolls = 0;
   pc::SetPollHook([&](pc::PollKind kind) {
+    if (onPoll) onPoll();
     if (kind == pc::PollKind::Key) {
       std::ostringstream joined;
       for (const std::string& row : pc::TextView()) joined << row << '\n';

@@ -64,8 +64,9 @@ struct Outcome {
   std::vector<std::string> screens;  // the text grid at each keyboard poll, no repeats
 };
 // Queues inputs, then runs code; gives up once the input is used up and the
-// code keeps polling.
-Outcome RunWithInput(const std::vector<Input>& inputs, const std::function<void()>& code);
+// code keeps polling. onPoll, when given, runs at every poll.
+Outcome RunWithInput(const std::vector<Input>& inputs, const std::function<void()>& code,
+                     const std::function<void()>& onPoll = nullptr);
 // True when some recorded screen holds text.
 bool Showed(const Outcome& run, const std::string& text);
 

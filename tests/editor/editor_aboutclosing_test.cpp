@@ -1,0 +1,118 @@
+// The about screen at start, and the exit question with its closing page.
+#include <string>
+
+#include "editor/tonnager.h"
+#include "editor_support.h"
+#include "platform/screen.h"
+
+namespace editor_test {
+namespace {
+
+class AboutClosingTest : public EditorTest {};
+
+const char* const BannerPattern[7] = {
+    ".XXXXX...X.....X.....X.....XXXXXX...XXXXXX..X.......X.....X.....XXXXXX...XXXXXX",
+    "X........X.....X....X.X....X.....X..X.......X.......X....X.X....X.....X..X.....",
+    "X........X.....X...X...X...X.....X..X.......X...X...X...X...X...X.....X..X.....",
+    ".XXXXX...XXXXXXX..XXXXXXX..XXXXXX...XXXXXX..X..X.X..X..XXXXXXX..XXXXXX...XXXXXX",
+    "......X..X.....X..X.....X..X.....X..X.......X.X...X.X..X.....X..X.....X..X.....",
+    "......X..X.....X..X.....X..X.....X..X.......XX.....XX..X.....X..X.....X..X.....",
+    ".XXXXX...X.....X..X.....X..X.....X..XXXXXX..X.......X..X.....X..X.....X..XXXXXX",
+};
+
+std::string BannerText(const char* pattern) {
+  std::string text;
+  for (const char* c = pattern; *c; c++) text += *c == 'X' ? "\u2588" : " ";
+  return text;
+}
+
+// First and last non-blank cell of the row's columns 2-79.
+std::pair<int, int> TextSpan(int row) {
+  int first = 0, last = 0;
+  for (int column = 2; column <= 79; column++) {
+    if (TextAt(row, column, 1) == " ") continue;
+    if (first == 0) first = column;
+    last = column;
+  }
+  return {first, last};
+}
+
+TEST_F(AboutClosingTest, AboutScreenShowsPicturesNoticeAndPrompt) {
+  SetTextRows(80, 30);
+  Outcome run = RunWithInput({}, [] { ShowAboutScreen(); });
+  EXPECT_FALSE(run.finished);
+  EXPECT_EQ(TextAt(29, 2, 64),
+            "              PRESS [SPACE] OR THE LEFT MOUSE BUTTON TO CONTINUE");
+  for (int row : {14, 16, 21, 22, 23}) {
+    auto [first, last] = TextSpan(row);
+    ASSERT_GT(first, 0) << "row " << row;
+    EXPECT_LE(std::abs((first + last) - 81), 2) << "row " << row << " is not centred";
+  }
+  for (int row : {13, 15, 17, 20, 24})
+    EXPECT_EQ(TextSpan(row).first, 0) << "row " << row;
+  for (int i = 0; i < 10; i++) EXPECT_EQ(Pixel(123 + 40 * i, 104), i + 1) << "picture " << i;
+  EXPECT_EQ(Pixel(2, 2), 14);      // the whole-screen panel's outer ring, light
+  EXPECT_EQ(Pixel(637, 477), 13);  // and dark
+  EXPECT_EQ(Pixel(90, 74), 14);    // the title panel's outer ring, top left
+}
+
+TEST_F(AboutClosingTest, OnlyInputAfterThePromptDismissesTheAboutScreen) {
+  bool returned = false;
+  auto aboutWithInputAhead = [&] {
+    SetTextRows(80, 30);
+    FillTestSprites();
+    pc::PushKey("x");
+    pc::PushKey(" ");
+    pc::MoveMouse(100, 100);
+    pc::PressMouseButton(0);
+    ShowAboutScreen();
+    returned = true;
+  };
+  std::string err;
+  EXPECT_EQ(RunScripted(root, "", aboutWithInputAhead, err), 0) << err;
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(RunScripted(root, "key Space\n", aboutWithInputAhead, err), 0) << err;
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(RunScripted(root, "click 10 10\n", aboutWithInputAhead, err), 0) << err;
+  EXPECT_TRUE(returned);
+}
+
+TEST_F(AboutClosingTest, QuitThenNoLeavesTheEditorAsItWas) {
+  for (const Input& answer : {Key("n"), Key("N"), LeftClick(CellX(44), CellY(30))}) {
+    VariantRecord.Speed = 42;
+    DrawEditorScreen();
+    Screen before = SnapshotScreen();
+    Outcome run = RunWithInput({answer}, [] { ExecuteCommand(5); });
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.endStatus, -1);
+    EXPECT_TRUE(Showed(run, " Exit this program?"));
+    EXPECT_EQ(SnapshotScreen(), before);
+    EXPECT_EQ(VariantRecord.Speed, 42);
+    EXPECT_EQ(pc::machine.mouse.xMax, 350);
+    EXPECT_EQ(pc::machine.mouse.yMax, 335);
+  }
+}
+
+TEST_F(AboutClosingTest, QuitThenYesShowsTheClosingPageAndEnds) {
+  DrawEditorScreen();
+  Outcome waiting = RunWithInput({Key("y")}, [] { ExecuteCommand(5); });
+  EXPECT_FALSE(waiting.finished);
+  EXPECT_EQ(pc::machine.video.textRows, 30);
+  for (int row = 1; row <= 7; row++)
+    EXPECT_EQ(TextAt(row, 1, 79), BannerText(BannerPattern[row - 1])) << "row " << row;
+  EXPECT_EQ(TextAt(30, 1, 50), "PRESS [SPACE] TO OR THE LEFT MOUSE BUTTON TO EXIT.");
+  bool anyNotice = false;
+  for (int row = 11; row <= 26; row++) anyNotice = anyNotice || TextAt(row, 1, 1) != " ";
+  EXPECT_TRUE(anyNotice);
+  for (int row : {8, 9, 10, 27, 28, 29}) EXPECT_EQ(TextSpan(row).first, 0) << "row " << row;
+  EXPECT_EQ(pc::AttributeColour(15).r, 63);  // display default white
+
+  DrawEditorScreen();
+  Outcome ended = RunWithInput({Key("Y"), Key(" ")}, [] { ExecuteCommand(5); });
+  EXPECT_TRUE(ended.finished);
+  EXPECT_EQ(ended.endStatus, 0);
+  EXPECT_TRUE(Showed(ended, BannerText(BannerPattern[0])));
+}
+
+}  // namespace
+}  // namespace editor_test
