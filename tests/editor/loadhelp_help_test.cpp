@@ -1,6 +1,7 @@
 // The Help menu and the Quit command over the editor screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct MenuCase {
   int titleRow;
   int okPresses;
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.label; }
 
 class HelpMenuTest : public ::testing::TestWithParam<MenuCase> {
  protected:

@@ -2,6 +2,7 @@
 // each answer leaves behind.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ struct NothingLoadedCase {
   const char* label;
   const char* script;
 };
+
+void PrintTo(const NothingLoadedCase& c, std::ostream* os) { *os << c.label; }
 
 class LoadNothingTest : public LoadCommandTest,
                         public ::testing::WithParamInterface<NothingLoadedCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct ListingCase {
   int firstUnlisted;  // -1 when every file is listed
 };
 
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.label; }
+
 class PickerLayoutTest : public PickerListingTest,
                          public ::testing::WithParamInterface<ListingCase> {};
 
@@ -138,6 +141,8 @@ struct EmptyListingCase {
   const char* path;
   const char* shownPath;
 };
+
+void PrintTo(const EmptyListingCase& c, std::ostream* os) { *os << c.label; }
 
 class PickerEmptyListingTest : public PickerListingTest,
                                public ::testing::WithParamInterface<EmptyListingCase> {};

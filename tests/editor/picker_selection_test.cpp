@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "editor/tonnager.h"
@@ -31,6 +32,8 @@ struct SelectionCase {
   std::string script;
   std::string result;  // "" for an abort
 };
+
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.label; }
 
 class PickerSelectionTest : public ::testing::TestWithParam<SelectionCase> {
  protected:

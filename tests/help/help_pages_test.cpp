@@ -2,6 +2,7 @@
 // button, and the screen put back afterwards.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct PageCase {
   int lastTextRow;  // offset from the inner row
   const char* lastLine;
 };
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.label; }
 
 class HelpPageTest : public ::testing::TestWithParam<PageCase> {
  protected:
