@@ -1,0 +1,129 @@
+// The whole road through the built program in a copy of build/demo: about
+// screen, Load, steps, Save, Help, Quit. The edited file may differ from the
+// original only in the byte of the attribute that was changed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// One character a text cell, '?' for every character outside ASCII.
+std::vector<std::string> Lines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::string cells;
+    for (unsigned char c : line) {
+      if (c < 0x80) cells += static_cast<char>(c);
+      else if (c >= 0xC0) cells += '?';
+    }
+    lines.push_back(cells);
+  }
+  return lines;
+}
+
+// Row and column 1-based.
+std::string TextAt(const std::vector<std::string>& rows, size_t row, size_t column, size_t length) {
+  if (row == 0 || row > rows.size() || column == 0) return "<off the screen>";
+  const std::string& line = rows[row - 1];
+  return column - 1 < line.size() ? line.substr(column - 1, length) : "";
+}
+
+class DemoRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("tonnager-demo-road-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path demo = fs::path(TONNAGER_BUILD_DIR) / "demo";
+    ASSERT_TRUE(fs::exists(demo / "TONNAGER.GF")) << "build the demo_files target first";
+    fs::copy(demo, folder / "demo", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  int RunTonnager(const std::string& script) {
+    const fs::path scriptFile = folder / "road.txt";
+    std::ofstream(scriptFile) << script;
+    const std::string command = "cd '" + (folder / "demo").string() + "' && '" + TONNAGER_BINARY +
+                                "' --headless --script '" + scriptFile.string() + "' >'" +
+                                (folder / "out.txt").string() + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+  std::string Seen(const char* name) const { return (folder / name).string(); }
+
+  fs::path folder;
+};
+
+TEST_F(DemoRoadTest, LoadStepSaveHelpAndQuit) {
+  const fs::path variant = folder / "demo" / "MECH2" / "MEK" / "DRW00.MEK";
+  const std::string original = ReadAll(variant);
+  ASSERT_GE(original.size(), 25u);
+
+  const std::string script =
+      "key Space\n"
+      "key L\n"
+      "key Y\n"
+      "text " + Seen("picker.txt") + "\n"
+      "key Enter\n"
+      "key Y\n"
+      "text " + Seen("loaded.txt") + "\n"
+      "key Down\nkey Right\nkey CtrlRight\nkey -\nkey +\n"
+      "text " + Seen("stepped.txt") + "\n"
+      "key S\nkey O\n"
+      "key H\nkey K\nkey O\nkey O\n"
+      "key H\nkey E\n"
+      "key Q\nkey Y\n"
+      "text " + Seen("closing.txt") + "\n"
+      "key Space\n";
+  const int status = RunTonnager(script);
+  EXPECT_EQ(status, 0) << ReadAll(folder / "out.txt");
+
+  const std::vector<std::string> picker = Lines(Seen("picker.txt"));
+  ASSERT_EQ(picker.size(), 30u);
+  EXPECT_EQ(TextAt(picker, 2, 19, 9), "MDG01.MEK") << "DRW00.MEK comes first, MDG01.MEK second";
+
+  const std::vector<std::string> loaded = Lines(Seen("loaded.txt"));
+  ASSERT_EQ(loaded.size(), 60u);
+  EXPECT_EQ(TextAt(loaded, 9, 22, 10), "DIRE WOLF ");
+  EXPECT_EQ(TextAt(loaded, 14, 21, 3), " 1 ");
+  EXPECT_EQ(TextAt(loaded, 19, 21, 5), " 100 ");
+  EXPECT_EQ(TextAt(loaded, 24, 21, 3), " 3 ");
+  EXPECT_EQ(TextAt(loaded, 29, 21, 3), " 0 ");
+  EXPECT_EQ(TextAt(loaded, 34, 21, 4), " 20 ");
+  EXPECT_EQ(TextAt(loaded, 39, 21, 3), " 9 ");
+
+  // Right +1, CtrlRight +5, "-" -1, "+" +1 on SPEED: 3 becomes 9.
+  EXPECT_EQ(TextAt(Lines(Seen("stepped.txt")), 24, 21, 3), " 9 ");
+  EXPECT_EQ(Lines(Seen("closing.txt")).size(), 30u) << "the closing screen is on the 30-row grid";
+
+  const std::string edited = ReadAll(variant);
+  ASSERT_EQ(edited.size(), original.size());
+  for (size_t i = 0; i < edited.size(); ++i) {
+    if (i == 4) {
+      EXPECT_EQ(static_cast<unsigned char>(edited[i]), 9) << "the speed byte";
+    } else {
+      EXPECT_EQ(edited[i], original[i]) << "byte " << i << " changed";
+    }
+  }
+}
+
+}  // namespace
