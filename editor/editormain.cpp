@@ -137,7 +137,9 @@ void IntervalElapsed(float interval, float& elapsed) {
 }
 
 void FileAccessErrorHandler() {
-  OpenCentredWindow(32, 18);
+  // 40 columns wide so that the longest line, 38 characters from the second
+  // column, stays inside the window and goes when it closes.
+  OpenCentredWindow(40, 18);
   SetColour(15);
   PrintCentred(2, "File Acces Error!");
   PrintCentred(3, "-----------------");

@@ -65,7 +65,7 @@ VariantBytes ReadAttributeBytes() {
 }
 
 void ShowLoadRefused(const std::string& fileName, const char* reason1, const char* reason2) {
-  OpenCentredWindow(32, 14);
+  OpenCentredWindow(32, 15);
   SetColour(15);
   PrintCentred(2, "File Load Error!");
   PrintCentred(3, "----------------");
@@ -73,7 +73,7 @@ void ShowLoadRefused(const std::string& fileName, const char* reason1, const cha
   PrintCentred(7, reason1);
   if (*reason2 != '\0') PrintCentred(8, reason2);
   PrintCentred(10, "The file was not loaded.");
-  WaitOkButton(11);
+  WaitOkButton(12);
   CloseWindow();
 }
 

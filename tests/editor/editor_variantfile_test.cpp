@@ -228,8 +228,11 @@ TEST_F(VariantFileTest, ReadOnlyVariantLoadsButItsSaveIsRefused) {
   EXPECT_EQ(VariantRecord.MechTypeName, "KIT FOX");
 
   VariantRecord.Speed = 12;
+  DrawEditorScreen();
+  Screen before = SnapshotScreen();
   bool saved = true;
   Outcome save = Save(&saved);
+  EXPECT_EQ(SnapshotScreen(), before);  // nothing of the window stays behind
   EXPECT_TRUE(save.finished);  // one OK was enough: the window showed once
   EXPECT_FALSE(saved);
   EXPECT_EQ(ErrorFlag, 1);
