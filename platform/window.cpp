@@ -25,14 +25,45 @@ uint32_t RefreshMilliseconds() {
   return 16;
 }
 
+// Drivers that would run without showing anything, and Wayland when there
+// is no session to reach (its library complains on standard error).
+bool DriverWorthTrying(const std::string& name) {
+  if (name == "offscreen" || name == "dummy" || name == "evdev") return false;
+  if (name == "wayland") return SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
+  return true;
+}
+
+std::string DriverFailure(const std::string& name) {
+  if (name == "x11") {
+    const char* display = SDL_getenv("DISPLAY");
+    return display ? std::string("cannot reach X display ") + display : "DISPLAY is not set";
+  }
+  return name + ": " + SDL_GetError();
+}
+
+// The first video driver that shows a window, unless the user named one.
+bool InitVideo(std::string& reason) {
+  if (SDL_getenv("SDL_VIDEODRIVER")) {
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    reason = SDL_GetError();
+    return false;
+  }
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (!DriverWorthTrying(name)) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    if (reason.empty()) reason = DriverFailure(name);
+  }
+  if (reason.empty()) reason = "no video driver";
+  return false;
+}
+
 bool OpenWindow(std::string& reason) {
   // Scaling into the window surface in software and sending only what
   // changed costs far less than presenting whole frames through a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    reason = SDL_GetError();
-    return false;
-  }
+  if (!InitVideo(reason)) return false;
   const uint32_t flags = state.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   state.window = SDL_CreateWindow("Tonnager", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ScreenWidth * state.scale, ScreenHeight * state.scale, flags);
@@ -61,6 +92,7 @@ void CloseWindow() {
 int RunWindow(const FrontEndOptions& options, const std::function<void()>& program) {
   using namespace pc::window;
   pc::ResetMachine();
+  ApplyDriveMappings(options);
   pc::machine.clock.realTime = true;
   ResetWindowState();
   state.scale = std::max(options.scale, 1);

@@ -94,18 +94,64 @@ void ScaleRow(SDL_Surface* surface, int row, int firstColumn, int lastColumn) {
   }
 }
 
-// Scales the screen rectangle into the surface; rows that show the same
-// screen row as the one above are copied.
-void ScaleArea(SDL_Surface* surface, const Rect& area) {
-  const int c1 = FirstColumn(area.x1), c2 = LastColumn(area.x2);
-  const int r1 = FirstRow(area.y1), r2 = LastRow(area.y2);
+// Scales screen row y, columns x1 to x2, into the surface; the image rows
+// after the first that show the same screen row are copies of it.
+void ScaleSpan(SDL_Surface* surface, int y, int x1, int x2) {
+  const int c1 = FirstColumn(x1), c2 = LastColumn(x2);
+  const int r1 = FirstRow(y), r2 = LastRow(y);
+  std::memcpy(&state.shown[y][x1], &machine.video.pixels[y][x1], static_cast<size_t>(x2 - x1 + 1));
   if (c1 > c2 || r1 > r2) return;
+  ScaleRow(surface, r1, c1, c2);
   const size_t bytes = static_cast<size_t>(c2 - c1 + 1) * surface->format->BytesPerPixel;
-  for (int r = r1; r <= r2; ++r) {
-    if (r > r1 && state.layout.sourceRow[r] == state.layout.sourceRow[r - 1]) {
-      std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r - 1), bytes);
-    } else {
-      ScaleRow(surface, r, c1, c2);
+  for (int r = r1 + 1; r <= r2; ++r) {
+    std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r1), bytes);
+  }
+}
+
+void ScaleArea(SDL_Surface* surface, const Rect& area) {
+  for (int y = area.y1; y <= area.y2; ++y) ScaleSpan(surface, y, area.x1, area.x2);
+}
+
+// Screen pixels that differ from what the surface shows, in tiles: only
+// the differing runs are scaled, and the tiles they touch are sent.
+constexpr int TileSize = 16;
+constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
+
+void MarkTiles(bool (&dirty)[TileRows][TileColumns], int y, int x1, int x2) {
+  for (int t = x1 / TileSize; t <= x2 / TileSize; ++t) dirty[y / TileSize][t] = true;
+}
+
+void ScaleDifferingRuns(SDL_Surface* surface, int y, int x1, int x2,
+                        bool (&dirty)[TileRows][TileColumns]) {
+  const uint8_t* now = machine.video.pixels[y];
+  const uint8_t* was = state.shown[y];
+  int x = x1;
+  while (x <= x2) {
+    while (x + 8 <= x2 + 1 && std::memcmp(now + x, was + x, 8) == 0) x += 8;
+    if (x > x2) break;
+    if (now[x] == was[x]) {
+      ++x;
+      continue;
+    }
+    const int start = x;
+    while (x <= x2 && now[x] != was[x]) ++x;
+    ScaleSpan(surface, y, start, x - 1);
+    MarkTiles(dirty, y, start, x - 1);
+  }
+}
+
+void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area);
+
+void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Rect>& rects) {
+  bool dirty[TileRows][TileColumns] = {};
+  for (int y = area.y1; y <= area.y2; ++y) ScaleDifferingRuns(surface, y, area.x1, area.x2, dirty);
+  for (int row = 0; row < TileRows; ++row) {
+    for (int t = 0; t < TileColumns; ++t) {
+      if (!dirty[row][t]) continue;
+      const int first = t;
+      while (t + 1 < TileColumns && dirty[row][t + 1]) ++t;
+      AddSurfaceRect(rects, Rect{first * TileSize, row * TileSize, (t + 1) * TileSize - 1,
+                                 (row + 1) * TileSize - 1});
     }
   }
 }
@@ -188,9 +234,7 @@ std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
     ScaleArea(surface, whole);
     rects.push_back(SDL_Rect{0, 0, surface->w, surface->h});
   } else if (!machine.video.changed.Empty()) {
-    const Rect changed = ClippedToScreen(machine.video.changed);
-    ScaleArea(surface, changed);
-    AddSurfaceRect(rects, changed);
+    ScaleDifferences(surface, ClippedToScreen(machine.video.changed), rects);
   }
   if (state.pointerDrawn && !state.redrawAll) {
     ScaleArea(surface, state.pointerArea);
