@@ -1,0 +1,168 @@
+// TONNAGER.GF as the build writes it, and the tool that writes it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files_support.h"
+
+using namespace files_test;
+
+namespace {
+
+int Word(const std::string& file, size_t offset) {
+  return static_cast<uint8_t>(file[offset]) | static_cast<uint8_t>(file[offset + 1]) << 8;
+}
+
+TEST(GraphicsFile, HeaderAndTenSlotsOfItsPictures) {
+  const std::string file = BuiltGraphicsFile();
+  ASSERT_EQ(file.size(), 6447u);
+  EXPECT_EQ(static_cast<uint8_t>(file[0]), 0xFD);
+  EXPECT_EQ(Word(file, 5), 6440);
+  const std::vector<int16_t> words = DataWords(file);
+  const std::vector<Picture> source = PictureSource();
+  ASSERT_EQ(source.size(), 10u);
+  for (size_t k = 0; k < 10; ++k) {
+    SCOPED_TRACE("picture " + std::to_string(k) + " (" + source[k].name + ")");
+    const size_t slot = 322 * k;
+    int width = words[slot];
+    int height = words[slot + 1];
+    EXPECT_GE(width, 1);
+    EXPECT_LE(width, 36) << "they stand 40 pixels apart";
+    EXPECT_GE(height, 1);
+    const int used = 2 + 2 * height * ((width + 7) / 8);
+    ASSERT_LE(used, 322);
+    for (int i = used; i < 322; ++i) EXPECT_EQ(words[slot + static_cast<size_t>(i)], 0) << "unused word " << i;
+    EXPECT_EQ(DecodeBlock(words, slot), source[k].rows);
+  }
+}
+
+// Attributes 8-15 are not yet mapped to the editor's colours on the about
+// screen; the pictures keep to the colours that look the same on both.
+TEST(GraphicsFile, PicturesUseOnlyColoursShownAlikeOnBothScreens) {
+  const std::set<char> allowed = {'.', '1', '2', '3', '4', '5', '6', '7', 'F'};
+  for (const Picture& picture : PictureSource())
+    for (const std::string& row : picture.rows)
+      for (char c : row) EXPECT_TRUE(allowed.count(c)) << picture.name << ": " << c;
+}
+
+class GfBuildTool : public FilesTest {
+ protected:
+  // Runs the tool on source; its exit status, its messages in errors.
+  int Run(const std::string& source) {
+    Write("pictures.txt", source);
+    const std::string tool = std::string(TONNAGER_BUILD_DIR) + "/tools/gfbuild/gfbuild";
+    const std::string command = "'" + tool + "' '" + (root / "pictures.txt").string() + "' '" + Output().string() +
+                                "' 2>'" + (root / "errors.txt").string() + "'";
+    int status = std::system(command.c_str());
+    std::ifstream in(root / "errors.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    errors = text.str();
+    return status;
+  }
+  std::filesystem::path Output() const { return root / "OUT.GF"; }
+  std::string OutputBytes() const {
+    std::ifstream in(Output(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  std::string errors;
+};
+
+// Ten pictures, each given by its rows, one picture per list entry.
+std::string Source(const std::vector<std::vector<std::string>>& pictures) {
+  std::string text = "# test pictures\n";
+  for (size_t k = 0; k < pictures.size(); ++k) {
+    text += "picture p" + std::to_string(k) + "\n";
+    for (const std::string& row : pictures[k]) text += row + "\n";
+    text += "\n";
+  }
+  return text;
+}
+
+std::vector<std::vector<std::string>> Dots(size_t count) { return std::vector<std::vector<std::string>>(count, {"."}); }
+
+struct PlaneCase {
+  char colour;
+  uint16_t firstWord, secondWord;  // planes 0 and 1, planes 2 and 3
+};
+
+TEST_F(GfBuildTool, EachColourBitGoesToItsPlaneLeftmostPixelHighest) {
+  for (const PlaneCase& c : {PlaneCase{'1', 0x0080, 0x0000}, PlaneCase{'2', 0x8000, 0x0000},
+                             PlaneCase{'4', 0x0000, 0x0080}, PlaneCase{'8', 0x0000, 0x8000},
+                             PlaneCase{'F', 0x8080, 0x8080}, PlaneCase{'.', 0x0000, 0x0000}}) {
+    auto pictures = Dots(10);
+    pictures[3] = {std::string(1, c.colour)};
+    ASSERT_EQ(Run(Source(pictures)), 0) << errors;
+    const std::string file = OutputBytes();
+    ASSERT_EQ(file.size(), 6447u);
+    const size_t slot = 7 + 2 * 322 * 3;
+    EXPECT_EQ(Word(file, slot), 1);
+    EXPECT_EQ(Word(file, slot + 2), 1);
+    EXPECT_EQ(Word(file, slot + 4), c.firstWord) << c.colour;
+    EXPECT_EQ(Word(file, slot + 6), c.secondWord) << c.colour;
+  }
+}
+
+TEST_F(GfBuildTool, ARowWiderThanEightPixelsTakesTwoBytesAPlane) {
+  auto pictures = Dots(10);
+  pictures[0] = {"1........1", "FFFFFFFFFF"};
+  ASSERT_EQ(Run(Source(pictures)), 0) << errors;
+  const std::vector<int16_t> words = DataWords(OutputBytes());
+  EXPECT_EQ(words[0], 10);
+  EXPECT_EQ(words[1], 2);
+  EXPECT_EQ(DecodeBlock(words, 0), pictures[0]);
+  EXPECT_EQ(words[2 + 2 * 2 * 2], 0) << "nothing after the image";
+}
+
+struct BadSource {
+  const char* name;
+  std::string source;
+  const char* says;
+};
+
+class GfBuildRefuses : public GfBuildTool, public ::testing::WithParamInterface<BadSource> {};
+
+TEST_P(GfBuildRefuses, SaysWhyAndLeavesTheOldFile) {
+  Write("OUT.GF", "old");
+  EXPECT_NE(Run(GetParam().source), 0);
+  EXPECT_NE(errors.find(GetParam().says), std::string::npos) << errors;
+  EXPECT_EQ(OutputBytes(), "old");
+  EXPECT_FALSE(std::filesystem::exists(root / "OUT.GF.tmp"));
+}
+
+std::vector<std::vector<std::string>> WithPicture(size_t k, std::vector<std::string> rows) {
+  auto pictures = Dots(10);
+  pictures[k] = std::move(rows);
+  return pictures;
+}
+
+std::string CaseName(const testing::TestParamInfo<BadSource>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, GfBuildRefuses,
+    ::testing::Values(BadSource{"NinePictures", Source(Dots(9)), "9 pictures"},
+                      BadSource{"ElevenPictures", Source(Dots(11)), "11 pictures"},
+                      BadSource{"RaggedRows", Source(WithPicture(2, {"...", ".."})), "2 pixels wide"},
+                      BadSource{"NotAColour", Source(WithPicture(5, {".G."})), "'G'"},
+                      // 33 pixels wide needs five bytes a plane: 2 + 2*40*5 = 402 words.
+                      BadSource{"TooBigForItsSlot", Source(WithPicture(9, std::vector<std::string>(40, std::string(33, '1')))),
+                                "402 words"},
+                      BadSource{"RowOutsideAPicture", "1F1\n" + Source(Dots(10)), "outside a picture"},
+                      BadSource{"EmptyPicture", Source(WithPicture(0, {})), "no rows"}),
+    CaseName);
+
+TEST_F(GfBuildTool, AMissingSourceIsReportedAndNothingIsWritten) {
+  const std::string tool = std::string(TONNAGER_BUILD_DIR) + "/tools/gfbuild/gfbuild";
+  const std::string command = "'" + tool + "' '" + (root / "none.txt").string() + "' '" + Output().string() + "' 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(Output()));
+}
+
+}  // namespace
