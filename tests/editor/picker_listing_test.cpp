@@ -2,7 +2,6 @@
 // highlight, and the window shown when nothing matches.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,11 +16,8 @@ namespace {
 
 const std::string MekPath = "C:\\MECH2\\MEK\\";
 
-std::string FileName(int i) {
-  char name[16];
-  std::snprintf(name, sizeof name, "F%03d.MEK", i);
-  return name;
-}
+// F000.MEK, F001.MEK, ...: directory order is name order.
+std::string FileName(int i) { return "F" + std::to_string(1000 + i).substr(1) + ".MEK"; }
 
 // On a white strip a blank cell reads as a full block.
 std::string OnInvertedStrip(std::string text) {

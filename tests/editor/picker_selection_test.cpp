@@ -2,7 +2,6 @@
 // keys, and the mouse rules.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -14,11 +13,8 @@ using namespace picker_session;
 
 namespace {
 
-std::string FileName(int i) {
-  char name[16];
-  std::snprintf(name, sizeof name, "F%03d.MEK", i);
-  return name;
-}
+// F000.MEK, F001.MEK, ...: directory order is name order.
+std::string FileName(int i) { return "F" + std::to_string(1000 + i).substr(1) + ".MEK"; }
 
 std::string Repeat(const std::string& line, int times) {
   std::string lines;
