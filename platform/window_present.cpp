@@ -112,6 +112,14 @@ void ScaleArea(SDL_Surface* surface, const Rect& area) {
   for (int y = area.y1; y <= area.y2; ++y) ScaleSpan(surface, y, area.x1, area.x2);
 }
 
+void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
+  const int c1 = FirstColumn(area.x1), c2 = LastColumn(area.x2);
+  const int r1 = FirstRow(area.y1), r2 = LastRow(area.y2);
+  if (c1 <= c2 && r1 <= r2) {
+    rects.push_back(SDL_Rect{state.layout.left + c1, state.layout.top + r1, c2 - c1 + 1, r2 - r1 + 1});
+  }
+}
+
 // Screen pixels that differ from what the surface shows, in tiles: only
 // the differing runs are scaled, and the tiles they touch are sent.
 constexpr int TileSize = 16;
@@ -139,8 +147,6 @@ void ScaleDifferingRuns(SDL_Surface* surface, int y, int x1, int x2,
     MarkTiles(dirty, y, start, x - 1);
   }
 }
-
-void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area);
 
 void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Rect>& rects) {
   bool dirty[TileRows][TileColumns] = {};
@@ -194,14 +200,6 @@ Rect ClippedToScreen(Rect r) {
   r.x2 = std::min(r.x2, ScreenWidth - 1);
   r.y2 = std::min(r.y2, ScreenHeight - 1);
   return r;
-}
-
-void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
-  const int c1 = FirstColumn(area.x1), c2 = LastColumn(area.x2);
-  const int r1 = FirstRow(area.y1), r2 = LastRow(area.y2);
-  if (c1 <= c2 && r1 <= r2) {
-    rects.push_back(SDL_Rect{state.layout.left + c1, state.layout.top + r1, c2 - c1 + 1, r2 - r1 + 1});
-  }
 }
 
 bool SameRect(const Rect& a, const Rect& b) {

@@ -1,0 +1,136 @@
+#!/bin/bash
+# Starts the window build of tonnager under its own Xvfb, drives it with
+# xdotool (real X pointer and key events), captures the window with
+# ImageMagick and compares it with what a headless run of the same program
+# shows, scaled by 2.
+#
+#   window_test.sh startup_error|editor TONNAGER_BINARY BUILD_DIR
+#
+# startup_error: a folder without TONNAGER.GF shows the error text; a key
+#   ends the program with status 1.
+# editor: with TONNAGER.GF, Space passes the about screen and the window
+#   shows the editor (the animation panel aside); a quit request from the
+#   system ends it with status 0.
+# Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -u
+
+mode=$1
+binary=$2
+build=$3
+
+for tool in Xvfb xdotool import convert compare; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: '$tool' is not installed; the window test needs Xvfb, xdotool and ImageMagick"
+    exit 77
+  fi
+done
+if [ "$mode" = editor ] && [ ! -f "$build/TONNAGER.GF" ]; then
+  echo "SKIPPED: $build/TONNAGER.GF has not been built"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tonnager-window.XXXXXX")
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/stderr" ] && { echo "tonnager's standard error:"; cat "$work/stderr"; }
+  exit 1
+}
+
+# Xvfb picks a free display number itself and writes it once it is ready.
+Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+mkdir "$work/run"
+cd "$work/run" || fail "no working folder"
+[ "$mode" = editor ] && cp "$build/TONNAGER.GF" .
+
+# The reference: the same screen from a headless run, the pointer at (100, 50).
+if [ "$mode" = editor ]; then
+  printf 'key Space\nmove 100 50\nscreenshot ../reference.png pointer\ntext ../reference.txt\n' >../script
+else
+  printf 'move 100 50\nscreenshot ../reference.png pointer\ntext ../reference.txt\nkey Space\n' >../script
+fi
+"$binary" --headless --script ../script >/dev/null 2>"$work/headless.err" ||
+  [ "$mode" = startup_error ] || fail "headless reference run failed: $(cat "$work/headless.err")"
+if [ "$mode" = editor ]; then
+  grep -q 'MAX WEIGHT' ../reference.txt || fail "the headless reference does not show the editor"
+else
+  head -n 1 ../reference.txt | grep -q '^\*\*\*\* ERROR \*\*\*\*' ||
+    fail "the headless reference does not show the error text"
+fi
+convert ../reference.png -sample 200% ../expected.png
+
+# Pixels that differ between the capture and the reference; the editor's
+# animation runs on its own clock, so its panel (and the top-left pixel its
+# first erasures touch) are left out.
+differing_pixels() {
+  local mask=()
+  if [ "$mode" = editor ]; then
+    mask=(-fill black -draw "rectangle 746,120 1221,627" -draw "rectangle 0,0 1,1")
+  fi
+  convert "$1" "${mask[@]}" -depth 8 rgb:../a.rgb 2>/dev/null || { echo 999999; return; }
+  convert ../expected.png "${mask[@]}" -depth 8 rgb:../b.rgb
+  cmp -l ../a.rgb ../b.rgb 2>/dev/null | awk '{ pixels[int(($1 - 1) / 3)] = 1 } END { print length(pixels) }'
+}
+
+"$binary" 2>"$work/stderr" &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Tonnager$' | head -n 1)
+[ -n "$window" ] || fail "no window titled Tonnager appeared"
+size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = 1280x960 ] || fail "window is $size, not 1280x960 (scale 2)"
+
+# Keys go to the window under the pointer; the driver's pointer follows it.
+xdotool mousemove --window "$window" 10 10
+if [ "$mode" = editor ]; then
+  sleep 0.5
+  xdotool key space
+  sleep 0.5
+fi
+xdotool mousemove --window "$window" 202 102
+xdotool mousemove --window "$window" 200 100
+
+differing=
+for _ in $(seq 50); do
+  import -window "$window" ../capture.png 2>/dev/null
+  differing=$(differing_pixels ../capture.png)
+  [ "$differing" = 0 ] && break
+  sleep 0.2
+done
+[ "$differing" = 0 ] ||
+  { cp ../capture.png "$build/window_${mode}_capture.png" 2>/dev/null
+    fail "the window differs from the headless screen in $differing pixels (capture: $build/window_${mode}_capture.png)"; }
+
+if [ "$mode" = editor ]; then
+  kill -TERM "$app_pid"
+  expected_status=0
+else
+  xdotool key space
+  expected_status=1
+fi
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "tonnager did not end"
+wait "$app_pid"
+status=$?
+app_pid=
+[ "$status" = "$expected_status" ] || fail "tonnager ended with status $status, not $expected_status"
+echo "PASS: window $mode"
