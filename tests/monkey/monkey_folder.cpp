@@ -1,0 +1,181 @@
+// The monkey's drive: how it is laid out, what it held before a run and
+// after, and what the sampled screens showed.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "monkey.h"
+
+namespace fs = std::filesystem;
+
+namespace monkey {
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteAll(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool Writable(fs::perms perms) {
+  return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) !=
+         fs::perms::none;
+}
+
+std::string Offsets(const std::vector<size_t>& offsets) {
+  std::string list;
+  for (size_t i = 0; i < offsets.size() && i < 8; i++) list += (i ? ", " : "") + std::to_string(offsets[i]);
+  if (offsets.size() > 8) list += ", ...";
+  return list;
+}
+
+std::vector<size_t> DifferingOffsets(const std::string& a, const std::string& b) {
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); i++)
+    if (a[i] != b[i]) offsets.push_back(i);
+  return offsets;
+}
+
+void CompareFile(const std::string& name, const Entry& before, const Entry& after, bool saveable,
+                 Comparison& result) {
+  if (before.perms != after.perms) result.problems.push_back(name + ": permissions changed");
+  if (before.bytes == after.bytes) return;
+  if (before.bytes.size() != after.bytes.size()) {
+    result.problems.push_back(name + ": length changed from " + std::to_string(before.bytes.size()) +
+                              " to " + std::to_string(after.bytes.size()));
+    return;
+  }
+  const std::vector<size_t> offsets = DifferingOffsets(before.bytes, after.bytes);
+  if (!saveable) {
+    result.problems.push_back(name + ": changed at offsets " + Offsets(offsets) +
+                              " though it could not be saved");
+    return;
+  }
+  std::vector<size_t> foreign;
+  for (size_t offset : offsets)
+    if (!IsAttributeOffset(offset)) foreign.push_back(offset);
+  if (!foreign.empty()) {
+    result.problems.push_back(name + ": changed outside the attribute bytes, at offsets " + Offsets(foreign));
+    return;
+  }
+  result.changed.push_back(name);
+}
+
+}  // namespace
+
+Snapshot TakeSnapshot(const fs::path& root) {
+  Snapshot snapshot;
+  for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
+    Entry entry;
+    entry.folder = item.is_directory();
+    entry.perms = item.symlink_status().permissions();
+    if (!entry.folder) entry.bytes = ReadAll(item.path());
+    snapshot[fs::relative(item.path(), root).generic_string()] = entry;
+  }
+  return snapshot;
+}
+
+std::set<std::string> SaveableFiles(const Snapshot& before) {
+  std::set<std::string> names;
+  for (const auto& [name, entry] : before) {
+    const std::string extension = Upper(fs::path(name).extension().string());
+    if (!entry.folder && extension == ".MEK" && entry.bytes.size() >= 25 && Writable(entry.perms))
+      names.insert(name);
+  }
+  return names;
+}
+
+bool IsAttributeOffset(size_t offset) {
+  return offset == 0 || offset == 1 || offset == 4 || offset == 8 || offset == 12 || offset == 24;
+}
+
+Comparison CompareSnapshots(const Snapshot& before, const Snapshot& after,
+                            const std::set<std::string>& saveable) {
+  Comparison result;
+  for (const auto& [name, entry] : before) {
+    auto found = after.find(name);
+    if (found == after.end()) {
+      result.problems.push_back(name + ": removed");
+    } else if (found->second.folder != entry.folder) {
+      result.problems.push_back(name + ": turned into a " + (entry.folder ? "file" : "folder"));
+    } else {
+      CompareFile(name, entry, found->second, saveable.count(name) > 0, result);
+    }
+  }
+  for (const auto& [name, entry] : after)
+    if (before.count(name) == 0) result.problems.push_back(name + ": created");
+  return result;
+}
+
+namespace {
+
+// A read-only variant, one of 10 bytes and one whose MaxWeight high byte
+// is 128 or more, in folder under the given names.
+void AddAwkwardFiles(const fs::path& folder, const std::string& sample, const char* readOnly,
+                     const char* shortOne, const char* heavyOne) {
+  WriteAll(folder / readOnly, sample);
+  fs::permissions(folder / readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  WriteAll(folder / shortOne, sample.substr(0, 10));
+  std::string heavy = sample;
+  heavy[1] = static_cast<char>(0x9C);  // MaxWeight reads as a negative number
+  WriteAll(folder / heavyOne, heavy);
+}
+
+}  // namespace
+
+void PrepareDrive(const fs::path& demo, const fs::path& drive) {
+  fs::create_directories(drive);
+  fs::copy(demo, drive, fs::copy_options::recursive);
+  const fs::path variants = drive / "MECH2" / "MEK";
+  AddAwkwardFiles(variants, ReadAll(variants / "NVA02.MEK"), "RFL07.MEK", "SMN08.MEK", "HLB04.MEK");
+  AddAwkwardFiles(drive, ReadAll(variants / "DRW00.MEK"), "WHK03.MEK", "JNR06.MEK", "STM05.MEK");
+  WriteAll(drive / "FRM02.MEK", ReadAll(variants / "TBR00.MEK"));
+  WriteAll(drive / "ktf01.mek", ReadAll(variants / "MDG01.MEK"));
+}
+
+std::map<std::string, int> ScreensSeen(const fs::path& observeFolder) {
+  struct Kind {
+    const char* name;
+    const char* text;
+  };
+  static const Kind kinds[] = {
+      {"editor", "MECH TYPE......."},
+      {"path dialog", "Search for files on path:"},
+      {"path entry", "Please enter a new path:"},
+      {"no files window", "*** FILE ERROR ***"},
+      {"load confirmation", "Load File:"},
+      {"load refused", "File Load Error!"},
+      {"save notice", "File Successfully Saved!"},
+      {"save error", "File Acces Error!"},
+      {"help window", "Tonnager Help System"},
+      {"exit prompt", "Exit this program?"},
+  };
+  std::map<std::string, int> seen;
+  std::error_code error;
+  for (const fs::directory_entry& item : fs::directory_iterator(observeFolder, error)) {
+    const std::string text = ReadAll(item.path());
+    for (const Kind& kind : kinds)
+      if (text.find(kind.text) != std::string::npos) seen[kind.name]++;
+    // The picker's title and bottom bar are inverted and do not read as
+    // text; its list does.
+    const bool thirtyRows = std::count(text.begin(), text.end(), '\n') == 30;
+    if (thirtyRows && text.find(".MEK") != std::string::npos) seen["picker"]++;
+  }
+  return seen;
+}
+
+}  // namespace monkey
