@@ -95,6 +95,7 @@ for ((r = 0; r < runs; r++)); do
   rss+=("$(tail -n 1 "$work/rss.txt")")
 done
 echo "headless_max_rss_kb $(printf '%s\n' "${rss[@]}" | median)"
+echo "headless_max_rss_kb_all ${rss[*]}"
 
 if command -v valgrind >/dev/null; then
   counts=()
