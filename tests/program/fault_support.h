@@ -1,0 +1,69 @@
+// Shared by the fault tests of the built program: a scratch folder with a
+// drive C: (holding TONNAGER.GF) and room for other drives, headless runs
+// with a time limit, the text views a run wrote, and a snapshot of every
+// file to prove that nothing else changed on disk.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fault {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  bool timedOut = false;
+  std::string err;
+};
+
+struct DiskEntry {
+  bool folder = false;
+  std::string bytes;
+  fs::perms perms = fs::perms::none;
+  bool operator==(const DiskEntry&) const = default;
+};
+using DiskState = std::map<std::string, DiskEntry>;  // by path below the folder
+
+// 40 bytes (or length) with the five attributes at their offsets and
+// distinct filler around them.
+std::string VariantBytes(int maxWeight, int speed, int jump, int heatSinks, int headArmour,
+                         size_t length = 40);
+
+class FaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Drive C:, the program's current folder.
+  fs::path Drive() const { return folder / "c"; }
+  // A folder for other drives (--drive D=...).
+  fs::path Other() const { return folder / "other"; }
+  // Writes a file below the test's folder ("c/MECH2/MEK/TBR00.MEK").
+  fs::path Write(const fs::path& relative, const std::string& bytes);
+
+  // The script line that writes the text view under this name.
+  std::string Look(const std::string& name) const;
+  // That view, whole, or one 1-based row of it.
+  std::string View(const std::string& name) const;
+  std::string Row(const std::string& name, int row) const;
+
+  // Runs the program headless in Drive() with the script and extra
+  // arguments, killing it after timeoutSeconds.
+  Outcome Run(const std::string& script, const std::vector<std::string>& args = {},
+              int timeoutSeconds = 60);
+
+  // Every file and folder below c/ and other/.
+  DiskState Disk() const;
+
+  fs::path folder;
+};
+
+// What differs between two disk states, one line per entry; "" when equal.
+std::string Differences(const DiskState& before, const DiskState& after);
+
+}  // namespace fault
