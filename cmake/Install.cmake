@@ -11,13 +11,11 @@ install(FILES ${CMAKE_BINARY_DIR}/TONNAGER.GF
 
 if(TONNAGER_WINDOW)
   # The entry names the launcher by its full path, known only once the
-  # prefix of this install is: write the entry then, and install it.
-  set(desktop_file ${CMAKE_BINARY_DIR}/packaging/tonnager.desktop)
+  # prefix of this install is, so it is written at install time.
   install(CODE "
     set(TONNAGER_DESKTOP_SOURCE [[${CMAKE_CURRENT_LIST_DIR}/../packaging/tonnager.desktop.in]])
-    set(TONNAGER_DESKTOP_FILE [[${desktop_file}]])
     set(TONNAGER_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+    set(TONNAGER_DATADIR [[${CMAKE_INSTALL_DATADIR}]])
     include([[${CMAKE_CURRENT_LIST_DIR}/WriteDesktopEntry.cmake]])
   ")
-  install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()

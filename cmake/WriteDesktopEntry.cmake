@@ -1,6 +1,6 @@
-# Run by cmake --install: writes the desktop entry with the full path of the
-# launcher under this install's prefix. Expects TONNAGER_DESKTOP_SOURCE,
-# TONNAGER_DESKTOP_FILE and TONNAGER_BINDIR.
+# Run by cmake --install: writes the desktop entry straight into the install
+# tree, naming the launcher by its full path under this install's prefix.
+# Expects TONNAGER_DESKTOP_SOURCE, TONNAGER_BINDIR and TONNAGER_DATADIR.
 set(launcher "${CMAKE_INSTALL_PREFIX}/${TONNAGER_BINDIR}/tonnager-launch")
 cmake_path(ABSOLUTE_PATH launcher NORMALIZE)
 
@@ -17,4 +17,7 @@ foreach(i RANGE ${last})
   string(APPEND TONNAGER_LAUNCHER "${c}")
 endforeach()
 
-configure_file("${TONNAGER_DESKTOP_SOURCE}" "${TONNAGER_DESKTOP_FILE}" @ONLY)
+set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${TONNAGER_DATADIR}/applications/tonnager.desktop")
+message(STATUS "Installing: ${entry}")
+configure_file("${TONNAGER_DESKTOP_SOURCE}" "${entry}" @ONLY)
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")
