@@ -24,10 +24,10 @@ demo="$(realpath -m "$demo")"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tonnager-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# 1,000 step keys: +1, -1, +5 and -5 mixed, rising overall so the values also
-# run into their limits; every 200 steps the arrow moves to the next row.
+# 1,000 step keys: +1, -1, +5 and -5 mixed, rising overall so that every value
+# also meets its upper limit; every 200 steps the arrow moves to the next row.
 write_script() {
-  local steps=(Right Right CtrlRight Left Right CtrlRight Left Left CtrlLeft Right)
+  local steps=(CtrlRight Right CtrlRight Left CtrlRight CtrlLeft Right CtrlRight Left CtrlRight)
   printf '%s\n' "key Space" "key L" "key Y" "key Enter" "key Y"
   local i
   for ((i = 0; i < 1000; i++)); do
