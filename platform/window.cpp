@@ -72,6 +72,7 @@ bool OpenWindow(std::string& reason) {
     SDL_Quit();
     return false;
   }
+  FollowWindowSize();
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   state.refreshMs = std::max<uint32_t>(RefreshMilliseconds(), 1);

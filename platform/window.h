@@ -24,10 +24,10 @@ struct Stats {
   uint64_t startMs = 0;          // steady clock, when the process started
   uint64_t firstFrameMs = 0;     // steady clock, 0 until the first present
   uint64_t frames = 0;
-  uint32_t inputMs = 0;          // SDL timestamp of the input being timed
+  double inputMs = 0;            // when the input being timed arrived
   bool timingInput = false;
   Rect changedAtInput;           // what was already waiting to be shown
-  std::vector<uint32_t> latenciesMs;
+  std::vector<double> latenciesMs;
 };
 
 struct WindowState {
@@ -57,6 +57,9 @@ extern WindowState state;
 void ResetWindowState();
 
 // Presentation (window_present.cpp).
+// The layout for the window's present size: pointer positions that follow
+// a resize must already be read through the new one.
+void FollowWindowSize();
 bool PresentationPending();
 // Presents when something changed and a display refresh has passed since
 // the last present; gives whether it presented.
@@ -70,6 +73,7 @@ bool PumpEvents();
 
 // Figures for --stats (window_stats.cpp).
 uint64_t SteadyMilliseconds();
+double PreciseMilliseconds();
 uint64_t ProcessStartMilliseconds();
 void NoteInputEvent(uint32_t timestampMs);
 void NotePresent(bool programDrew);

@@ -140,9 +140,12 @@ bool HandleButtonDown(const SDL_MouseButtonEvent& event) {
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
+      FollowWindowSize();
+      state.redrawAll = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
       state.redrawAll = true;
       break;

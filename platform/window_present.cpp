@@ -269,6 +269,15 @@ bool Present() {
 
 }  // namespace
 
+void FollowWindowSize() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(state.window, &width, &height);
+  if (width != state.layout.surfaceWidth || height != state.layout.surfaceHeight) {
+    state.layout = MakeLayout(width, height);
+    state.redrawAll = true;
+  }
+}
+
 bool PresentationPending() {
   return state.redrawAll || machine.video.paletteChanged || !machine.video.changed.Empty() ||
          PointerNeedsRedraw();

@@ -22,13 +22,19 @@ uint64_t SteadyMilliseconds() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+double PreciseMilliseconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 // Only the first input of a burst is timed; the next one counts once its
-// effect has been presented.
+// effect has been presented. The event's timestamp has whole milliseconds
+// only: the time it waited in the queue is added to a finer clock.
 void NoteInputEvent(uint32_t timestampMs) {
   Stats& stats = state.stats;
   if (!stats.enabled || stats.timingInput) return;
   stats.timingInput = true;
-  stats.inputMs = timestampMs;
+  stats.inputMs = PreciseMilliseconds() - static_cast<double>(SDL_GetTicks() - timestampMs);
   stats.changedAtInput = machine.video.changed;
 }
 
@@ -39,7 +45,7 @@ void NotePresent(bool programDrew) {
   if (stats.firstFrameMs == 0) stats.firstFrameMs = SteadyMilliseconds();
   if (!stats.timingInput) return;
   if (programDrew) {
-    stats.latenciesMs.push_back(SDL_GetTicks() - stats.inputMs);
+    stats.latenciesMs.push_back(PreciseMilliseconds() - stats.inputMs);
     stats.timingInput = false;
   }
   stats.changedAtInput = Rect{};
@@ -64,9 +70,9 @@ void PrintStats() {
     std::fprintf(stderr, "tonnager: input to present: no input timed\n");
     return;
   }
-  std::vector<uint32_t> sorted = stats.latenciesMs;
+  std::vector<double> sorted = stats.latenciesMs;
   std::sort(sorted.begin(), sorted.end());
-  std::fprintf(stderr, "tonnager: input to present: median %u ms, worst %u ms, %zu inputs\n",
+  std::fprintf(stderr, "tonnager: input to present: median %.1f ms, worst %.1f ms, %zu inputs\n",
                sorted[sorted.size() / 2], sorted.back(), sorted.size());
 }
 

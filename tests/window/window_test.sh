@@ -9,8 +9,8 @@
 # startup_error: a folder without TONNAGER.GF shows the error text; a key
 #   ends the program with status 1.
 # editor: with TONNAGER.GF, Space passes the about screen and the window
-#   shows the editor (the animation panel aside); a quit request from the
-#   system ends it with status 0.
+#   shows the editor (the animation panel aside), also letterboxed in a
+#   larger window; a quit request from the system ends it with status 0.
 # Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -u
 
@@ -18,7 +18,7 @@ mode=$1
 binary=$2
 build=$3
 
-for tool in Xvfb xdotool import convert compare; do
+for tool in Xvfb xdotool xwininfo import convert identify; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: '$tool' is not installed; the window test needs Xvfb, xdotool and ImageMagick"
     exit 77
@@ -63,6 +63,7 @@ cd "$work/run" || fail "no working folder"
 # The reference: the same screen from a headless run, the pointer at (100, 50).
 if [ "$mode" = editor ]; then
   printf 'key Space\nmove 100 50\nscreenshot ../reference.png pointer\ntext ../reference.txt\n' >../script
+  printf 'move 150 80\nscreenshot ../reference2.png pointer\n' >>../script
 else
   printf 'move 100 50\nscreenshot ../reference.png pointer\ntext ../reference.txt\nkey Space\n' >../script
 fi
@@ -75,8 +76,9 @@ else
     fail "the headless reference does not show the error text"
 fi
 convert ../reference.png -sample 200% ../expected.png
+[ "$mode" = editor ] && convert ../reference2.png -sample 200% ../expected2.png
 
-# Pixels that differ between the capture and the reference; the editor's
+# Pixels that differ between a capture and an expected picture; the editor's
 # animation runs on its own clock, so its panel (and the top-left pixel its
 # first erasures touch) are left out.
 differing_pixels() {
@@ -85,7 +87,7 @@ differing_pixels() {
     mask=(-fill black -draw "rectangle 746,120 1221,627" -draw "rectangle 0,0 1,1")
   fi
   convert "$1" "${mask[@]}" -depth 8 rgb:../a.rgb 2>/dev/null || { echo 999999; return; }
-  convert ../expected.png "${mask[@]}" -depth 8 rgb:../b.rgb
+  convert "$2" "${mask[@]}" -depth 8 rgb:../b.rgb
   cmp -l ../a.rgb ../b.rgb 2>/dev/null | awk '{ pixels[int(($1 - 1) / 3)] = 1 } END { print length(pixels) }'
 }
 
@@ -109,13 +111,34 @@ xdotool mousemove --window "$window" 200 100
 differing=
 for _ in $(seq 50); do
   import -window "$window" ../capture.png 2>/dev/null
-  differing=$(differing_pixels ../capture.png)
+  differing=$(differing_pixels ../capture.png ../expected.png)
   [ "$differing" = 0 ] && break
   sleep 0.2
 done
 [ "$differing" = 0 ] ||
   { cp ../capture.png "$build/window_${mode}_capture.png" 2>/dev/null
     fail "the window differs from the headless screen in $differing pixels (capture: $build/window_${mode}_capture.png)"; }
+
+# A larger window letterboxes the image: the same picture at a whole
+# factor, centred between black bars, and the pointer follows the host
+# pointer through the offset, to screen pixel (150, 80).
+if [ "$mode" = editor ]; then
+  xdotool windowmove "$window" 0 0 windowsize "$window" 1400 1100
+  xdotool mousemove --window "$window" 360 230
+  bars=
+  for _ in $(seq 50); do
+    import -window "$window" ../capture.png 2>/dev/null
+    convert ../capture.png -crop 1280x960+60+70 +repage ../centre.png 2>/dev/null
+    differing=$(differing_pixels ../centre.png ../expected2.png)
+    bars=$(convert ../capture.png -fill black -draw "rectangle 60,70 1339,1029" -format '%[max]' info: 2>/dev/null)
+    size=$(identify -format '%wx%h' ../capture.png 2>/dev/null)
+    [ "$differing" = 0 ] && [ "$bars" = 0 ] && [ "$size" = 1400x1100 ] && break
+    sleep 0.2
+  done
+  [ "$size" = 1400x1100 ] || fail "the window did not grow to 1400x1100 (it is $size)"
+  [ "$bars" = 0 ] || fail "the bars around the letterboxed image are not black"
+  [ "$differing" = 0 ] || fail "the letterboxed image differs from the headless screen in $differing pixels"
+fi
 
 if [ "$mode" = editor ]; then
   kill -TERM "$app_pid"
