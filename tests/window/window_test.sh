@@ -9,8 +9,11 @@
 # startup_error: a folder without TONNAGER.GF shows the error text; a key
 #   ends the program with status 1.
 # editor: with TONNAGER.GF, Space passes the about screen and the window
-#   shows the editor (the animation panel aside), also letterboxed in a
-#   larger window; a quit request from the system ends it with status 0.
+#   shows the editor (the animation panel aside), also letterboxed in full
+#   screen or a larger window; closing it ends the program with status 0.
+#   Full screen and closing need a window manager: openbox is used when it
+#   is installed (TONNAGER_TEST_NO_WM=1 leaves it out); without one the
+#   window is resized and sent the system's quit request instead.
 # Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -u
 
@@ -31,9 +34,11 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tonnager-window.XXXXXX")
 xvfb_pid=
+wm_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -55,6 +60,16 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$work/display")"
+
+# A window manager, when one is installed, for full screen and closing.
+if [ "$mode" = editor ] && command -v openbox >/dev/null && [ -z "${TONNAGER_TEST_NO_WM:-}" ]; then
+  HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
 
 mkdir "$work/run"
 cd "$work/run" || fail "no working folder"
@@ -95,7 +110,10 @@ differing_pixels() {
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Tonnager$' | head -n 1)
 [ -n "$window" ] || fail "no window titled Tonnager appeared"
-size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+window_size() {
+  xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+size=$(window_size)
 [ "$size" = 1280x960 ] || fail "window is $size, not 1280x960 (scale 2)"
 
 # Keys go to the window under the pointer; the driver's pointer follows it.
@@ -119,14 +137,19 @@ done
   { cp ../capture.png "$build/window_${mode}_capture.png" 2>/dev/null
     fail "the window differs from the headless screen in $differing pixels (capture: $build/window_${mode}_capture.png)"; }
 
-# A larger window letterboxes the image: the same picture at a whole
-# factor, centred between black bars, and the pointer follows the host
-# pointer through the offset, to screen pixel (150, 80).
+# Full screen (Alt+Enter; under a window manager) or a larger window (without
+# one) letterboxes the image: the same picture at a whole factor, centred
+# between black bars, and the pointer follows the host pointer through the
+# offset, to screen pixel (150, 80).
 if [ "$mode" = editor ]; then
-  xdotool windowmove "$window" 0 0 windowsize "$window" 1400 1100
-  xdotool mousemove --window "$window" 360 230
+  if [ -n "$wm_pid" ]; then
+    xdotool key alt+Return
+  else
+    xdotool windowmove "$window" 0 0 windowsize "$window" 1400 1100
+  fi
   bars=
   for _ in $(seq 50); do
+    xdotool mousemove --window "$window" 360 230
     import -window "$window" ../capture.png 2>/dev/null
     convert ../capture.png -crop 1280x960+60+70 +repage ../centre.png 2>/dev/null
     differing=$(differing_pixels ../centre.png ../expected2.png)
@@ -138,10 +161,26 @@ if [ "$mode" = editor ]; then
   [ "$size" = 1400x1100 ] || fail "the window did not grow to 1400x1100 (it is $size)"
   [ "$bars" = 0 ] || fail "the bars around the letterboxed image are not black"
   [ "$differing" = 0 ] || fail "the letterboxed image differs from the headless screen in $differing pixels"
+  if [ -n "$wm_pid" ]; then
+    xdotool key alt+Return
+    for _ in $(seq 50); do
+      size=$(window_size)
+      [ "$size" = 1280x960 ] && break
+      sleep 0.1
+    done
+    [ "$size" = 1280x960 ] || fail "Alt+Enter did not leave full screen (the window is $size)"
+  fi
 fi
 
+# The end: a key on the error screen; in the editor, closing the window
+# (Alt+F4 of the window manager) or, without one, the system's request to
+# quit, which arrives the same way.
 if [ "$mode" = editor ]; then
-  kill -TERM "$app_pid"
+  if [ -n "$wm_pid" ]; then
+    xdotool key alt+F4
+  else
+    kill -TERM "$app_pid"
+  fi
   expected_status=0
 else
   xdotool key space
