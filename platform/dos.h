@@ -37,7 +37,9 @@ void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array,
 // The program's small memory: the disk transfer area and a data segment.
 uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset);
 // Copies s and a terminating zero byte into the data segment and gives the
-// address of its first character, for handing to DOS in DS:DX.
+// address of its first character, for handing to DOS in DS:DX. A string
+// longer than the data segment's scratch area is cut without its zero byte,
+// which DOS takes as a name that matches nothing.
 void PlaceString(const std::string& s, int16_t& segment, int16_t& offset);
 
 // ---- Error trapping -------------------------------------------------------

@@ -224,18 +224,16 @@ uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset) {
 
 void PlaceString(const std::string& s, int16_t& segment, int16_t& offset) {
   pc::MemoryState& memory = pc::dos.memory;
-  size_t needed = s.size() + 1;
-  if (needed > pc::ScratchBytes) {
-    pc::RaiseFailure("place string", "", "string of " + std::to_string(s.size()) + " characters is too long");
-    return;
-  }
-  if (memory.nextScratch + needed > pc::ScratchBytes) memory.nextScratch = 0;
+  // A string longer than the whole area is cut at the area's end without
+  // its zero byte: DOS takes no name that long, so it finds nothing.
+  size_t stored = std::min<size_t>(s.size() + 1, pc::ScratchBytes);
+  if (memory.nextScratch + stored > pc::ScratchBytes) memory.nextScratch = 0;
   uint16_t start = memory.nextScratch;
-  for (size_t i = 0; i < needed; ++i) {
+  for (size_t i = 0; i < stored; ++i) {
     uint8_t byte = i < s.size() ? static_cast<uint8_t>(s[i]) : 0;
     pc::WriteMemoryByte(pc::DataSegment, static_cast<uint16_t>(start + i), byte);
   }
-  memory.nextScratch = static_cast<uint16_t>(start + needed);
+  memory.nextScratch = static_cast<uint16_t>(start + stored);
   segment = static_cast<int16_t>(pc::DataSegment);
   offset = static_cast<int16_t>(start);
 }

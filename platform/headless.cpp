@@ -189,15 +189,29 @@ struct RunnerState {
   size_t next = 0;          // the line to carry out next
   size_t typed = 0;         // characters of a `type` line given so far
   int64_t ticksGiven = 0;   // ticks of a `wait` line given so far
+  int keyPollsPastPress = 0;  // keyboard polls made while a left press waits
   std::ostream* out = nullptr;
   std::ostream* err = nullptr;
 };
 
 RunnerState runner;
 
+// A left press that a program waiting only for keys never reads stays
+// counted by the driver (a later mouse poll will see it), and after a few
+// keyboard polls no longer holds the script back.
+constexpr int KeyPollsThatIgnoreAPress = 3;
+
 bool ProgramWaits() {
   const pc::MachineState& m = pc::machine;
-  return m.keyboard.empty() && m.mouse.pressCount[0] == 0 && m.polls.nothingStreak >= 2;
+  bool pressPending = m.mouse.pressCount[0] != 0 && runner.keyPollsPastPress < KeyPollsThatIgnoreAPress;
+  return m.keyboard.empty() && !pressPending && m.polls.nothingStreak >= 2;
+}
+
+void CountKeyPollsPastPress(pc::PollKind kind) {
+  if (pc::machine.mouse.pressCount[0] == 0)
+    runner.keyPollsPastPress = 0;
+  else if (kind == pc::PollKind::Key)
+    ++runner.keyPollsPastPress;
 }
 
 bool IsObservation(const ScriptLine& line) {
@@ -270,6 +284,7 @@ void GiveInput(const ScriptLine& line, pc::PollKind kind) {
 }
 
 void ScriptPollHook(pc::PollKind kind) {
+  CountKeyPollsPastPress(kind);
   if (!ProgramWaits()) return;
   const std::vector<ScriptLine>& lines = runner.script->lines;
   while (runner.next < lines.size()) {

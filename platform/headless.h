@@ -13,8 +13,9 @@
 //   screenshot FILE.png [pointer]   pixels FILE   text FILE   pointer
 //
 // Input is handed over only while the program waits: at a keyboard or mouse
-// press poll made when no key is waiting, no left press is counted and the
-// two polls before it found nothing. At such a poll the observations that
+// press poll made when no key is waiting, no left press is counted (or the
+// program has made three keyboard polls without reading it) and the two
+// polls before it found nothing. At such a poll the observations that
 // come next are made, then the next input is given (one key, one character
 // of a `type`, one tick of a `wait` at a keyboard poll). When the script is
 // used up at such a poll, the program ends with status 0.

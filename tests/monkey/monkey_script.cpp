@@ -144,10 +144,11 @@ class QuitGuard {
   bool pending_ = false;
 };
 
-// The headless runner hands over the next input only once a left press has
-// been collected, and the path entry field reads only the keyboard: a click
-// while the field is open would stall the run for good. The field may be
-// open from an N (or a click on the path dialog's [N]o) until the next Enter.
+// The path entry field reads only the keyboard: a click while it is open
+// stays counted by the mouse driver and is seen by the next prompt that
+// polls the mouse, where it could answer the exit question behind the quit
+// guard's back. So no left click goes in while the field may be open: from
+// an N (or a click on the path dialog's [N]o) until the next Enter.
 class PathFieldGuard {
  public:
   bool AllowsLeftClick() const { return !mayBeOpen_; }

@@ -168,6 +168,18 @@ TEST_F(DosSearchTest, PlacedStringsStandInMemoryWithTheirZero) {
   EXPECT_EQ(at(segment, offset, 99), 'x');
 }
 
+TEST_F(DosSearchTest, AMaskLongerThanMemoryFindsNothingWithoutAFailure) {
+  Write("TBR00.MEK", "x");
+  // A mask of megabyte length, as a long first line of a settings file
+  // gives, must not end the program.
+  for (size_t length : {size_t{200}, size_t{5000}, size_t{1} << 20}) {
+    SCOPED_TRACE(length);
+    std::string mask(length, 'A');
+    EXPECT_EQ(FindFirst(mask + "\\*.MEK"), "");
+    EXPECT_EQ(FindFirst("*.MEK"), "TBR00.MEK") << "a later search is harmed";
+  }
+}
+
 TEST_F(DosSearchTest, OtherFunctionsLeaveTheRegistersAlone) {
   RegTypeX in, out;
   in.AX = 0x3D00;

@@ -84,6 +84,25 @@ TEST(HeadlessRun, ALoopThatEmptiesTheBufferSwallowsNoScriptedKey) {
   EXPECT_EQ(program.events, (std::vector<std::string>{"key a", "key b", "key c", "key Q"}));
 }
 
+TEST(HeadlessRun, AClickAProgramReadingOnlyKeysNeverCollectsDoesNotStopTheScript) {
+  std::vector<std::string> keys;
+  int16_t x = 0, y = 0;
+  int16_t pressesAfterwards = 0;
+  const int status = RunWith("key a\nclick 100 100\nkey b\nkey Q\n", [&] {
+    for (;;) {
+      const std::string key = ReadKey();
+      if (key.empty()) continue;
+      keys.push_back(key);
+      if (key == "Q") break;
+    }
+    pressesAfterwards = PressCount(x, y);  // the driver still holds the press
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "Q"}));
+  EXPECT_EQ(pressesAfterwards, 1);
+  EXPECT_EQ(x, 100);
+}
+
 TEST(HeadlessRun, NothingIsGivenBeforeTwoPollsHaveFoundNothing) {
   std::vector<int> pollsBeforeKey;
   const int status = RunWith("key x\nkey y\n", [&] {

@@ -79,11 +79,12 @@ TEST_F(FaultIni, AMegabyteOnOneLineIsSearchedAndFindsNothing) {
   Write("c/TONNAGER.INI", std::string(1 << 20, 'A') + "\r\n");
   const DiskState before = Disk();
   const Outcome o = Run(Script());
-  if (o.status == 3 && o.err.find("cannot place string") != std::string::npos)
-    GTEST_SKIP() << "known fault: the picker's directory search of a megabyte path ends the program: " << o.err;
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
-  EXPECT_NE(View("picker").find("*** FILE ERROR ***"), std::string::npos) << View("picker");
+  // The search finds nothing; the path, printed whole in the empty-listing
+  // window, fills the screen, and the editor comes back after a key.
+  EXPECT_NE(View("picker").find(std::string(80, 'A')), std::string::npos);
+  EXPECT_NE(View("editor").find("MECH TYPE......."), std::string::npos) << View("editor");
   EXPECT_EQ(Differences(before, Disk()), "");
 }
 

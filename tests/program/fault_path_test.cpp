@@ -52,15 +52,14 @@ TEST_F(FaultPath, APathThatLeadsNowhereShowsTheNoFilesWindowAndChangesNothing) {
   }
 }
 
-// The path field reads only the keyboard; a click meanwhile is lost, and
-// the typing goes on.
+// The path field reads only the keyboard; a click meanwhile stays with the
+// mouse driver, misses every later button, and the typing goes on.
 TEST_F(FaultPath, AClickWhileThePathFieldIsOpenIsIgnored) {
   const DiskState before = Disk();
   const Outcome o = Run("key Space\nkey L\nkey N\nclick 100 100\ntype Q:\nkey Enter\n" + Look("confirm") + "key A\n" +
                             QuitAtOnce,
                         {}, 10);
-  if (o.timedOut)
-    GTEST_SKIP() << "known fault: the headless run stalls on a left press that the program never collects";
+  ASSERT_FALSE(o.timedOut);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(Row("confirm", 31).find(" -> Q:\\ "), std::string::npos) << Row("confirm", 31);
   EXPECT_EQ(Differences(before, Disk()), "");
