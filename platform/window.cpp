@@ -80,6 +80,12 @@ bool OpenWindow(std::string& reason) {
 }
 
 void CloseWindow() {
+  // Under X11 the window is left to the end of the process. SDL wakes its
+  // own event wait by sending the window an event through a second
+  // connection; should that request reach the server after the window is
+  // gone, Xlib's default error handler would end the process with status 1.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string(driver) == "x11") return;
   SDL_DestroyWindow(state.window);
   state.window = nullptr;
   state.surface = nullptr;

@@ -78,6 +78,8 @@ cd "$work/run" || fail "no working folder"
 # The reference: the same screen from a headless run, the pointer at (100, 50).
 if [ "$mode" = editor ]; then
   printf 'key Space\nmove 100 50\nscreenshot ../reference.png pointer\ntext ../reference.txt\n' >../script
+  printf 'key %s\n' Down Down Right CtrlRight + - Up CtrlLeft >>../script
+  printf 'click 293 181\nscreenshot ../reference-keys.png pointer\n' >>../script
   printf 'move 150 80\nscreenshot ../reference2.png pointer\n' >>../script
 else
   printf 'move 100 50\nscreenshot ../reference.png pointer\ntext ../reference.txt\nkey Space\n' >../script
@@ -91,7 +93,10 @@ else
     fail "the headless reference does not show the error text"
 fi
 convert ../reference.png -sample 200% ../expected.png
-[ "$mode" = editor ] && convert ../reference2.png -sample 200% ../expected2.png
+if [ "$mode" = editor ]; then
+  convert ../reference-keys.png -sample 200% ../expected-keys.png
+  convert ../reference2.png -sample 200% ../expected2.png
+fi
 
 # Pixels that differ between a capture and an expected picture; the editor's
 # animation runs on its own clock, so its panel (and the top-left pixel its
@@ -126,16 +131,27 @@ fi
 xdotool mousemove --window "$window" 202 102
 xdotool mousemove --window "$window" 200 100
 
-differing=
-for _ in $(seq 50); do
-  import -window "$window" ../capture.png 2>/dev/null
-  differing=$(differing_pixels ../capture.png ../expected.png)
-  [ "$differing" = 0 ] && break
-  sleep 0.2
-done
-[ "$differing" = 0 ] ||
-  { cp ../capture.png "$build/window_${mode}_capture.png" 2>/dev/null
-    fail "the window differs from the headless screen in $differing pixels (capture: $build/window_${mode}_capture.png)"; }
+# Waits until the window shows the expected picture (at most 10 s).
+expect_window() {  # expected.png what
+  differing=
+  for _ in $(seq 50); do
+    import -window "$window" ../capture.png 2>/dev/null
+    differing=$(differing_pixels ../capture.png "$1")
+    [ "$differing" = 0 ] && return
+    sleep 0.2
+  done
+  cp ../capture.png "$build/window_${mode}_capture.png" 2>/dev/null
+  fail "$2: the window differs from the headless screen in $differing pixels (capture: $build/window_${mode}_capture.png)"
+}
+expect_window ../expected.png "the first screen"
+
+# Keys as the PC's codes: arrows, the keypad's arrow (Num Lock is off),
+# Ctrl+arrows, + and - from text input; then a click on SPEED's +1 button.
+if [ "$mode" = editor ]; then
+  xdotool key Down KP_Down Right ctrl+Right KP_Add minus Up ctrl+Left
+  xdotool mousemove --window "$window" 586 362 click 1
+  expect_window ../expected-keys.png "after the keys and the click"
+fi
 
 # Full screen (Alt+Enter; under a window manager) or a larger window (without
 # one) letterboxes the image: the same picture at a whole factor, centred
