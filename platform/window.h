@@ -39,7 +39,7 @@ struct WindowState {
   SDL_Surface* surface = nullptr;  // the surface the layout was made for
   uint32_t colours[16] = {};     // attribute -> surface pixel value
   uint32_t black = 0, white = 0;
-  uint8_t shown[ScreenHeight][ScreenWidth] = {};  // the screen as presented
+  std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
   bool pointerDrawn = false;     // the pointer is on the surface at:
   Rect pointerArea;              // its screen rectangle when drawn
   uint32_t lastPresentMs = 0;

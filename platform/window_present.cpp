@@ -80,6 +80,8 @@ void StorePixel(uint8_t* p, int bytesPerPixel, uint32_t value) {
   }
 }
 
+uint8_t* ShownRow(int y) { return state.shown.data() + y * ScreenWidth; }
+
 uint8_t* SurfacePixel(SDL_Surface* surface, int column, int row) {
   return static_cast<uint8_t*>(surface->pixels) + (state.layout.top + row) * surface->pitch +
          (state.layout.left + column) * surface->format->BytesPerPixel;
@@ -99,7 +101,7 @@ void ScaleRow(SDL_Surface* surface, int row, int firstColumn, int lastColumn) {
 void ScaleSpan(SDL_Surface* surface, int y, int x1, int x2) {
   const int c1 = FirstColumn(x1), c2 = LastColumn(x2);
   const int r1 = FirstRow(y), r2 = LastRow(y);
-  std::memcpy(&state.shown[y][x1], &machine.video.pixels[y][x1], static_cast<size_t>(x2 - x1 + 1));
+  std::memcpy(ShownRow(y) + x1, &machine.video.pixels[y][x1], static_cast<size_t>(x2 - x1 + 1));
   if (c1 > c2 || r1 > r2) return;
   ScaleRow(surface, r1, c1, c2);
   const size_t bytes = static_cast<size_t>(c2 - c1 + 1) * surface->format->BytesPerPixel;
@@ -132,7 +134,7 @@ void MarkTiles(bool (&dirty)[TileRows][TileColumns], int y, int x1, int x2) {
 void ScaleDifferingRuns(SDL_Surface* surface, int y, int x1, int x2,
                         bool (&dirty)[TileRows][TileColumns]) {
   const uint8_t* now = machine.video.pixels[y];
-  const uint8_t* was = state.shown[y];
+  const uint8_t* was = ShownRow(y);
   int x = x1;
   while (x <= x2) {
     while (x + 8 <= x2 + 1 && std::memcmp(now + x, was + x, 8) == 0) x += 8;
@@ -248,8 +250,10 @@ std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
 }
 
 bool Present() {
+  state.lastPresentMs = SDL_GetTicks();
+  state.presentedOnce = true;
   SDL_Surface* surface = SDL_GetWindowSurface(state.window);
-  if (surface == nullptr) return false;
+  if (surface == nullptr) return false;  // tried again a refresh later
   PrepareSurface(surface);
   const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
                            !SameRect(machine.video.changed, state.stats.changedAtInput);
@@ -261,8 +265,6 @@ bool Present() {
   machine.video.paletteChanged = false;
   machine.mouse.pointerChanged = false;
   state.redrawAll = false;
-  state.lastPresentMs = SDL_GetTicks();
-  state.presentedOnce = true;
   NotePresent(programDrew);
   return true;
 }

@@ -9,7 +9,9 @@
 # startup_error: a folder without TONNAGER.GF shows the error text; a key
 #   ends the program with status 1.
 # editor: with TONNAGER.GF, Space passes the about screen and the window
-#   shows the editor (the animation panel aside), also letterboxed in full
+#   shows the editor (the animation panel aside); arrow, keypad and Ctrl
+#   keys, + and -, a click on a step button and typing in the Load command's
+#   path field show what they show headless; the editor letterboxed in full
 #   screen or a larger window; closing it ends the program with status 0.
 #   Full screen and closing need a window manager: openbox is used when it
 #   is installed (TONNAGER_TEST_NO_WM=1 leaves it out); without one the
@@ -80,6 +82,9 @@ if [ "$mode" = editor ]; then
   printf 'key Space\nmove 100 50\nscreenshot ../reference.png pointer\ntext ../reference.txt\n' >../script
   printf 'key %s\n' Down Down Right CtrlRight + - Up CtrlLeft >>../script
   printf 'click 293 181\nscreenshot ../reference-keys.png pointer\n' >>../script
+  printf 'key l\nkey n\ntype d:\\gamez\n' >>../script
+  printf 'key %s\n' Backspace s Home F1 Esc Tab . Enter >>../script
+  printf 'screenshot ../reference-path.png pointer\n' >>../script
   printf 'move 150 80\nscreenshot ../reference2.png pointer\n' >>../script
 else
   printf 'move 100 50\nscreenshot ../reference.png pointer\ntext ../reference.txt\nkey Space\n' >../script
@@ -95,6 +100,7 @@ fi
 convert ../reference.png -sample 200% ../expected.png
 if [ "$mode" = editor ]; then
   convert ../reference-keys.png -sample 200% ../expected-keys.png
+  convert ../reference-path.png -sample 200% ../expected-path.png
   convert ../reference2.png -sample 200% ../expected2.png
 fi
 
@@ -151,6 +157,16 @@ if [ "$mode" = editor ]; then
   xdotool key Down KP_Down Right ctrl+Right KP_Add minus Up ctrl+Left
   xdotool mousemove --window "$window" 586 362 click 1
   expect_window ../expected-keys.png "after the keys and the click"
+fi
+
+# Text from the keyboard layout, Backspace and Enter as control characters,
+# in the Load command's path field, where Home, F1, Esc, Tab and "." are
+# ignored: the dialog then asks about D:\GAMES\.
+if [ "$mode" = editor ]; then
+  xdotool key l n
+  xdotool type 'd:\gamez'
+  xdotool key BackSpace s Home F1 Escape Tab period Return
+  expect_window ../expected-path.png "in the path dialog"
 fi
 
 # Full screen (Alt+Enter; under a window manager) or a larger window (without
