@@ -46,7 +46,7 @@ struct WindowState {
   bool presentedOnce = false;
   bool redrawAll = true;         // the whole surface must be rebuilt
   // Idle pacing: the timer reading last seen at a poll, how many polls in a
-  // row found nothing since it changed, and the host tick it changed in.
+  // row found nothing since it changed, and the tick of that reading.
   float timerSeen = -1;
   int quietPollsThisTick = 0;
   int64_t hostTickAtTimerChange = 0;

@@ -11,8 +11,9 @@
 # editor: with TONNAGER.GF, Space passes the about screen and the window
 #   shows the editor (the animation panel aside); arrow, keypad and Ctrl
 #   keys, + and -, a click on a step button and typing in the Load command's
-#   path field show what they show headless; the editor letterboxed in full
-#   screen or a larger window; closing it ends the program with status 0.
+#   path field show what they show headless; so does the window in full
+#   screen or enlarged, letterboxed; closing it ends the program with
+#   status 0.
 #   Full screen and closing need a window manager: openbox is used when it
 #   is installed (TONNAGER_TEST_NO_WM=1 leaves it out); without one the
 #   window is resized and sent the system's quit request instead.
