@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libgtest-dev libpng-dev zlib1g-dev
   console-data console-setup-linux
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils openbox
   clang libclang-rt-14-dev valgrind
 )
 
