@@ -31,7 +31,8 @@ namespace {
 constexpr int HeaderBytes = 7;
 
 // A file shorter than its header cannot be read in full; that counts as a
-// wrong size rather than ending the program.
+// wrong size rather than ending the program. Only the reads are guarded: a
+// file that cannot be opened at all is not a wrong size.
 void HeaderReadFailureHandler() {
   ErrorFlag = 1;
   ResumeNext();
@@ -67,9 +68,9 @@ void ShowWrongFileSize(const std::string& fileName) {
 float CheckImageFileSize(float expectedBytes, const std::string& fileName) {
   float result = 0;
   int codes[HeaderBytes] = {};
+  OpenFile(fileName, 1, FileMode::ByteAccessReadOnly);
   ErrorFlag = 0;
   Arm(HeaderReadFailureHandler);
-  OpenFile(fileName, 1, FileMode::ByteAccessReadOnly);
   for (int& code : codes) code = ByteCode(ReadBytes(1, 1));
   CloseFile(1);
   Disarm();

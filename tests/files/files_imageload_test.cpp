@@ -239,6 +239,23 @@ TEST_F(ImageLoad, VerificationStopsAtTheFirstSlotThatCannotBeDrawn) {
   ExpectTrapDisarmed();
 }
 
+// Only a short header counts as a wrong size; an open that fails is not
+// caught, so the program ends with its message instead of the size dialog.
+TEST_F(ImageLoad, CheckImageFileSizeDoesNotTakeAFailedOpenForAWrongSize) {
+  bool ended = false;
+  bool finished = RunWithKeys({" "}, [&] {
+    try {
+      CheckImageFileSize(6440, "TONNAGER.GF");
+    } catch (const ProgramEnd&) {
+      ended = true;
+    }
+  }, &dialogs);
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(ended) << "the missing file ends the program";
+  EXPECT_TRUE(dialogs.empty()) << "no size dialog";
+  ExpectTrapDisarmed();
+}
+
 TEST_F(ImageLoad, CheckImageFileSizeComparesOnlyTheLengthField) {
   const std::string header("\x01\xFF\xFF\x00\x00\x28\x19", 7);  // 6440, the rest nonsense
   Write("TONNAGER.GF", header);
