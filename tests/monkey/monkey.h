@@ -13,6 +13,10 @@
 
 namespace monkey {
 
+// Whole files, bytes as they are.
+std::string ReadAll(const std::filesystem::path& file);
+void WriteAll(const std::filesystem::path& file, const std::string& bytes);
+
 // ---- Random script --------------------------------------------------------
 
 // splitmix64: the same numbers from the same seed on every system.

@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 
 namespace monkey {
 
-namespace {
-
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
@@ -24,6 +22,8 @@ std::string ReadAll(const fs::path& file) {
 void WriteAll(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
+
+namespace {
 
 std::string Upper(std::string s) {
   for (char& c : s)

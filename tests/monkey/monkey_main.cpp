@@ -98,8 +98,6 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
   return {};
 }
 
-void WriteAll(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
 std::string Summary(const std::map<std::string, int>& seen) {
   std::string text;
   for (const auto& [kind, count] : seen) text += (text.empty() ? "" : ", ") + kind + " " + std::to_string(count);
@@ -135,7 +133,7 @@ bool RunSeed(uint64_t seed, const Options& options) {
 
   const monkey::Snapshot before = monkey::TakeSnapshot(drive);
   const fs::path script = work / "script.txt";
-  WriteAll(script, monkey::MonkeyScript(seed, options.lines, screens.string()));
+  monkey::WriteAll(script, monkey::MonkeyScript(seed, options.lines, screens.string()));
 
   const monkey::RunResult run = monkey::RunProgram(fs::absolute(options.binary),
                                                    {"--headless", "--script", script.string()}, drive,

@@ -17,13 +17,6 @@ namespace monkey {
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 [[noreturn]] void BecomeProgram(const fs::path& binary, const std::vector<std::string>& args,
                                 const fs::path& folder, const fs::path& outFile, const fs::path& errFile) {
   const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
