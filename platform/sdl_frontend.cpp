@@ -6,13 +6,13 @@
 
 #include "platform/dos.h"
 #include "platform/frontends.h"
-#include "platform/window.h"
+#include "platform/sdl_frontend.h"
 
-namespace pc::window {
+namespace pc::sdl {
 
-WindowState state;
+SdlState state;
 
-void ResetWindowState() { state = WindowState{}; }
+void ResetSdlState() { state = SdlState{}; }
 
 namespace {
 
@@ -59,7 +59,7 @@ bool InitVideo(std::string& reason) {
   return false;
 }
 
-bool OpenWindow(std::string& reason) {
+bool OpenSdlWindow(std::string& reason) {
   // Scaling into the window surface in software and sending only what
   // changed costs far less than presenting whole frames through a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -79,7 +79,7 @@ bool OpenWindow(std::string& reason) {
   return true;
 }
 
-void CloseWindow() {
+void CloseSdlWindow() {
   // Under X11 the window is left to the end of the process. SDL wakes its
   // own event wait by sending the window an event through a second
   // connection; should that request reach the server after the window is
@@ -94,21 +94,21 @@ void CloseWindow() {
 
 }  // namespace
 
-}  // namespace pc::window
+}  // namespace pc::sdl
 
 int RunWindow(const FrontEndOptions& options, const std::function<void()>& program) {
-  using namespace pc::window;
+  using namespace pc::sdl;
   pc::ResetMachine();
   ApplyDriveMappings(options);
   pc::machine.clock.realTime = true;
-  ResetWindowState();
+  ResetSdlState();
   state.scale = std::max(options.scale, 1);
   state.fullscreen = options.fullscreen;
   state.stats.enabled = options.stats;
   state.stats.startMs = ProcessStartMilliseconds();
 
   std::string reason;
-  if (!OpenWindow(reason)) {
+  if (!OpenSdlWindow(reason)) {
     std::fprintf(stderr, "tonnager: cannot open a window (%s); use --headless for scripted runs\n",
                  reason.c_str());
     return 1;
@@ -122,6 +122,6 @@ int RunWindow(const FrontEndOptions& options, const std::function<void()>& progr
   }
   pc::SetPollHook(nullptr);
   if (state.stats.enabled) PrintStats();
-  CloseWindow();
+  CloseSdlWindow();
   return status;
 }

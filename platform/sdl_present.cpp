@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/sdl_frontend.h"
 
-namespace pc::window {
+namespace pc::sdl {
 
 namespace {
 
@@ -297,4 +297,4 @@ bool PresentIfDue() {
   return Present();
 }
 
-}  // namespace pc::window
+}  // namespace pc::sdl

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/window.h"
+#include "platform/sdl_frontend.h"
 
-namespace pc::window {
+namespace pc::sdl {
 
 namespace {
 
@@ -78,4 +78,4 @@ void PrintStats() {
 
 uint64_t ProcessStartMilliseconds() { return processStartMs; }
 
-}  // namespace pc::window
+}  // namespace pc::sdl

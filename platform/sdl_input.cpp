@@ -10,9 +10,9 @@
 
 #include "platform/dos.h"
 #include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/sdl_frontend.h"
 
-namespace pc::window {
+namespace pc::sdl {
 
 namespace {
 
@@ -237,4 +237,4 @@ bool PumpEvents() {
 
 void InstallPollHook() { SetPollHook(OnPoll); }
 
-}  // namespace pc::window
+}  // namespace pc::sdl

@@ -1,4 +1,4 @@
-// The SDL window front end's own state, shared by the platform/window*.cpp
+// The SDL window front end's own state, shared by the platform/sdl_*.cpp
 // files only. Everything else reaches the window through RunWindow.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include "platform/machine.h"
 
-namespace pc::window {
+namespace pc::sdl {
 
 // Where the 640x480 screen lies in the window surface, and which screen
 // pixel each surface column and row shows (nearest neighbour).
@@ -30,7 +30,7 @@ struct Stats {
   std::vector<double> latenciesMs;
 };
 
-struct WindowState {
+struct SdlState {
   SDL_Window* window = nullptr;
   int scale = 2;
   bool fullscreen = false;
@@ -53,10 +53,10 @@ struct WindowState {
   Stats stats;
 };
 
-extern WindowState state;
-void ResetWindowState();
+extern SdlState state;
+void ResetSdlState();
 
-// Presentation (window_present.cpp).
+// Presentation (sdl_present.cpp).
 // The layout for the window's present size: pointer positions that follow
 // a resize must already be read through the new one.
 void FollowWindowSize();
@@ -66,12 +66,12 @@ bool PresentationPending();
 bool PresentIfDue();
 uint32_t MillisecondsUntilPresentDue();
 
-// Input and pacing (window_input.cpp).
+// Input and pacing (sdl_input.cpp).
 void InstallPollHook();
 // Handles every waiting event; gives whether any reached the machine.
 bool PumpEvents();
 
-// Figures for --stats (window_stats.cpp).
+// Figures for --stats (sdl_stats.cpp).
 uint64_t SteadyMilliseconds();
 double PreciseMilliseconds();
 uint64_t ProcessStartMilliseconds();
@@ -81,4 +81,4 @@ void NotePresent(bool programDrew);
 void NoteIdle();
 void PrintStats();
 
-}  // namespace pc::window
+}  // namespace pc::sdl
