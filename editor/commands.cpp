@@ -112,12 +112,12 @@ void ModeCommand() {
   Animation.PolygonColourB = pair.b;
 }
 
-bool StepApplies(int step, int16_t value, const AttributeRow& row) {
+bool StepApplies(int step, int16_t value, const VariantAttributeFormat& limits) {
   switch (step) {
-    case 0: return value > row.lowest + 4;
-    case 1: return value > row.lowest;
-    case 2: return value < row.highest;
-    default: return value < row.highest - 4;
+    case 0: return value > limits.lowest + 4;
+    case 1: return value > limits.lowest;
+    case 2: return value < limits.highest;
+    default: return value < limits.highest - 4;
   }
 }
 
@@ -127,7 +127,7 @@ void StepCommand(int16_t code) {
   int step = (code - 2) % 4;
   const AttributeRow& row = AttributeRowTable[attribute];
   int16_t& value = VariantRecord.*row.field;
-  if (!StepApplies(step, value, row)) return;
+  if (!StepApplies(step, value, VariantAttributeTable[attribute])) return;
   value = static_cast<int16_t>(value + stepSizes[step]);
   SetColour(3);
   LocateText(row.valueRow, row.valueColumn);

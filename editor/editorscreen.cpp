@@ -12,17 +12,17 @@
 
 // Attribute i: caption and value on row 14 + 5i, panel and step bar on row
 // 13 + 5i, step bar set i + 1, codes 4i + 2 to 4i + 5.
-const AttributeRow AttributeRowTable[6] = {
+const AttributeRow AttributeRowTable[VariantAttributeCount + 1] = {
     {},
-    {"MAX WEIGHT......", 19, 4, 20, 18, 7, 3, 19, 21, 2, 28, 18, {6, 7, 8, 9}, 1, 300,
+    {"MAX WEIGHT......", 19, 4, 20, 18, 7, 3, 19, 21, 2, 28, 18, {6, 7, 8, 9},
      &VariantRecordFields::MaxWeight},
-    {"SPEED...........", 24, 4, 20, 23, 7, 3, 24, 21, 3, 28, 23, {10, 11, 12, 13}, 1, 255,
+    {"SPEED...........", 24, 4, 20, 23, 7, 3, 24, 21, 3, 28, 23, {10, 11, 12, 13},
      &VariantRecordFields::Speed},
-    {"JUMP CAPACITY...", 29, 4, 20, 28, 7, 3, 29, 21, 4, 28, 28, {14, 15, 16, 17}, 0, 255,
+    {"JUMP CAPACITY...", 29, 4, 20, 28, 7, 3, 29, 21, 4, 28, 28, {14, 15, 16, 17},
      &VariantRecordFields::JumpCapacity},
-    {"HEAT SINKS......", 34, 4, 20, 33, 7, 3, 34, 21, 5, 28, 33, {18, 19, 20, 21}, 1, 255,
+    {"HEAT SINKS......", 34, 4, 20, 33, 7, 3, 34, 21, 5, 28, 33, {18, 19, 20, 21},
      &VariantRecordFields::HeatSinks},
-    {"HEAD ARMOR......", 39, 4, 20, 38, 7, 3, 39, 21, 6, 28, 38, {22, 23, 24, 25}, 1, 255,
+    {"HEAD ARMOR......", 39, 4, 20, 38, 7, 3, 39, 21, 6, 28, 38, {22, 23, 24, 25},
      &VariantRecordFields::HeadArmor},
 };
 

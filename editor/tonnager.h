@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/variantformat.h"
+
 // ---- Start-up and main loop (editormain.cpp) -------------------------------
 
 // The program's entry; ends only through EndProgram.
@@ -39,12 +41,6 @@ extern std::string VariantFilePath;  // the file a save writes
 // VariantFileName.
 extern std::string LoadedVariantFileName;
 
-struct MechType {
-  const char* code;
-  const char* name;
-};
-extern const MechType MechTypeTable[15];
-
 void ReadVariantFile();
 bool WriteVariantFile();
 
@@ -57,11 +53,11 @@ struct AttributeRow {
   int16_t valueRow, valueColumn;
   int16_t stepSet, stepColumn, stepRow;
   int16_t codes[4];  // -5, -1, +1, +5
-  int16_t lowest, highest;
   int16_t VariantRecordFields::*field;
 };
-// Attributes 1-5; entry 0 is unused.
-extern const AttributeRow AttributeRowTable[6];
+// Attributes 1-5 as in VariantAttributeTable, which holds their limits;
+// entry 0 is unused.
+extern const AttributeRow AttributeRowTable[VariantAttributeCount + 1];
 
 void DrawEditorScreen();
 

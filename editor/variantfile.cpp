@@ -1,11 +1,10 @@
 // TONNAGER variant file: the five attributes sit at fixed byte offsets of a
 // .MEK file (0-1, 4, 8, 12 and 24); the mech type and the variant number
 // come from the file name. Only those six bytes are ever written.
-#include <cctype>
-#include <cmath>
 #include <string>
 
 #include "editor/tonnager.h"
+#include "editor/variantformat.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
 #include "toolkit/common.h"
@@ -17,27 +16,7 @@ std::string VariantFileName;
 std::string VariantFilePath;
 std::string LoadedVariantFileName;
 
-const MechType MechTypeTable[15] = {
-    {"FRM", "FIREMOTH"},     {"KTF", "KIT FOX"},       {"JNR", "JENNER IIC"},
-    {"NVA", "NOVA"},         {"STM", "STORM CROW"},    {"MDG", "MAD DOG"},
-    {"HLB", "HELLBRINGER"},  {"RFL", "RIFLEMAN IIC"},  {"SMN", "SUMMONER"},
-    {"TBR", "TIMBER WOLF"},  {"GRG", "GARGOYLE"},      {"WHM", "WARHAMMER IIC"},
-    {"MRD", "MARAUDER IIC"}, {"WHK", "WARHAWK"},       {"DRW", "DIRE WOLF"},
-};
-
 namespace {
-
-// 1-based file positions of the six bytes.
-constexpr int32_t MaxWeightLowPosition = 1;
-constexpr int32_t MaxWeightHighPosition = 2;
-constexpr int32_t SpeedPosition = 5;
-constexpr int32_t JumpCapacityPosition = 9;
-constexpr int32_t HeatSinksPosition = 13;
-constexpr int32_t HeadArmorPosition = 25;
-
-struct VariantBytes {
-  int16_t maxWeight = 0, speed = 0, jumpCapacity = 0, heatSinks = 0, headArmor = 0;
-};
 
 // Reading a variant is guarded too: a file that cannot be opened or is too
 // short is refused with a notice instead of ending the program.
@@ -52,16 +31,16 @@ int16_t ReadByteAt(int32_t position) {
   return b.empty() ? 0 : static_cast<int16_t>(static_cast<unsigned char>(b[0]));
 }
 
-VariantBytes ReadAttributeBytes() {
-  VariantBytes bytes;
-  int16_t low = ReadByteAt(MaxWeightLowPosition);
-  int16_t high = ReadByteAt(MaxWeightHighPosition);
-  bytes.maxWeight = static_cast<int16_t>(static_cast<uint16_t>(256 * high + low));
-  bytes.speed = ReadByteAt(SpeedPosition);
-  bytes.jumpCapacity = ReadByteAt(JumpCapacityPosition);
-  bytes.heatSinks = ReadByteAt(HeatSinksPosition);
-  bytes.headArmor = ReadByteAt(HeadArmorPosition);
-  return bytes;
+// The five values, each attribute's bytes read at their own positions.
+VariantRecordFields ReadAttributeBytes() {
+  VariantRecordFields values;
+  for (int16_t i = 1; i <= VariantAttributeCount; i++) {
+    const VariantAttributeFormat& format = VariantAttributeTable[i];
+    uint8_t bytes[2] = {};
+    for (int16_t k = 0; k < format.width; k++) bytes[k] = ReadByteAt(format.offset + 1 + k);
+    values.*AttributeRowTable[i].field = AttributeFromBytes(format.width, bytes);
+  }
+  return values;
 }
 
 void ShowLoadRefused(const std::string& fileName, const char* reason1, const char* reason2) {
@@ -83,39 +62,24 @@ void RefuseLoad(const char* reason1, const char* reason2) {
   ShowLoadRefused(refusedName, reason1, reason2);
 }
 
-// What DOS BASIC's VAL makes of the two number characters: leading blanks
-// skipped, an optional sign, then digits up to the first other character.
-int16_t NumberValue(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') i++;
-  int sign = 1;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    if (text[i] == '-') sign = -1;
-    i++;
-  }
-  int value = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    value = 10 * value + (text[i] - '0');
-    i++;
-  }
-  return static_cast<int16_t>(sign * value);
-}
-
 void DecodeFileName(const std::string& name) {
-  std::string code = name.substr(0, 3);
-  for (const MechType& type : MechTypeTable) {
-    if (code == type.code) VariantRecord.MechTypeName = type.name;
-  }
-  std::string number = name.size() > 3 ? name.substr(3, 2) : std::string();
-  VariantRecord.VariantNumber = static_cast<int16_t>(std::lround(NumberValue(number) + 1.0f));
+  if (const char* type = MechTypeNameOf(name)) VariantRecord.MechTypeName = type;
+  VariantRecord.VariantNumber = VariantNumberOf(name);
 }
 
-char ByteOf(int16_t value) { return static_cast<char>(static_cast<uint16_t>(value) & 0xFF); }
-
-void WriteByteAt(int32_t position, char byte) {
+void WriteByteAt(int32_t position, uint8_t byte) {
   if (ErrorFlag != 0) return;  // one failure already ends the save
   SeekFile(1, position);
-  WriteBytes(1, std::string(1, byte));
+  WriteBytes(1, std::string(1, static_cast<char>(byte)));
+}
+
+void WriteAttributeBytes() {
+  for (int16_t i = 1; i <= VariantAttributeCount; i++) {
+    const VariantAttributeFormat& format = VariantAttributeTable[i];
+    uint8_t bytes[2] = {};
+    AttributeToBytes(VariantRecord.*AttributeRowTable[i].field, bytes);
+    for (int16_t k = 0; k < format.width; k++) WriteByteAt(format.offset + 1 + k, bytes[k]);
+  }
 }
 
 }  // namespace
@@ -130,7 +94,7 @@ void ReadVariantFile() {
     RefuseLoad("could not be opened.", "");
     return;
   }
-  VariantBytes bytes = ReadAttributeBytes();
+  const VariantRecordFields values = ReadAttributeBytes();
   CloseFile(1);
   Disarm();
   if (ErrorFlag == 1) {
@@ -139,11 +103,9 @@ void ReadVariantFile() {
   }
   VariantFilePath = path;
   LoadedVariantFileName = VariantFileName;
-  VariantRecord.MaxWeight = bytes.maxWeight;
-  VariantRecord.Speed = bytes.speed;
-  VariantRecord.JumpCapacity = bytes.jumpCapacity;
-  VariantRecord.HeatSinks = bytes.heatSinks;
-  VariantRecord.HeadArmor = bytes.headArmor;
+  for (int16_t i = 1; i <= VariantAttributeCount; i++) {
+    VariantRecord.*AttributeRowTable[i].field = values.*AttributeRowTable[i].field;
+  }
   DecodeFileName(VariantFileName);
 }
 
@@ -157,15 +119,9 @@ bool WriteVariantFile() {
   }
   // A file that no longer reaches the head armour byte is not written at
   // all: the writes would lengthen it with bytes of no defined value.
-  SeekFile(1, HeadArmorPosition);
+  SeekFile(1, VariantFileMinimumBytes);
   ReadBytes(1, 1);
-  uint16_t weight = static_cast<uint16_t>(VariantRecord.MaxWeight);
-  WriteByteAt(MaxWeightLowPosition, static_cast<char>(weight & 0xFF));
-  WriteByteAt(MaxWeightHighPosition, static_cast<char>((weight >> 8) & 0xFF));
-  WriteByteAt(SpeedPosition, ByteOf(VariantRecord.Speed));
-  WriteByteAt(JumpCapacityPosition, ByteOf(VariantRecord.JumpCapacity));
-  WriteByteAt(HeatSinksPosition, ByteOf(VariantRecord.HeatSinks));
-  WriteByteAt(HeadArmorPosition, ByteOf(VariantRecord.HeadArmor));
+  WriteAttributeBytes();
   CloseFile(1);
   Disarm();
   return ErrorFlag == 0;
