@@ -5,6 +5,7 @@
 
 #include "editor/tonnager.h"
 #include "files/yvgrload.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "toolkit/ybutton.h"
 #include "toolkit/ygwin60v.h"
@@ -19,15 +20,6 @@ namespace {
 constexpr int16_t FirstArrowRow = 19;
 constexpr int16_t LastArrowRow = 39;
 constexpr int16_t ArrowColumn = 2;
-
-enum ScanCode : unsigned char {
-  UpArrow = 72,
-  DownArrow = 80,
-  LeftArrow = 75,
-  RightArrow = 77,
-  CtrlLeft = 115,
-  CtrlRight = 116,
-};
 
 void DrawArrowAtFirstAttribute() {
   IndicatorArrow.ArrowAttribute = 1;
@@ -61,16 +53,16 @@ int16_t ArrowStepCode(int step) {
 
 int16_t ExtendedKeyCommand(unsigned char scanCode) {
   switch (scanCode) {
-    case UpArrow:
+    case scan::Up:
       if (IndicatorArrow.ArrowRow > FirstArrowRow) MoveArrow(-5, -1);
       return 0;
-    case DownArrow:
+    case scan::Down:
       if (IndicatorArrow.ArrowRow < LastArrowRow) MoveArrow(5, 1);
       return 0;
-    case LeftArrow: return ArrowStepCode(1);
-    case RightArrow: return ArrowStepCode(2);
-    case CtrlLeft: return ArrowStepCode(0);
-    case CtrlRight: return ArrowStepCode(3);
+    case scan::Left: return ArrowStepCode(1);
+    case scan::Right: return ArrowStepCode(2);
+    case scan::CtrlLeft: return ArrowStepCode(0);
+    case scan::CtrlRight: return ArrowStepCode(3);
     default: return 0;
   }
 }

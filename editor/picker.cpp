@@ -5,6 +5,7 @@
 
 #include "editor/tonnager.h"
 #include "files/yfile60v.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "toolkit/vga60fix.h"
 #include "toolkit/ygwin60v.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int PickerColumns = 5;
 constexpr int PickerRows = 28;
-constexpr int16_t ScanUp = 72, ScanDown = 80, ScanLeft = 75, ScanRight = 77;
 
 using NameTable = std::string[PickerColumns][PickerRows];
 
@@ -77,10 +77,10 @@ const std::string& NameUnder(const NameTable& names, const PickerCursor& cursor)
 }
 
 void MoveCursorByScanCode(PickerCursor& cursor, int16_t scanCode) {
-  if (scanCode == ScanUp && cursor.row > 1) cursor.row = static_cast<int16_t>(cursor.row - 1);
-  if (scanCode == ScanDown && cursor.row < PickerRows) cursor.row = static_cast<int16_t>(cursor.row + 1);
-  if (scanCode == ScanLeft && cursor.column > 1) cursor.column = static_cast<int16_t>(cursor.column - 1);
-  if (scanCode == ScanRight && cursor.column < PickerColumns)
+  if (scanCode == scan::Up && cursor.row > 1) cursor.row = static_cast<int16_t>(cursor.row - 1);
+  if (scanCode == scan::Down && cursor.row < PickerRows) cursor.row = static_cast<int16_t>(cursor.row + 1);
+  if (scanCode == scan::Left && cursor.column > 1) cursor.column = static_cast<int16_t>(cursor.column - 1);
+  if (scanCode == scan::Right && cursor.column < PickerColumns)
     cursor.column = static_cast<int16_t>(cursor.column + 1);
 }
 
@@ -91,12 +91,12 @@ bool HandlePickerKey(const std::string& key, const NameTable& names, PickerCurso
     MoveCursorByScanCode(cursor, static_cast<uint8_t>(key[1]));
     return false;
   }
-  if (key == "\r") {
+  if (key.size() == 1 && key[0] == key::Enter) {
     if (NameUnder(names, cursor).empty()) return false;
     result = NameUnder(names, cursor);
     return true;
   }
-  if (key == "\x1b") {
+  if (key.size() == 1 && key[0] == key::Esc) {
     result = "";
     return true;
   }

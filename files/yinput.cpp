@@ -1,12 +1,10 @@
 // YINPUT: the single-line entry field in which a new path is typed.
 #include "files/yinput.h"
 
+#include "platform/keys.h"
 #include "platform/screen.h"
 
 namespace {
-
-constexpr char BackspaceKey = 8;
-constexpr char EnterKey = 13;
 
 bool IsPathCharacter(char k) {
   return (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9') ||
@@ -50,13 +48,13 @@ std::string EditPathField(int16_t column, int16_t row, int16_t maximum) {
           text += k;
           PrintText(std::string(1, k), false);
         }
-      } else if (k == BackspaceKey && !text.empty()) {
+      } else if (k == key::Backspace && !text.empty()) {
         --count;
         text.pop_back();
         LocateText(row, column + count);
         PrintText(" ", false);
         LocateText(row, column + count);
-      } else if (k == EnterKey) {
+      } else if (k == key::Enter) {
         return FinishedPath(text);
       }
       // Typing into a full field throws the entry away and starts again.

@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/frontends.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace headless {
@@ -28,18 +29,19 @@ struct NamedKey {
 const std::vector<NamedKey>& NamedKeys() {
   static const std::vector<NamedKey> keys = [] {
     std::vector<NamedKey> k = {
-        {"Enter", "\r"}, {"Esc", "\x1b"}, {"Backspace", "\b"}, {"Tab", "\t"}, {"Space", " "},
-        {"Up", pc::ExtendedKey(72)},        {"Down", pc::ExtendedKey(80)},
-        {"Left", pc::ExtendedKey(75)},      {"Right", pc::ExtendedKey(77)},
-        {"CtrlLeft", pc::ExtendedKey(115)}, {"CtrlRight", pc::ExtendedKey(116)},
-        {"Home", pc::ExtendedKey(71)},      {"End", pc::ExtendedKey(79)},
-        {"PgUp", pc::ExtendedKey(73)},      {"PgDn", pc::ExtendedKey(81)},
-        {"Ins", pc::ExtendedKey(82)},       {"Del", pc::ExtendedKey(83)},
+        {"Enter", {key::Enter}},   {"Esc", {key::Esc}}, {"Backspace", {key::Backspace}},
+        {"Tab", {key::Tab}},       {"Space", " "},
+        {"Up", pc::ExtendedKey(scan::Up)},             {"Down", pc::ExtendedKey(scan::Down)},
+        {"Left", pc::ExtendedKey(scan::Left)},         {"Right", pc::ExtendedKey(scan::Right)},
+        {"CtrlLeft", pc::ExtendedKey(scan::CtrlLeft)}, {"CtrlRight", pc::ExtendedKey(scan::CtrlRight)},
+        {"Home", pc::ExtendedKey(scan::Home)},         {"End", pc::ExtendedKey(scan::End)},
+        {"PgUp", pc::ExtendedKey(scan::PgUp)},         {"PgDn", pc::ExtendedKey(scan::PgDn)},
+        {"Ins", pc::ExtendedKey(scan::Ins)},           {"Del", pc::ExtendedKey(scan::Del)},
     };
     static const char* const functionKeys[] = {"F1", "F2", "F3", "F4", "F5",
                                                "F6", "F7", "F8", "F9", "F10"};
     for (int i = 0; i < 10; ++i)
-      k.push_back({functionKeys[i], pc::ExtendedKey(static_cast<uint8_t>(59 + i))});
+      k.push_back({functionKeys[i], pc::ExtendedKey(static_cast<uint8_t>(scan::F1 + i))});
     return k;
   }();
   return keys;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/sdl_frontend.h"
 
@@ -23,32 +24,32 @@ constexpr uint32_t LongestRestMs = 100;
 // as text.
 uint8_t ExtendedScanCode(const SDL_Keysym& key) {
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) return static_cast<uint8_t>(59 + (key.sym - SDLK_F1));
+  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) return static_cast<uint8_t>(scan::F1 + (key.sym - SDLK_F1));
   switch (key.sym) {
-    case SDLK_UP: return 72;
-    case SDLK_DOWN: return 80;
-    case SDLK_LEFT: return ctrl ? 115 : 75;
-    case SDLK_RIGHT: return ctrl ? 116 : 77;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
+    case SDLK_UP: return scan::Up;
+    case SDLK_DOWN: return scan::Down;
+    case SDLK_LEFT: return ctrl ? scan::CtrlLeft : scan::Left;
+    case SDLK_RIGHT: return ctrl ? scan::CtrlRight : scan::Right;
+    case SDLK_HOME: return scan::Home;
+    case SDLK_END: return scan::End;
+    case SDLK_PAGEUP: return scan::PgUp;
+    case SDLK_PAGEDOWN: return scan::PgDn;
+    case SDLK_INSERT: return scan::Ins;
+    case SDLK_DELETE: return scan::Del;
     default: break;
   }
   if (key.mod & KMOD_NUM) return 0;
   switch (key.scancode) {
-    case SDL_SCANCODE_KP_8: return 72;
-    case SDL_SCANCODE_KP_2: return 80;
-    case SDL_SCANCODE_KP_4: return ctrl ? 115 : 75;
-    case SDL_SCANCODE_KP_6: return ctrl ? 116 : 77;
-    case SDL_SCANCODE_KP_7: return 71;
-    case SDL_SCANCODE_KP_1: return 79;
-    case SDL_SCANCODE_KP_9: return 73;
-    case SDL_SCANCODE_KP_3: return 81;
-    case SDL_SCANCODE_KP_0: return 82;
-    case SDL_SCANCODE_KP_PERIOD: return 83;
+    case SDL_SCANCODE_KP_8: return scan::Up;
+    case SDL_SCANCODE_KP_2: return scan::Down;
+    case SDL_SCANCODE_KP_4: return ctrl ? scan::CtrlLeft : scan::Left;
+    case SDL_SCANCODE_KP_6: return ctrl ? scan::CtrlRight : scan::Right;
+    case SDL_SCANCODE_KP_7: return scan::Home;
+    case SDL_SCANCODE_KP_1: return scan::End;
+    case SDL_SCANCODE_KP_9: return scan::PgUp;
+    case SDL_SCANCODE_KP_3: return scan::PgDn;
+    case SDL_SCANCODE_KP_0: return scan::Ins;
+    case SDL_SCANCODE_KP_PERIOD: return scan::Del;
     default: return 0;
   }
 }
@@ -57,10 +58,10 @@ uint8_t ExtendedScanCode(const SDL_Keysym& key) {
 char ControlCharacter(SDL_Keycode sym) {
   switch (sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
+    case SDLK_KP_ENTER: return key::Enter;
+    case SDLK_ESCAPE: return key::Esc;
+    case SDLK_BACKSPACE: return key::Backspace;
+    case SDLK_TAB: return key::Tab;
     default: return 0;
   }
 }

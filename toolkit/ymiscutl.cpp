@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "toolkit/ybutton.h"
 #include "toolkit/ygwin60v.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int16_t YesSet = 7;
 constexpr int16_t AnswerSet = 8;
-const std::string EnterKey = "\r";
 
 bool IsKey(const std::string& key, const char* lower, const char* upper) {
   return key == lower || key == upper;
@@ -83,7 +83,7 @@ void WaitOkButton(int16_t rowOffset) {
   MouseShow();
   for (;;) {
     std::string k = ReadKey();
-    if (k == "o" || k == "O" || k == EnterKey) break;
+    if (k == "o" || k == "O" || k == std::string(1, key::Enter)) break;
     int16_t x = 0, y = 0;
     if (LeftClick(x, y) && HitTestButtonBar(AnswerSet, x, y) == 1) break;
   }
