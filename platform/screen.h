@@ -12,10 +12,12 @@
 
 // ---- Display -------------------------------------------------------------
 
-// The 640x480, 16-colour mode; also re-initialises the adapter.
+// The 640x480, 16-colour mode; also re-initialises the adapter. Every
+// attribute 0-15 then shows the colour register of its own number.
 void SetScreenMode();
 // 30 rows of 8x16 cells or 60 rows of 8x8 cells. A changed row count
-// re-initialises the mode (screen cleared, palette reset, cursor 1,1).
+// re-initialises the mode as the video BIOS does (screen cleared, palette
+// reset, cursor 1,1, attributes 8-15 on colour registers 56-63).
 void SetTextRows(int16_t columns, int16_t rows);
 
 void SetColour(int16_t colour);

@@ -11,9 +11,9 @@ namespace pc {
 
 namespace {
 
-// The 16-colour mode's attribute controller: attributes 8-15 select the
-// bright colour registers 56-63, not 8-15.
-constexpr uint8_t StandardAttributeMapping[16] = {0,  1,  2,  3,  4,  5,  6,  7,
+// The attribute controller as the video BIOS sets it for the 16-colour
+// mode: attributes 8-15 select the bright colour registers 56-63, not 8-15.
+constexpr uint8_t BiosAttributeMapping[16] = {0,  1,  2,  3,  4,  5,  6,  7,
                                                   56, 57, 58, 59, 60, 61, 62, 63};
 
 // Register n of the 64 EGA colours: bits 2, 1, 0 are the strong red, green
@@ -29,11 +29,12 @@ void SetDisplayDefaultColours() {
   }
 }
 
+// A mode set by the video BIOS, as a change of the row count makes one.
 void InitialiseMode(int16_t rows) {
   VideoState& video = machine.video;
   std::memset(video.pixels, 0, sizeof video.pixels);
   SetDisplayDefaultColours();
-  std::memcpy(video.attributeRegisters, StandardAttributeMapping,
+  std::memcpy(video.attributeRegisters, BiosAttributeMapping,
               sizeof video.attributeRegisters);
   video.textRows = rows;
   video.cursorRow = 1;
@@ -58,6 +59,19 @@ void WriteColourRegister(int reg, int32_t value) {
   machine.video.paletteChanged = true;
 }
 
+// The program's own set-up of the 16-colour mode leaves every attribute on
+// the colour register of its own number; registers 8-15 get the bright
+// colours, so the default palette looks as after a BIOS mode set.
+void InitialiseOneToOneMode() {
+  InitialiseMode(30);
+  VideoState& video = machine.video;
+  for (int attribute = 0; attribute < 16; ++attribute) {
+    std::memcpy(video.colourRegisters[attribute],
+                video.colourRegisters[BiosAttributeMapping[attribute]], 3);
+    video.attributeRegisters[attribute] = uint8_t(attribute);
+  }
+}
+
 }  // namespace
 
 void ResetVideoAdapter() { InitialiseMode(30); }
@@ -71,7 +85,7 @@ void FillPixels(int x1, int y1, int x2, int y2, int attribute) {
 
 }  // namespace pc
 
-void SetScreenMode() { pc::ResetVideoAdapter(); }
+void SetScreenMode() { pc::InitialiseOneToOneMode(); }
 
 void SetTextRows(int16_t columns, int16_t rows) {
   if (columns != 80 || (rows != 30 && rows != 60)) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures: runs the built editor headless in a scratch
-# copy of build/demo and writes docs/editor.png (a loaded variant),
-# docs/picker.png (the file picker) and docs/help.png (a help page).
+# copy of build/demo and writes docs/about.png (the about screen),
+# docs/editor.png (a loaded variant), docs/picker.png (the file picker) and
+# docs/help.png (a help page).
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,7 @@ mkdir -p "$root/docs"
 # The listing is in name order: DRW00, MDG01, NVA02, TBR00, ZZZ00. The
 # Timber Wolf is the fourth name. The waits let the animation run a while.
 cat >"$scratch/pictures.txt" <<EOF
+screenshot $scratch/about.png
 key Space
 key L
 key Y
@@ -48,7 +50,7 @@ key Space
 EOF
 
 (cd "$scratch/demo" && "$binary" --headless --script "$scratch/pictures.txt")
-for picture in editor picker help; do
+for picture in about editor picker help; do
   cp "$scratch/$picture.png" "$root/docs/$picture.png"
 done
-echo "screenshots: docs/editor.png docs/picker.png docs/help.png"
+echo "screenshots: docs/about.png docs/editor.png docs/picker.png docs/help.png"

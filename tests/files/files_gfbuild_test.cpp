@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,15 +38,6 @@ TEST(GraphicsFile, HeaderAndTenSlotsOfItsPictures) {
     for (int i = used; i < 322; ++i) EXPECT_EQ(words[slot + static_cast<size_t>(i)], 0) << "unused word " << i;
     EXPECT_EQ(DecodeBlock(words, slot), source[k].rows);
   }
-}
-
-// Attributes 8-15 are not yet mapped to the editor's colours on the about
-// screen; the pictures keep to the colours that look the same on both.
-TEST(GraphicsFile, PicturesUseOnlyColoursShownAlikeOnBothScreens) {
-  const std::set<char> allowed = {'.', '1', '2', '3', '4', '5', '6', '7', 'F'};
-  for (const Picture& picture : PictureSource())
-    for (const std::string& row : picture.rows)
-      for (char c : row) EXPECT_TRUE(allowed.count(c)) << picture.name << ": " << c;
 }
 
 class GfBuildTool : public FilesTest {

@@ -51,8 +51,9 @@ Levels ColourOf(int attribute) {
   return {c.r, c.g, c.b};
 }
 
+// The sixteen colours of the display's defaults, whichever register each
+// attribute looks at.
 void ExpectDefaultColours() {
-  // Attributes 0-7 show registers 0-7, attributes 8-15 registers 56-63.
   const Levels expected[16] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
                                {42, 0, 0},   {42, 0, 42},  {42, 42, 0},  {42, 42, 42},
                                {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -65,17 +66,32 @@ void ExpectDefaultColours() {
   }
 }
 
-TEST_F(VideoTest, ModeSetUpGivesTheDisplayDefaults) {
+// Attributes 8-15 on registers 8-15 (one to one) or on 56-63.
+void ExpectBrightAttributesOn(int firstRegister) {
+  for (int a = 8; a < 16; ++a)
+    EXPECT_EQ(pc::machine.video.attributeRegisters[a], firstRegister + a - 8) << "attribute " << a;
+  for (int a = 0; a < 8; ++a) EXPECT_EQ(pc::machine.video.attributeRegisters[a], a) << "attribute " << a;
+}
+
+TEST_F(VideoTest, ModeSetUpGivesTheDisplayDefaultsOneToOne) {
+  SetTextRows(80, 60);
   PlotPixel(5, 5);
   SetPaletteEntry(3, 63);
+  SetPaletteEntry(13, 63);
   SetScreenMode();
   ExpectDefaultColours();
-  EXPECT_EQ(pc::machine.video.attributeRegisters[8], 56);
-  EXPECT_EQ(pc::machine.video.attributeRegisters[15], 63);
+  ExpectBrightAttributesOn(8);
   for (int reg = 64; reg < 256; ++reg) EXPECT_EQ(pc::machine.video.colourRegisters[reg][0], 0);
   EXPECT_EQ(At(5, 5), 0);
   EXPECT_EQ(pc::machine.video.textRows, 30);
   EXPECT_EQ(pc::machine.video.colour, 15);
+
+  // The editor's colours for 8-15 show at once, with no fix of the mapping.
+  SetPaletteEntry(13, 21 + 256 * 21 + 65536 * 21);
+  EXPECT_EQ(ColourOf(13).g, 21);
+  // The same row count again is no mode set.
+  SetTextRows(80, 30);
+  ExpectBrightAttributesOn(8);
 }
 
 TEST_F(VideoTest, PaletteEntriesWriteColourRegistersNotAttributes) {
@@ -103,6 +119,7 @@ TEST_F(VideoTest, PaletteEntriesWriteColourRegistersNotAttributes) {
 }
 
 TEST_F(VideoTest, SixtyRowSwitchResetsPaletteAndLeavesBrightAttributesHigh) {
+  SetScreenMode();
   int32_t table[16];
   for (int i = 0; i < 16; ++i) table[i] = 63 * 65536;  // all blue
   SetPaletteTable(table);
@@ -114,6 +131,7 @@ TEST_F(VideoTest, SixtyRowSwitchResetsPaletteAndLeavesBrightAttributesHigh) {
   EXPECT_TRUE(pc::machine.video.paletteChanged);
   EXPECT_EQ(At(100, 100), 0);
   ExpectDefaultColours();
+  ExpectBrightAttributesOn(56);
 
   // The program's table written again reaches attributes 0-7 only.
   SetPaletteTable(table);

@@ -3,15 +3,13 @@
 // original only in the byte of the attribute that was changed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "demo_copy.h"
 
 namespace {
 
@@ -46,31 +44,9 @@ std::string TextAt(const std::vector<std::string>& rows, size_t row, size_t colu
   return column - 1 < line.size() ? line.substr(column - 1, length) : "";
 }
 
-class DemoRoadTest : public ::testing::Test {
+class DemoRoadTest : public DemoCopyTest {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("tonnager-demo-road-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const fs::path demo = fs::path(TONNAGER_BUILD_DIR) / "demo";
-    ASSERT_TRUE(fs::exists(demo / "TONNAGER.GF")) << "build the demo_files target first";
-    fs::copy(demo, folder / "demo", fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  int RunTonnager(const std::string& script) {
-    const fs::path scriptFile = folder / "road.txt";
-    std::ofstream(scriptFile) << script;
-    const std::string command = "cd '" + (folder / "demo").string() + "' && '" + TONNAGER_BINARY +
-                                "' --headless --script '" + scriptFile.string() + "' >'" +
-                                (folder / "out.txt").string() + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-
   std::string Seen(const char* name) const { return (folder / name).string(); }
-
-  fs::path folder;
 };
 
 TEST_F(DemoRoadTest, LoadStepSaveHelpAndQuit) {

@@ -47,6 +47,15 @@ TEST_F(ToolkitTest, SixtyRowSequenceEndsInTheEditorPalette) {
   }
 }
 
+// Start-up's order: the palette is set on the 30-row grid of the mode set-up,
+// before any switch to 60 rows.
+TEST_F(ToolkitTest, OnTheModeAsSetUpTheEditorPaletteNeedsNoFix) {
+  SetScreenMode();
+  ScramblePalette();
+  SetEditorPalette();
+  ExpectEditorPalette();
+}
+
 TEST_F(ToolkitTest, SetEditorPaletteTwiceGivesTheSamePalette) {
   SetTextRows(80, 30);
   SetTextRows(80, 60);
