@@ -19,11 +19,6 @@ PanelColours PanelFrameColours() {
   }
 }
 
-void Line(int xa, int ya, int xb, int yb) {
-  DrawLine(static_cast<float>(xa), static_cast<float>(ya), static_cast<float>(xb),
-           static_cast<float>(yb));
-}
-
 // The pixel rectangle of the panel is cleared and CurrentWindow set; the
 // frame itself is left to the caller.
 struct PanelFrame {

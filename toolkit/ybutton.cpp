@@ -57,11 +57,6 @@ void SetColumnEntry(int set, int entry, int16_t value) {
   if (entry >= 0 && entry <= ColumnLastEntry) ButtonRegistry.ColumnTable[set][entry] = value;
 }
 
-void Line(int xa, int ya, int xb, int yb) {
-  DrawLine(static_cast<float>(xa), static_cast<float>(ya), static_cast<float>(xb),
-           static_cast<float>(yb));
-}
-
 void LineOn(int x, int y) { DrawLine(static_cast<float>(x), static_cast<float>(y)); }
 
 // The label of length n has just been printed at cell origin (xL, yT) in

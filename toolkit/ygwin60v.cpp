@@ -15,6 +15,11 @@ void ResetWindowState() {
   WindowSaveBuffer.assign(2, 0);
 }
 
+void Line(int xa, int ya, int xb, int yb) {
+  DrawLine(static_cast<float>(xa), static_cast<float>(ya), static_cast<float>(xb),
+           static_cast<float>(yb));
+}
+
 namespace {
 
 struct WindowColours {
@@ -44,11 +49,6 @@ void ClearPixelRectangle(int x0, int y0, int x1, int y1) {
               static_cast<int16_t>(y1));
   ClearScreen();
   ResetViewport();
-}
-
-void Line(int xa, int ya, int xb, int yb) {
-  DrawLine(static_cast<float>(xa), static_cast<float>(ya), static_cast<float>(xb),
-           static_cast<float>(yb));
 }
 
 // Raised outer bevel (insets 1, 2) and sunken inner bevel (insets 5, 6).

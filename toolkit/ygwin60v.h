@@ -27,5 +27,7 @@ void ClearWindowInterior();
 void PrintCentred(float rowOffset, const std::string& text);
 void PrintWrapped(float rowOffset, const std::string& text);
 int16_t BlockImageWords(int16_t widthPixels, int16_t heightPixels);
+// A one-pixel line between two pixel points, in the current colour.
+void Line(int xa, int ya, int xb, int yb);
 void ShowFunctionAborted();
 void PrintCentredOnScreen(int16_t row, const std::string& text);
