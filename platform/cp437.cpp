@@ -1,6 +1,7 @@
 // Code page 437 as Unicode: the graphics symbols the display shows for the
 // control codes, ASCII, then the accented letters, box drawing and
-// mathematical signs of the upper half. Code 0 shows as a blank.
+// mathematical signs of the upper half. Code 0 shows as a blank. With the
+// UTF-8 spelling of Unicode text, both ways.
 #include "platform/machine.h"
 
 namespace pc {
@@ -44,5 +45,50 @@ const char32_t Cp437ToUnicode[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+uint8_t Cp437FromUnicode(char32_t codePoint) {
+  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<uint8_t>(codePoint);
+  for (int code = 128; code < 256; ++code) {
+    if (Cp437ToUnicode[code] == codePoint) return static_cast<uint8_t>(code);
+  }
+  return 0;
+}
+
+bool NextUtf8CodePoint(const std::string& text, size_t& pos, char32_t& codePoint) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  const int extra = lead < 0x80 ? 0
+                    : (lead & 0xE0) == 0xC0 ? 1
+                    : (lead & 0xF0) == 0xE0 ? 2
+                    : (lead & 0xF8) == 0xF0 ? 3
+                                            : -1;
+  if (extra < 0 || pos + extra >= text.size()) return false;
+  char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (byte(pos + i) & 0x3F);
+  }
+  codePoint = cp;
+  pos += extra + 1;
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "platform/dos_internal.h"
 #include "platform/internal.h"
 #include "platform/machine.h"
@@ -11,17 +12,6 @@
 namespace pc {
 
 namespace {
-
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
 
 bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "platform/dos_internal.h"
 #include "platform/internal.h"
 #include "platform/machine.h"
@@ -40,10 +41,6 @@ std::string ReadMask(uint16_t segment, uint16_t offset) {
     mask += static_cast<char>(byte);
   }
   return std::string(1, '\0');  // unterminated: matches nothing
-}
-
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // One part of the blank-padded 11-character form DOS compares names in:

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/ascii.h"
 #include "platform/dos.h"
 #include "platform/frontends.h"
 #include "platform/keys.h"
@@ -47,59 +48,25 @@ const std::vector<NamedKey>& NamedKeys() {
   return keys;
 }
 
-bool SameIgnoringCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// One UTF-8 character from text at pos; false when the bytes are not UTF-8.
-bool NextCodePoint(const std::string& text, size_t& pos, char32_t& cp) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  const int extra = lead < 0x80 ? 0
-                    : (lead & 0xE0) == 0xC0 ? 1
-                    : (lead & 0xF0) == 0xE0 ? 2
-                    : (lead & 0xF8) == 0xF0 ? 3
-                                            : -1;
-  if (extra < 0 || pos + extra >= text.size()) return false;
-  cp = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (byte(pos + i) & 0x3F);
-  }
-  pos += extra + 1;
-  return true;
-}
-
 // The key a character of the script stands for: printable ASCII and Tab as
 // they are, other characters through code page 437.
 bool CharacterKey(char32_t cp, std::string& key) {
-  if ((cp >= 0x20 && cp < 0x7F) || cp == '\t') {
-    key = std::string(1, static_cast<char>(cp));
-    return true;
-  }
-  for (int code = 128; code < 256; ++code) {
-    if (pc::Cp437ToUnicode[code] == cp) {
-      key = std::string(1, static_cast<char>(code));
-      return true;
-    }
-  }
-  return false;
+  const uint8_t code = cp == '\t' ? uint8_t(key::Tab) : pc::Cp437FromUnicode(cp);
+  if (code == 0) return false;
+  key = std::string(1, static_cast<char>(code));
+  return true;
 }
 
 bool ParseKey(const std::string& word, std::string& key) {
   for (const NamedKey& named : NamedKeys()) {
-    if (SameIgnoringCase(word, named.name)) {
+    if (pc::SameIgnoringCase(word, named.name)) {
       key = named.code;
       return true;
     }
   }
   size_t pos = 0;
   char32_t cp = 0;
-  return NextCodePoint(word, pos, cp) && pos == word.size() && cp != ' ' && CharacterKey(cp, key);
+  return pc::NextUtf8CodePoint(word, pos, cp) && pos == word.size() && cp != ' ' && CharacterKey(cp, key);
 }
 
 bool ParseWhole(const std::string& word, int& value) {
@@ -123,7 +90,7 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 bool EndsWithPng(const std::string& file) {
-  return file.size() > 4 && SameIgnoringCase(file.substr(file.size() - 4), ".png");
+  return file.size() > 4 && pc::SameIgnoringCase(file.substr(file.size() - 4), ".png");
 }
 
 // Fills line from the command and its arguments; gives "" or what is wrong.
@@ -142,7 +109,7 @@ std::string ParseCommand(const std::string& command, const std::string& rest, Sc
       const size_t start = pos;
       char32_t cp = 0;
       std::string key;
-      if (!NextCodePoint(rest, pos, cp)) return "type: the text is not valid UTF-8";
+      if (!pc::NextUtf8CodePoint(rest, pos, cp)) return "type: the text is not valid UTF-8";
       if (!CharacterKey(cp, key)) return "type: cannot type '" + rest.substr(start, pos - start) + "'";
       line.keys.push_back(key);
     }

@@ -11,7 +11,10 @@ namespace pc {
 // defaults, attribute registers to the standard mapping, 30 rows, cursor 1,1.
 void ResetVideoAdapter();
 
-// DOS interrupt 21h: functions 2Fh, 4Eh and 4Fh.
+// The services behind SoftwareInterrupt: the mouse driver (33h), the video
+// BIOS (10h) and DOS (21h: functions 2Fh, 4Eh and 4Fh).
+void MouseDriver(const RegTypeX& in, RegTypeX& out);
+void VideoBios(const RegTypeX& in);
 void DosInterrupt(const RegTypeX& in, RegTypeX& out);
 
 // A platform operation failed. Calls the armed handler (and returns, so the

@@ -104,6 +104,8 @@ void MoveMouse(int x, int y);
 // One press of button 0 (left), 1 (right) or 2 (middle) at the pointer.
 void PressMouseButton(int button);
 void AdvanceClockTick();
+// The host's local time of day in seconds, as the PC's clock counts them.
+double HostSecondsSinceMidnight();
 
 // ---- Disk -----------------------------------------------------------------
 
@@ -119,7 +121,8 @@ void ResetDos();
 // ---- Observation ----------------------------------------------------------
 
 Rgb AttributeColour(int attribute);  // through the adapter's registers, 6-bit
-Rgb ScreenRgb(int x, int y);         // 8-bit levels, round(L * 255 / 63)
+Rgb AttributeRgb(int attribute);     // the same in 8-bit levels, round(L * 255 / 63)
+Rgb ScreenRgb(int x, int y);         // the pixel's AttributeRgb
 // The text grid in force, one UTF-8 string of 80 characters per row.
 std::vector<std::string> TextView();
 // The arrow pointer's shape: 0 transparent, 1 black edge, 2 white.
@@ -133,5 +136,12 @@ extern const uint8_t Font8x16[256][16];
 extern const uint8_t Font8x8[256][8];
 // Unicode code point of each code page 437 character.
 extern const char32_t Cp437ToUnicode[256];
+// The code page 437 character of a code point: printable ASCII as it is,
+// the upper half through Cp437ToUnicode; 0 when code page 437 has none.
+uint8_t Cp437FromUnicode(char32_t codePoint);
+// The UTF-8 character of text at pos (which must be inside text), pos moved
+// past it; false, and nothing moved, when the bytes there are not UTF-8.
+bool NextUtf8CodePoint(const std::string& text, size_t& pos, char32_t& codePoint);
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace pc

@@ -49,10 +49,14 @@ uint8_t EightBitLevel(uint8_t level) { return uint8_t(((level & 63) * 255 + 31) 
 
 }  // namespace
 
+Rgb AttributeRgb(int attribute) {
+  const Rgb six = AttributeColour(attribute);
+  return {EightBitLevel(six.r), EightBitLevel(six.g), EightBitLevel(six.b)};
+}
+
 Rgb ScreenRgb(int x, int y) {
   if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return {};
-  const Rgb six = AttributeColour(machine.video.pixels[y][x]);
-  return {EightBitLevel(six.r), EightBitLevel(six.g), EightBitLevel(six.b)};
+  return AttributeRgb(machine.video.pixels[y][x]);
 }
 
 // ---- The text grid ---------------------------------------------------------
@@ -100,24 +104,6 @@ const GlyphIndex& GlyphIndexFor(int height) {
   static const GlyphIndex tall = BuildGlyphIndex(16);
   static const GlyphIndex small = BuildGlyphIndex(8);
   return height == 8 ? small : tall;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
 }
 
 constexpr char32_t Unreadable = 0xFFFD;

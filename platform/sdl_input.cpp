@@ -3,9 +3,7 @@
 // program that keeps finding nothing is let to rest until the next event or
 // clock tick.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <string>
 
 #include "platform/dos.h"
@@ -90,28 +88,17 @@ bool HandleKeyDown(const SDL_KeyboardEvent& event) {
   return false;
 }
 
-// The code page 437 character of a Unicode code point, 0 when it has none.
-uint8_t Cp437Character(char32_t codePoint) {
-  if (codePoint >= 32 && codePoint < 127) return static_cast<uint8_t>(codePoint);
-  for (int c = 128; c < 256; ++c) {
-    if (Cp437ToUnicode[c] == codePoint) return static_cast<uint8_t>(c);
-  }
-  return 0;
-}
-
 // Decodes UTF-8 text and types each character that code page 437 has.
 bool HandleText(const char* text) {
   bool typed = false;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p) {
-    char32_t codePoint = *p;
-    int following = 0;
-    if (*p >= 0xF0) codePoint = *p & 0x07, following = 3;
-    else if (*p >= 0xE0) codePoint = *p & 0x0F, following = 2;
-    else if (*p >= 0xC0) codePoint = *p & 0x1F, following = 1;
-    ++p;
-    for (; following > 0 && (*p & 0xC0) == 0x80; --following, ++p) codePoint = (codePoint << 6) | (*p & 0x3F);
-    if (const uint8_t c = Cp437Character(codePoint)) {
+  const std::string utf8 = text;
+  for (size_t pos = 0; pos < utf8.size();) {
+    char32_t codePoint = 0;
+    if (!NextUtf8CodePoint(utf8, pos, codePoint)) {
+      ++pos;
+      continue;
+    }
+    if (const uint8_t c = Cp437FromUnicode(codePoint)) {
       PushKey(std::string(1, static_cast<char>(c)));
       typed = true;
     }
@@ -171,17 +158,6 @@ bool HandleEvent(const SDL_Event& event) {
 }
 
 bool InputWaiting() { return !machine.keyboard.empty() || machine.mouse.pressCount[0] > 0; }
-
-// Seconds since local midnight, as the PC's clock counts them.
-double HostSecondsSinceMidnight() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t whole = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const double fraction = duration<double>(now - system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
 
 // Polls since the timer reading last changed: the program gets one quiet
 // turn of its loop after every tick (its animation steps then) before the

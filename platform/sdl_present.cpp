@@ -50,12 +50,10 @@ Layout MakeLayout(int surfaceWidth, int surfaceHeight) {
   return layout;
 }
 
-uint8_t Level8(uint8_t level6) { return static_cast<uint8_t>((level6 * 255 + 31) / 63); }
-
 void UpdateColours(const SDL_PixelFormat* format) {
   for (int a = 0; a < 16; ++a) {
-    const Rgb c = AttributeColour(a);
-    state.colours[a] = SDL_MapRGB(format, Level8(c.r), Level8(c.g), Level8(c.b));
+    const Rgb c = AttributeRgb(a);
+    state.colours[a] = SDL_MapRGB(format, c.r, c.g, c.b);
   }
   state.black = SDL_MapRGB(format, 0, 0, 0);
   state.white = SDL_MapRGB(format, 255, 255, 255);
