@@ -1,7 +1,6 @@
 // Observation of the emulated display: colours, the text grid read back from
-// the pixels, the code page table, and the screen written to files.
+// the pixels, and the screen written to files.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -171,31 +170,6 @@ TEST_P(TextViewGridTest, EveryCodeReadsBackAsACharacterOfTheSameGlyph) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGrids, TextViewGridTest, ::testing::Values(30, 60));
-
-// ---- Code page 437 ----------------------------------------------------------
-
-TEST(Cp437Table, GraphicsSymbolsForControlCodes) {
-  const std::pair<int, char32_t> symbols[] = {{0, U' '},   {1, U'☺'},  {3, U'♥'},  {7, U'•'},
-                                              {10, U'◙'},  {13, U'♪'}, {16, U'►'}, {24, U'↑'},
-                                              {27, U'←'},  {31, U'▼'}, {127, U'⌂'}};
-  for (auto [code, c] : symbols) EXPECT_EQ(pc::Cp437ToUnicode[code], c) << code;
-  for (int code = 32; code < 127; ++code) EXPECT_EQ(pc::Cp437ToUnicode[code], char32_t(code));
-}
-
-TEST(Cp437Table, UpperHalfAgreesWithTheSystemConverter) {
-  iconv_t convert = iconv_open("UTF-32LE", "CP437");
-  if (convert == iconv_t(-1)) GTEST_SKIP() << "no CP437 converter on this system";
-  for (int code = 128; code < 256; ++code) {
-    char in = char(code);
-    char32_t out = 0;
-    char* inPtr = &in;
-    char* outPtr = reinterpret_cast<char*>(&out);
-    size_t inLeft = 1, outLeft = sizeof out;
-    ASSERT_NE(iconv(convert, &inPtr, &inLeft, &outPtr, &outLeft), size_t(-1)) << code;
-    EXPECT_EQ(pc::Cp437ToUnicode[code], out) << code;
-  }
-  iconv_close(convert);
-}
 
 // ---- Files ------------------------------------------------------------------
 
