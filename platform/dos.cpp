@@ -20,6 +20,8 @@ DosState dos;
 
 namespace {
 
+FileHooks fileHooks;
+
 constexpr int16_t FileChannel = 1;
 constexpr size_t LineChunk = 256;
 constexpr size_t ImageHeaderBytes = 7;
@@ -38,6 +40,10 @@ std::string ReleaseChannel() {
   std::string reason;
   if (channel.mode == FileMode::ByteAccess && ::fsync(channel.fd) != 0) reason = ErrnoReason(errno);
   if (::close(channel.fd) != 0 && reason.empty()) reason = ErrnoReason(errno);
+  if (channel.mode == FileMode::ByteAccess && fileHooks.afterClosing) {
+    std::string kept = fileHooks.afterClosing(channel.host);
+    if (reason.empty()) reason = kept;
+  }
   channel = ChannelState{};
   return reason;
 }
@@ -66,10 +72,10 @@ std::string MissingReason(const std::filesystem::path& host, int number) {
   return folderThere ? "no such file" : "no such folder";
 }
 
-// Opens dosName read-only or read-write as a regular file; -1 after the
-// failure was raised under operation.
-int OpenRegularFile(const char* operation, const std::string& dosName, bool forWriting) {
-  std::filesystem::path host;
+// Opens dosName read-only or read-write as a regular file, found at host;
+// -1 after the failure was raised under operation.
+int OpenRegularFile(const char* operation, const std::string& dosName, bool forWriting,
+                    std::filesystem::path& host) {
   switch (MapDosName(dosName, host)) {
     case NameStatus::InvalidName:
       RaiseFailure(operation, dosName, "invalid file name");
@@ -80,6 +86,7 @@ int OpenRegularFile(const char* operation, const std::string& dosName, bool forW
     case NameStatus::Mapped:
       break;
   }
+  PrepareFile(host, forWriting);
   struct stat status {};
   if (::stat(host.c_str(), &status) != 0) {
     RaiseFailure(operation, dosName, MissingReason(host, errno));
@@ -166,8 +173,19 @@ void RaiseFailure(const std::string& operation, const std::string& file, const s
   EndProgram(3);
 }
 
+void PrepareFolder(const std::filesystem::path& folder) {
+  if (fileHooks.beforeListing) fileHooks.beforeListing(folder);
+}
+
+void PrepareFile(const std::filesystem::path& file, bool forWriting) {
+  if (fileHooks.beforeOpening) fileHooks.beforeOpening(file, forWriting);
+}
+
+void SetFileHooks(FileHooks hooks) { fileHooks = std::move(hooks); }
+
 void ResetDos() {
   ReleaseChannel();
+  fileHooks = FileHooks{};
   dos.trap = TrapState{};
   ForgetSearch();
   ResetDosMemory();
@@ -186,12 +204,14 @@ void OpenFile(const std::string& name, int16_t channel, FileMode mode) {
     pc::RaiseFailure("open", name, "channel 1 is already open");
     return;
   }
-  int fd = pc::OpenRegularFile("open", name, mode == FileMode::ByteAccess);
+  std::filesystem::path host;
+  int fd = pc::OpenRegularFile("open", name, mode == FileMode::ByteAccess, host);
   if (fd < 0) return;
   dos.channel.fd = fd;
   dos.channel.mode = mode;
   dos.channel.position = 0;
   dos.channel.name = name;
+  dos.channel.host = host;
 }
 
 std::string ReadLine(int16_t channel) {
@@ -269,6 +289,13 @@ void WriteBytes(int16_t channel, const std::string& bytes) {
     pc::RaiseFailure("write", open.name, pc::ErrnoReason(errno));
     return;
   }
+  if (pc::fileHooks.afterWriting) {
+    std::string reason = pc::fileHooks.afterWriting(open.host, open.position, bytes);
+    if (!reason.empty()) {
+      pc::RaiseFailure("write", open.name, reason);
+      return;
+    }
+  }
   open.position += static_cast<int64_t>(bytes.size());
 }
 
@@ -280,7 +307,8 @@ void CloseFile(int16_t channel) {
 }
 
 void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array, int32_t index) {
-  int fd = pc::OpenRegularFile("load", name, false);
+  std::filesystem::path host;
+  int fd = pc::OpenRegularFile("load", name, false, host);
   if (fd < 0) return;
   struct Closer {
     int fd;

@@ -30,6 +30,7 @@ struct ChannelState {
   FileMode mode = FileMode::LineRead;
   int64_t position = 0;  // 0-based
   std::string name;      // as the program gave it
+  std::filesystem::path host;
 };
 
 struct FoundEntry {
@@ -62,6 +63,11 @@ struct DosState {
 };
 
 extern DosState dos;
+
+// The front end's file hooks (SetFileHooks), called where the services
+// read a folder or open a file.
+void PrepareFolder(const std::filesystem::path& folder);
+void PrepareFile(const std::filesystem::path& file, bool forWriting);
 
 enum class NameStatus { Mapped, InvalidName, NoSuchDrive };
 

@@ -37,6 +37,7 @@ bool DriveFolder(char letter, std::filesystem::path& folder) {
 // The host entry of folder whose name equals component but for case; an
 // exact match wins, then the first in name order. Empty when none.
 std::string MatchingEntry(const std::filesystem::path& folder, const std::string& component) {
+  PrepareFolder(folder);
   std::error_code error;
   std::string best;
   std::filesystem::directory_iterator entry(folder, error);

@@ -165,8 +165,9 @@ void FindFirstEntry(const RegTypeX& in, RegTypeX& out) {
 
   std::filesystem::path folder;
   std::error_code error;
-  if (folderPart.find_first_of("*?") != std::string::npos || !MapDosPath(folderPart, folder) ||
-      !std::filesystem::is_directory(folder, error)) {
+  const bool mapped = folderPart.find_first_of("*?") == std::string::npos && MapDosPath(folderPart, folder);
+  if (mapped) PrepareFolder(folder);
+  if (!mapped || !std::filesystem::is_directory(folder, error)) {
     SetCarry(out, PathNotFound);
     return;
   }

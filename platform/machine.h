@@ -94,6 +94,20 @@ enum class PollKind { Key, MousePress };
 // call, before the poll is answered.
 void SetPollHook(std::function<void(PollKind)> hook);
 
+// For a front end whose drives are a copy of files kept elsewhere (the
+// browser's folders): it brings a folder or file up to date before the DOS
+// services read it, and carries each write of a file opened for byte access
+// on to where the file is kept. A hook that gives a reason reports a failure
+// of the operation. Members left empty do nothing; ResetMachine clears them.
+struct FileHooks {
+  std::function<void(const std::filesystem::path& folder)> beforeListing;
+  std::function<void(const std::filesystem::path& file, bool forWriting)> beforeOpening;
+  std::function<std::string(const std::filesystem::path& file, int64_t offset, const std::string& bytes)>
+      afterWriting;
+  std::function<std::string(const std::filesystem::path& file)> afterClosing;
+};
+void SetFileHooks(FileHooks hooks);
+
 // ---- Input ----------------------------------------------------------------
 
 // Into the typeahead buffer; false (and dropped) when the buffer is full.

@@ -1,7 +1,9 @@
 // What a person sees on the emulated display: colours through the palette,
 // the text grid read back from the pixels, the pointer, and the screen
 // written out as a picture or as raw attribute bytes.
+#ifndef TONNAGER_NO_PNG
 #include <png.h>
+#endif
 #include <unistd.h>
 
 #include <array>
@@ -174,6 +176,7 @@ bool MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem
   return false;
 }
 
+#ifndef TONNAGER_NO_PNG
 void DrawPointer(std::vector<uint8_t>& rgb) {
   const MouseDriverState& mouse = machine.mouse;
   for (int row = 0; row < PointerHeight; ++row) {
@@ -187,9 +190,14 @@ void DrawPointer(std::vector<uint8_t>& rgb) {
     }
   }
 }
+#endif
 
 }  // namespace
 
+#ifdef TONNAGER_NO_PNG
+// A build without the PNG library (the browser's) writes no screenshots.
+bool WriteScreenshotPng(const std::filesystem::path&, bool) { return false; }
+#else
 bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer) {
   std::vector<uint8_t> rgb(size_t(ScreenWidth) * ScreenHeight * 3);
   for (int y = 0; y < ScreenHeight; ++y) {
@@ -217,6 +225,7 @@ bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer) {
   }
   return MoveIntoPlace(temporary, file);
 }
+#endif
 
 bool WritePixels(const std::filesystem::path& file) {
   const std::filesystem::path temporary = TemporaryBeside(file);
