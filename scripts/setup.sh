@@ -9,7 +9,10 @@ packages=(
   console-data console-setup-linux
   xvfb xdotool imagemagick x11-utils openbox
   clang libclang-rt-14-dev valgrind
+  emscripten chromium nodejs
 )
+# Some builds of nodejs carry npm; Debian's has it as a package of its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

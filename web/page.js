@@ -1,0 +1,391 @@
+'use strict';
+// The page around Tonnager: the canvas and its drawn pointer, keys and
+// pointer events queued for the program, full screen, and drive C: made of
+// the folder the player picks (or the .MEK files they open where the
+// browser has no folder picker).
+(() => {
+  const Width = 640, Height = 480;
+  const ProgramFolder = '/tonnager';
+  const DriveC = '/c';
+  const VariantFolder = '/c/MECH2/MEK';
+  const TakenKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp',
+    'PageDown', 'Insert', 'Delete', 'Enter', 'Escape', 'Backspace', 'Tab',
+    'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10']);
+  const KeyEvent = 1, MoveEvent = 2, PressEvent = 3;
+
+  const element = id => document.getElementById(id);
+  const stage = element('stage'), frame = element('frame');
+  const screen = element('screen'), pointer = element('pointer');
+  const context = screen.getContext('2d');
+  const status = text => { element('status').textContent = text; };
+  const hasPicker = typeof window.showDirectoryPicker === 'function';
+
+  // ---- Screen and pointer ---------------------------------------------------
+
+  let scale = 1;  // CSS pixels per screen pixel
+  const drawnPointer = { x: 0, y: 0, shown: false, width: 0, height: 0 };
+
+  // The largest whole number of device pixels per screen pixel that fits.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const factor = Math.max(1, Math.floor(Math.min(stage.clientWidth * ratio / Width,
+                                                   stage.clientHeight * ratio / Height)));
+    scale = factor / ratio;
+    frame.style.width = screen.style.width = `${Width * scale}px`;
+    frame.style.height = screen.style.height = `${Height * scale}px`;
+    pointer.style.width = `${drawnPointer.width * scale}px`;
+    pointer.style.height = `${drawnPointer.height * scale}px`;
+    placePointer(drawnPointer.x, drawnPointer.y, drawnPointer.shown);
+  }
+
+  function placePointer(x, y, shown) {
+    Object.assign(drawnPointer, { x, y, shown });
+    pointer.style.display = shown ? 'block' : 'none';
+    pointer.style.transform = `translate(${x * scale}px, ${y * scale}px)`;
+  }
+
+  // rows: one character a pixel, '0' transparent, '1' black, '2' white.
+  function setPointerShape(rows, width, height) {
+    Object.assign(drawnPointer, { width, height });
+    pointer.width = width;
+    pointer.height = height;
+    const image = new ImageData(width, height);
+    for (let i = 0; i < width * height; ++i) {
+      const shade = rows[i];
+      if (shade === '0') continue;
+      const level = shade === '2' ? 255 : 0;
+      image.data.set([level, level, level, 255], i * 4);
+    }
+    pointer.getContext('2d').putImageData(image, 0, 0);
+    fit();
+  }
+
+  // rgba: address of the whole screen, 640x480 RGBA; only the area is painted.
+  function paint(rgba, x, y, width, height) {
+    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, Width * Height * 4);
+    context.putImageData(new ImageData(pixels, Width, Height), 0, 0, x, y, width, height);
+    if (window.tonnagerFirstFrameMs === undefined) window.tonnagerFirstFrameMs = performance.now();
+  }
+
+  // ---- Input -----------------------------------------------------------------
+
+  const events = [];
+  let wake = null;
+
+  function queue(event) {
+    const last = events[events.length - 1];
+    if (event.kind === MoveEvent && last && last.kind === MoveEvent) events.pop();
+    events.push(event);
+    if (wake) wake();
+  }
+
+  function rest(ms) {
+    if (events.length > 0) return Promise.resolve();
+    return new Promise(resolve => {
+      const done = () => { clearTimeout(timer); wake = null; resolve(); };
+      const timer = setTimeout(done, ms);
+      wake = done;
+    });
+  }
+
+  // Keys the program uses; the browser keeps every other shortcut.
+  function programKey(event) {
+    if (event.altKey || event.metaKey) return false;
+    if (event.ctrlKey) return event.key === 'ArrowLeft' || event.key === 'ArrowRight';
+    return TakenKeys.has(event.key) || [...event.key].length === 1;
+  }
+
+  window.addEventListener('keydown', event => {
+    if (event.target instanceof HTMLInputElement || !programKey(event)) return;
+    event.preventDefault();
+    queue({ kind: KeyEvent, key: event.key, extra: event.ctrlKey ? 1 : 0 });
+  });
+
+  function screenPoint(event) {
+    const box = screen.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * Width / box.width);
+    const y = Math.floor((event.clientY - box.top) * Height / box.height);
+    return { x: Math.min(Math.max(x, 0), Width - 1), y: Math.min(Math.max(y, 0), Height - 1) };
+  }
+
+  screen.addEventListener('mousemove', event => queue({ kind: MoveEvent, ...screenPoint(event) }));
+  screen.addEventListener('mousedown', event => {
+    const button = { 0: 0, 1: 2, 2: 1 }[event.button];
+    if (button === undefined) return;
+    event.preventDefault();
+    queue({ kind: PressEvent, ...screenPoint(event), extra: button });
+  });
+  screen.addEventListener('contextmenu', event => event.preventDefault());
+
+  // ---- Drive C: ----------------------------------------------------------------
+
+  const fs = () => Module.FS;
+  const files = {
+    root: null,             // the picked folder
+    mount: null,            // { path, handle }: where the picked folder is in drive C:
+    opened: new Set(),      // files opened with the file input, by path
+    writes: new Map(),      // path -> { writable, size } while a save is open
+    written: new Set(),     // opened files a save wrote to
+  };
+
+  const exists = path => fs().analyzePath(path).exists;
+  const isFolder = path => fs().isDir(fs().stat(path).mode);
+  const entriesOf = path => fs().readdir(path).filter(name => name !== '.' && name !== '..');
+
+  function removeTree(path) {
+    if (!exists(path)) return;
+    if (isFolder(path)) {
+      for (const name of entriesOf(path)) removeTree(`${path}/${name}`);
+      fs().rmdir(path);
+    } else {
+      fs().unlink(path);
+    }
+  }
+
+  function emptyDriveC() {
+    for (const name of entriesOf(DriveC)) removeTree(`${DriveC}/${name}`);
+    files.mount = null;
+    files.root = null;
+    files.opened.clear();
+    files.written.clear();
+  }
+
+  function reasonOf(error) {
+    switch (error && error.name) {
+      case 'NotFoundError': return 'no such file';
+      case 'NotAllowedError': case 'SecurityError': return 'permission refused';
+      case 'NoModificationAllowedError': return 'the file is in use';
+      default: return String((error && error.message) || error || 'failed');
+    }
+  }
+
+  // The folder's parts below the picked folder; null when it is not inside.
+  function partsBelowMount(path) {
+    const mount = files.mount;
+    if (!mount) return null;
+    if (path === mount.path) return [];
+    if (!path.startsWith(`${mount.path}/`)) return null;
+    return path.slice(mount.path.length + 1).split('/');
+  }
+
+  async function handleAt(parts, lastIsFile) {
+    let handle = files.mount.handle;
+    for (let i = 0; i < parts.length; ++i) {
+      const last = i === parts.length - 1;
+      handle = last && lastIsFile ? await handle.getFileHandle(parts[i])
+                                  : await handle.getDirectoryHandle(parts[i]);
+    }
+    return handle;
+  }
+
+  async function copyIn(handle, path) {
+    const data = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+    fs().writeFile(path, data);
+  }
+
+  // TONNAGER.INI beside TONNAGER.GF is the picked folder's, if it has one.
+  async function refreshIni() {
+    const path = `${ProgramFolder}/TONNAGER.INI`;
+    let found = null;
+    if (files.root) {
+      for await (const [name, handle] of files.root.entries()) {
+        if (handle.kind === 'file' && name.toUpperCase() === 'TONNAGER.INI') found = handle;
+      }
+    }
+    if (found) {
+      await copyIn(found, path).catch(() => removeTree(path));
+    } else {
+      removeTree(path);
+    }
+  }
+
+  // Names and kinds as the folder has them now; files stay empty until opened.
+  async function beforeListing(folder) {
+    if (folder === ProgramFolder) return refreshIni();
+    const parts = partsBelowMount(folder);
+    if (parts === null) return;
+    const listing = new Map();
+    try {
+      for await (const [name, handle] of (await handleAt(parts, false)).entries()) listing.set(name, handle.kind);
+    } catch (error) {
+      if (parts.length > 0) removeTree(folder);
+      return;
+    }
+    fs().mkdirTree(folder);
+    for (const name of entriesOf(folder)) {
+      const kind = isFolder(`${folder}/${name}`) ? 'directory' : 'file';
+      if (listing.get(name) !== kind) removeTree(`${folder}/${name}`);
+    }
+    for (const [name, kind] of listing) {
+      const path = `${folder}/${name}`;
+      if (exists(path)) continue;
+      if (kind === 'directory') fs().mkdir(path);
+      else fs().writeFile(path, new Uint8Array(0));
+    }
+  }
+
+  // The file's bytes as they are now; read-only when writing is refused.
+  async function beforeOpening(file, forWriting) {
+    if (file.toUpperCase() === `${ProgramFolder}/TONNAGER.INI`) return refreshIni();
+    const parts = partsBelowMount(file);
+    if (parts === null || parts.length === 0) return;
+    try {
+      const handle = await handleAt(parts, true);
+      await copyIn(handle, file);
+      if (forWriting) {
+        const options = { mode: 'readwrite' };
+        let permission = await handle.queryPermission(options);
+        if (permission === 'prompt') permission = await handle.requestPermission(options).catch(() => 'denied');
+        fs().chmod(file, permission === 'granted' ? 0o644 : 0o444);
+      }
+    } catch (error) {
+      removeTree(file);
+    }
+  }
+
+  // In place: never past the file's end, so it is never lengthened.
+  async function afterWriting(file, offset, bytes) {
+    if (files.opened.has(file)) {
+      files.written.add(file);
+      return '';
+    }
+    const parts = partsBelowMount(file);
+    if (parts === null) return '';
+    let open = files.writes.get(file);
+    try {
+      if (!open) {
+        const handle = await handleAt(parts, true);
+        const size = (await handle.getFile()).size;
+        open = { writable: await handle.createWritable({ keepExistingData: true }), size };
+        files.writes.set(file, open);
+      }
+      if (offset + bytes.length > open.size) throw new Error('the write would lengthen the file');
+      await open.writable.seek(offset);
+      await open.writable.write(bytes);
+      return '';
+    } catch (error) {
+      files.writes.delete(file);
+      if (open) await open.writable.abort().catch(() => {});
+      return reasonOf(error);
+    }
+  }
+
+  async function afterClosing(file) {
+    if (files.written.delete(file)) offerDownload(file);
+    const open = files.writes.get(file);
+    if (!open) return '';
+    files.writes.delete(file);
+    try {
+      await open.writable.close();
+      return '';
+    } catch (error) {
+      return reasonOf(error);
+    }
+  }
+
+  function offerDownload(file) {
+    const name = file.slice(file.lastIndexOf('/') + 1);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([fs().readFile(file)], { type: 'application/octet-stream' }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    status(`Saved: your browser offers ${name} as a download.`);
+  }
+
+  async function hasEntry(folder, test) {
+    for await (const [name, handle] of folder.entries()) if (test(name, handle)) return true;
+    return false;
+  }
+
+  // A folder holding .MEK files is C:\MECH2\MEK\, one holding a MEK folder
+  // is C:\MECH2\, any other is C:\ (folder names count where the contents
+  // tell nothing).
+  async function placeOf(handle) {
+    const name = handle.name.toUpperCase();
+    if (await hasEntry(handle, (n, h) => h.kind === 'file' && /\.MEK$/i.test(n)) || name === 'MEK') {
+      return VariantFolder;
+    }
+    if (await hasEntry(handle, (n, h) => h.kind === 'directory' && n.toUpperCase() === 'MEK') ||
+        name === 'MECH2') {
+      return `${DriveC}/MECH2`;
+    }
+    return DriveC;
+  }
+
+  async function useFolder(handle) {
+    emptyDriveC();
+    const path = await placeOf(handle);
+    fs().mkdirTree(path);
+    files.root = handle;
+    files.mount = { path, handle };
+    const shown = path.slice(DriveC.length).replaceAll('/', '\\');
+    status(`Folder "${handle.name}" is C:${shown || '\\'}`);
+  }
+
+  async function useFiles(list) {
+    emptyDriveC();
+    fs().mkdirTree(VariantFolder);
+    const names = [];
+    for (const file of list) {
+      if (!/\.MEK$/i.test(file.name)) continue;
+      const path = `${VariantFolder}/${file.name}`;
+      fs().writeFile(path, new Uint8Array(await file.arrayBuffer()));
+      files.opened.add(path);
+      names.push(file.name);
+    }
+    status(names.length ? `In C:\\MECH2\\MEK\\: ${names.join(', ')}` : 'No .MEK file was opened.');
+  }
+
+  // ---- The page ----------------------------------------------------------------
+
+  const rule = hasPicker
+    ? 'Open the folder your emulator uses as drive C:, its MECH2 folder or its MEK folder; ' +
+      'the variants are then in C:\\MECH2\\MEK\\. Save writes the six changed bytes into the file in place. ' +
+      'Pick the folder before you leave the about screen if it holds a TONNAGER.INI.'
+    : 'This browser cannot open folders: open one or more .MEK files, which form C:\\MECH2\\MEK\\. ' +
+      'Save then offers the edited file as a download under its own name; ' +
+      'put it back in your MEK folder yourself.';
+  element('rule').textContent = rule;
+  element(hasPicker ? 'pick' : 'files-label').hidden = false;
+  element('pick').addEventListener('click', async () => {
+    try {
+      await useFolder(await window.showDirectoryPicker({ id: 'tonnager', mode: 'readwrite' }));
+    } catch (error) {
+      if (error.name !== 'AbortError') status(`The folder could not be opened: ${reasonOf(error)}`);
+    }
+  });
+  element('files').addEventListener('change', event => useFiles(event.target.files));
+  element('fullscreen').addEventListener('click', () => stage.requestFullscreen().catch(() => {}));
+  document.addEventListener('fullscreenchange', fit);
+  window.addEventListener('resize', fit);
+
+  // For tests: a folder handle from the origin-private file system, or any
+  // other, taken as if it had been picked.
+  window.tonnagerUseFolder = useFolder;
+
+  window.Module = {
+    preRun: [() => {
+      fs().mkdir(ProgramFolder);
+      fs().mkdir(DriveC);
+      Module.addRunDependency('TONNAGER.GF');
+      fetch('TONNAGER.GF')
+        .then(response => (response.ok ? response.arrayBuffer() : Promise.reject(new Error(response.statusText))))
+        .then(data => fs().writeFile(`${ProgramFolder}/TONNAGER.GF`, new Uint8Array(data)))
+        .catch(error => status(`TONNAGER.GF could not be loaded: ${reasonOf(error)}`))
+        .finally(() => Module.removeRunDependency('TONNAGER.GF'));
+    }],
+    print: text => console.log(text),
+    printErr: text => { console.warn(text); status(text); },
+    tonnagerPage: {
+      paint, placePointer, setPointerShape, rest,
+      takeEvent: () => events.shift(),
+      programEnded: code => {
+        window.tonnagerEnded = code;
+        status('Tonnager has ended. Reload the page to start it again.');
+      },
+    },
+    tonnagerFiles: { beforeListing, beforeOpening, afterWriting, afterClosing },
+  };
+  fit();
+})();
