@@ -24,13 +24,6 @@ constexpr const char* IniFileName = "TONNAGER.INI";
 constexpr const char* SpriteFileName = "TONNAGER.GF";
 constexpr float AnimationInterval = 0.01f;
 
-void CreateSharedTables() {
-  ResetWindowState();
-  ResetButtonRegistry();
-  ResetSpriteArray();
-  Animation = AnimationTables{};
-}
-
 [[noreturn]] void ShowLoadErrorAndEnd() {
   ClearScreen();
   PrintText("**** ERROR ****", true);
@@ -75,7 +68,7 @@ void ReadVariantPathSetting() {
 }
 
 void StartUp() {
-  CreateSharedTables();
+  ResetProgramState();
   SetScreenMode();
   ClearScreen();
   SetTextRows(80, 30);
@@ -166,7 +159,11 @@ void FileAccessErrorHandler() {
   ResumeNext();
 }
 
-void ResetEditorState() {
+void ResetProgramState() {
+  ResetCommonState();
+  ResetWindowState();
+  ResetButtonRegistry();
+  ResetSpriteArray();
   VariantRecord = VariantRecordFields{};
   VariantFileName.clear();
   VariantFilePath.clear();

@@ -10,6 +10,10 @@
 
 // The program's entry; ends only through EndProgram.
 void EditorMain();
+// Every module's shared state (editor, help, toolkits) back to its value at
+// program start; start-up begins with it, and so can every later run in the
+// same process.
+void ResetProgramState();
 // elapsed becomes 1 when more than interval seconds have passed since the
 // interval began (and the next interval begins), else 0. An interval of 0
 // first restarts the clock.
@@ -32,6 +36,7 @@ struct VariantRecordFields {
   int16_t HeadArmor = 0;
   std::string MechTypeName = "(NONE)";
   int16_t VariantNumber = 0;
+  bool operator==(const VariantRecordFields&) const = default;
 };
 
 extern VariantRecordFields VariantRecord;
@@ -114,6 +119,3 @@ void ShowClosingScreen();
 void LoadCommand();
 void HelpCommand();
 void QuitCommand();
-
-// Every module state of the editor back to its value at program start.
-void ResetEditorState();

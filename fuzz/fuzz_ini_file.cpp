@@ -67,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out, err;
   int status = headless::RunScript(SessionScript(), [&] {
     pc::SetCurrentFolder(folder);
-    fuzz::ResetModules();
     EditorMain();
   }, out, err);
 

@@ -10,11 +10,7 @@
 #include <system_error>
 
 #include "editor/tonnager.h"
-#include "files/yvgrload.h"
 #include "platform/machine.h"
-#include "toolkit/common.h"
-#include "toolkit/ybutton.h"
-#include "toolkit/ygwin60v.h"
 
 namespace fuzz {
 
@@ -65,18 +61,10 @@ std::string ReadBytes(const std::filesystem::path& file) {
   return bytes.str();
 }
 
-void ResetModules() {
-  ResetCommonState();
-  ResetWindowState();
-  ResetButtonRegistry();
-  ResetSpriteArray();
-  ResetEditorState();
-}
-
 void ResetProgram() {
   pc::ResetMachine();
   pc::SetCurrentFolder(WorkFolder());
-  ResetModules();
+  ResetProgramState();
 }
 
 void AnswerEveryWait(const std::string& key, long maxPolls) {

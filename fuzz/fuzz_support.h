@@ -20,9 +20,8 @@ void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t s
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 std::string ReadBytes(const std::filesystem::path& file);
 
-// Every module of the program at its start values.
-void ResetModules();
-// A switched-on machine with the work folder as drive C:, and ResetModules.
+// A switched-on machine with the work folder as drive C:, and every module
+// of the program at its start values.
 void ResetProgram();
 
 // Every keyboard poll that finds the buffer empty gets `key`. A run that

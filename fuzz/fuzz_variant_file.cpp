@@ -33,12 +33,6 @@ VariantRecordFields EarlierVariant() {
   return earlier;
 }
 
-bool SameRecord(const VariantRecordFields& a, const VariantRecordFields& b) {
-  return a.MaxWeight == b.MaxWeight && a.Speed == b.Speed && a.JumpCapacity == b.JumpCapacity &&
-         a.HeatSinks == b.HeatSinks && a.HeadArmor == b.HeadArmor &&
-         a.MechTypeName == b.MechTypeName && a.VariantNumber == b.VariantNumber;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (size < VariantBytes) {
-    FUZZ_CHECK(SameRecord(VariantRecord, EarlierVariant()));
+    FUZZ_CHECK(VariantRecord == EarlierVariant());
     FUZZ_CHECK(VariantFilePath == std::string(Folder) + EarlierFileName);
     FUZZ_CHECK(VariantFileName == EarlierFileName);
     FUZZ_CHECK(fuzz::ReadBytes(folder / FileName) == original);

@@ -61,14 +61,6 @@ std::vector<std::string> CodePoints(const std::string& utf8) {
 
 }  // namespace
 
-void ResetProgramState() {
-  ResetCommonState();
-  ResetWindowState();
-  ResetButtonRegistry();
-  ResetSpriteArray();
-  ResetEditorState();
-}
-
 void EditorTest::SetUp() {
   pc::ResetMachine();
   root = FreshFolder();

@@ -35,9 +35,6 @@ std::string TestSpriteFile();
 // The graphics data file the build writes.
 std::filesystem::path BuiltSpriteFile();
 
-// Every module state of the program back to program start.
-void ResetProgramState();
-
 // 1-based text row of the grid in force, 80 characters (UTF-8).
 std::string TextRow(int row);
 // The text of count cells from (row, column), both 1-based; each cell of

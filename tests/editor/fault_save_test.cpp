@@ -127,7 +127,7 @@ class FaultSaveTest : public editor_test::EditorTest {
                    }),
                    Press(pc::ExtendedKey(77)), Press("S"), Look("save"), Press("O"), Look("after"), Press("Q"),
                    Press("Y"), Press(" ")});
-    editor_test::ResetProgramState();
+    ResetProgramState();
     status = driver.Run(EditorMain);
     return driver;
   }

@@ -84,11 +84,8 @@ inline void FillTestSprites() {
 }
 
 // Module state as the editor has it once start-up is through.
-inline void ResetProgramState() {
-  ResetCommonState();
-  ResetWindowState();
-  ResetButtonRegistry();
-  ResetEditorState();
+inline void ResetAsAfterStartUp() {
+  ResetProgramState();
   FillTestSprites();
   ColourMode = 1;
 }
@@ -103,7 +100,7 @@ inline int RunScripted(const std::filesystem::path& folder, const std::string& s
       script,
       [&] {
         pc::SetCurrentFolder(folder);
-        ResetProgramState();
+        ResetAsAfterStartUp();
         program();
       },
       out, err);

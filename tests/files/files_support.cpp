@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/tonnager.h"
 #include "files/yvgrload.h"
 #include "platform/machine.h"
 #include "toolkit/common.h"
@@ -38,10 +39,7 @@ void FilesTest::SetUp() {
   std::filesystem::create_directories(root);
   pc::ResetMachine();
   pc::SetCurrentFolder(root);
-  ResetCommonState();
-  ResetWindowState();
-  ResetButtonRegistry();
-  ResetSpriteArray();
+  ResetProgramState();
 }
 
 void FilesTest::TearDown() {

@@ -1,5 +1,6 @@
 #include "toolkit_support.h"
 
+#include "editor/tonnager.h"
 #include "platform/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ybutton.h"
@@ -16,9 +17,7 @@ constexpr int PollsBeforeGivingUp = 400;
 
 void ToolkitTest::SetUp() {
   pc::ResetMachine();
-  ResetCommonState();
-  ResetWindowState();
-  ResetButtonRegistry();
+  ResetProgramState();
   SetTextRows(80, 60);
 }
 
