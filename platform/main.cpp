@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
 #include "editor/tonnager.h"
 #include "platform/dos.h"
 #include "platform/frontends.h"
@@ -150,13 +151,14 @@ int RunProgram(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (cli::IsVariantCommand(args)) return cli::RunVariantCommand(args, std::cout, std::cerr);
   CommandLine line;
   if (std::string problem = ParseArguments(args, line); !problem.empty()) {
     std::cerr << "tonnager: " << problem << "\nTry 'tonnager --help'." << std::endl;
     return 2;
   }
   if (line.help) {
-    std::cout << Usage;
+    std::cout << Usage << "\n" << cli::CommandsUsage;
     return 0;
   }
   if (line.version) {

@@ -1,0 +1,54 @@
+// `tonnager show` and `tonnager set`: the five attributes of variant files
+// read and changed from the command line, without the editor's screen.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "editor/variantformat.h"
+
+namespace cli {
+
+// True when args (without the program name) ask for show or set.
+bool IsVariantCommand(const std::vector<std::string>& args);
+
+// Runs show or set; the result is the exit status: 0 all went well, 1 some
+// file failed, 2 the command line was wrong.
+int RunVariantCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The two commands as `tonnager --help` lists them.
+extern const char* const CommandsUsage;
+
+// ---- The command line's reader -----------------------------------------
+
+// One --attribute N: N alone sets the value, +N and -N step from the value
+// the file holds.
+struct AttributeChange {
+  bool given = false;
+  bool relative = false;
+  int32_t amount = 0;
+};
+
+enum class CommandKind { Show, Set };
+
+struct CommandRequest {
+  CommandKind kind = CommandKind::Show;
+  bool help = false;
+  bool json = false;
+  bool dryRun = false;
+  AttributeChange changes[VariantAttributeCount + 1];  // attributes 1-5
+  std::vector<std::string> paths;
+};
+
+// Fills request from args (the first is "show" or "set"); the result is
+// empty when the command line is good, else what is wrong with it.
+std::string ReadCommandLine(const std::vector<std::string>& args, CommandRequest& request);
+
+// The attribute's name in messages ("max weight") and its option
+// ("--max-weight").
+const char* AttributeName(int16_t attribute);
+std::string AttributeOption(int16_t attribute);
+
+}  // namespace cli

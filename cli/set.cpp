@@ -1,0 +1,109 @@
+// tonnager set: new values for the named attributes, each kept within the
+// editor's limits, written in place as the bytes of those attributes only.
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/variantfiles.h"
+
+namespace cli {
+
+namespace {
+
+struct NewValue {
+  int16_t attribute = 0;
+  int16_t old = 0;
+  int32_t value = 0;
+};
+
+std::vector<NewValue> NewValues(const CommandRequest& request, const VariantValues& values) {
+  std::vector<NewValue> news;
+  for (int16_t attribute = 1; attribute <= VariantAttributeCount; attribute++) {
+    const AttributeChange& change = request.changes[attribute];
+    if (!change.given) continue;
+    const int16_t old = values.attributes[attribute];
+    news.push_back({attribute, old, change.relative ? old + change.amount : change.amount});
+  }
+  return news;
+}
+
+std::string Signed(int32_t amount) { return (amount < 0 ? "" : "+") + std::to_string(amount); }
+
+// Every new value outside its limits, as one message; empty when none is.
+std::string LimitProblems(const CommandRequest& request, const std::vector<NewValue>& news) {
+  std::string problems;
+  for (const NewValue& n : news) {
+    if (WithinLimits(n.attribute, n.value)) continue;
+    const VariantAttributeFormat& format = VariantAttributeTable[n.attribute];
+    const AttributeChange& change = request.changes[n.attribute];
+    problems += problems.empty() ? "" : ", ";
+    problems += AttributeName(n.attribute);
+    if (change.relative) problems += " " + std::to_string(n.old) + " " + Signed(change.amount) + " =";
+    problems += " " + std::to_string(n.value) + " is outside its limits " + std::to_string(format.lowest) +
+                "-" + std::to_string(format.highest);
+  }
+  return problems;
+}
+
+std::string Transitions(const std::vector<NewValue>& news) {
+  std::string text;
+  for (const NewValue& n : news) {
+    text += text.empty() ? "" : ", ";
+    text += std::string(AttributeName(n.attribute)) + " " + std::to_string(n.old) + " -> " + std::to_string(n.value);
+  }
+  return text;
+}
+
+std::vector<ByteChange> ByteChanges(const std::vector<NewValue>& news, const uint8_t* head) {
+  std::vector<ByteChange> changes;
+  for (const NewValue& n : news) {
+    const VariantAttributeFormat& format = VariantAttributeTable[n.attribute];
+    uint8_t bytes[2] = {};
+    AttributeToBytes(static_cast<int16_t>(n.value), bytes);
+    const char* previous = reinterpret_cast<const char*>(head + format.offset);
+    changes.push_back({format.offset, std::string(reinterpret_cast<const char*>(bytes), format.width),
+                       std::string(previous, format.width)});
+  }
+  return changes;
+}
+
+// True when the file was done as asked.
+bool SetFile(const CommandRequest& request, const std::string& path, std::set<std::pair<dev_t, ino_t>>& seen,
+             std::ostream& out, std::ostream& err) {
+  OpenVariant file;
+  const Access access = request.dryRun ? Access::CheckWrite : Access::Write;
+  if (std::string reason = OpenVariantFile(path, access, file); !reason.empty()) {
+    ReportFile(err, path, reason);
+    return false;
+  }
+  // A file named twice is changed once.
+  if (!seen.insert({file.device, file.inode}).second) return true;
+  const std::vector<NewValue> news = NewValues(request, DecodeVariant(path, file.head));
+  if (std::string problems = LimitProblems(request, news); !problems.empty()) {
+    ReportFile(err, path, problems + "; nothing written");
+    return false;
+  }
+  if (request.dryRun) {
+    out << path << ": " << Transitions(news) << "\n";
+    return true;
+  }
+  if (std::string reason = WriteInPlace(file.fd, ByteChanges(news, file.head)); !reason.empty()) {
+    ReportFile(err, path, reason);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunSet(const CommandRequest& request, std::ostream& out, std::ostream& err) {
+  bool failed = false;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  for (const std::string& path : VariantFilesOf(request.paths, err, failed))
+    failed = !SetFile(request, path, seen, out, err) || failed;
+  return failed ? 1 : 0;
+}
+
+}  // namespace cli

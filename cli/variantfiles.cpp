@@ -1,0 +1,202 @@
+// Variant files on the host. Files are only ever opened as they are: never
+// created, truncated or lengthened; writes go to fixed offsets below the
+// length the file has.
+#include "cli/variantfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/heldsignals.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* VariantExtension = ".MEK";
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) c = UpperAscii(c);
+  return text;
+}
+
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+bool IsVariantName(const std::string& name) {
+  const size_t extension = std::strlen(VariantExtension);
+  return name.size() > extension && UpperAscii(name.substr(name.size() - extension)) == VariantExtension;
+}
+
+std::string LowerFirst(std::string reason) {
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return reason;
+}
+
+std::string ErrnoReason(int number) { return LowerFirst(std::strerror(number)); }
+
+// The .MEK files of folder that a listing shows: plain files (or links to
+// them) whose names do not start with a dot, by name without regard to case.
+std::vector<std::string> FolderVariants(const std::string& folder, std::string& reason) {
+  std::vector<std::string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator entry(folder, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    std::error_code kind;
+    if (name[0] != '.' && IsVariantName(name) && std::filesystem::is_regular_file(entry->path(), kind))
+      names.push_back(name);
+  }
+  if (error) {
+    reason = "cannot read the folder: " + LowerFirst(error.message());
+    return {};
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string upperA = UpperAscii(a), upperB = UpperAscii(b);
+    return upperA != upperB ? upperA < upperB : a < b;
+  });
+  std::vector<std::string> files;
+  for (const std::string& name : names) files.push_back((std::filesystem::path(folder) / name).string());
+  return files;
+}
+
+bool ReadFully(int fd, uint8_t* buffer, size_t count, off_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd, buffer + done, count - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool WriteFully(int fd, const std::string& bytes, off_t offset) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The previous bytes of changes 0 to last, last first; false when one of
+// them could not be written.
+bool PutBack(int fd, const std::vector<ByteChange>& changes, size_t last) {
+  bool whole = true;
+  for (size_t i = last + 1; i-- > 0;) whole = WriteFully(fd, changes[i].previous, changes[i].offset) && whole;
+  return ::fsync(fd) == 0 && whole;
+}
+
+std::string CheckFileKind(const struct stat& status, Access access) {
+  if (!S_ISREG(status.st_mode)) return "not a file";
+  // As the emulated DOS does: no write permission means read-only, even for root.
+  if (access != Access::Read && (status.st_mode & 0222) == 0) return "the file is read-only";
+  return {};
+}
+
+}  // namespace
+
+void ReportFile(std::ostream& err, const std::string& path, const std::string& reason) {
+  err << "tonnager: " << path << ": " << reason << "\n";
+}
+
+std::vector<std::string> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
+                                        bool& failed) {
+  std::vector<std::string> files;
+  for (const std::string& path : paths) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+      files.push_back(path);
+      continue;
+    }
+    std::string reason;
+    const std::vector<std::string> found = FolderVariants(path, reason);
+    if (found.empty()) {
+      ReportFile(err, path, reason.empty() ? "the folder holds no .MEK file" : reason);
+      failed = true;
+    }
+    files.insert(files.end(), found.begin(), found.end());
+  }
+  return files;
+}
+
+OpenVariant::~OpenVariant() {
+  if (fd >= 0) ::close(fd);
+}
+
+std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
+  if (!IsVariantName(FileName(path))) return "not a .MEK file";
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return ErrnoReason(errno);
+  if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
+  const int mode = access == Access::Write ? O_RDWR : O_RDONLY;
+  file.fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (file.fd < 0) return ErrnoReason(errno);
+  // The file opened may not be the one looked at.
+  if (::fstat(file.fd, &status) != 0) return ErrnoReason(errno);
+  if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
+  if (access == Access::CheckWrite && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    return ErrnoReason(errno);
+  file.device = status.st_dev;
+  file.inode = status.st_ino;
+  if (status.st_size < VariantFileMinimumBytes)
+    return "too short for a variant file: " + std::to_string(status.st_size) + " bytes, at least " +
+           std::to_string(VariantFileMinimumBytes) + " needed";
+  if (!ReadFully(file.fd, file.head, sizeof file.head, 0)) return "cannot be read: " + ErrnoReason(errno);
+  return {};
+}
+
+VariantValues DecodeVariant(const std::string& path, const uint8_t head[VariantFileMinimumBytes]) {
+  VariantValues values;
+  for (int16_t attribute = 1; attribute <= VariantAttributeCount; attribute++) {
+    const VariantAttributeFormat& format = VariantAttributeTable[attribute];
+    values.attributes[attribute] = AttributeFromBytes(format.width, head + format.offset);
+  }
+  // The editor sees host names in capitals, as DOS spells them.
+  const std::string name = UpperAscii(FileName(path));
+  const char* type = MechTypeNameOf(name);
+  values.type = type != nullptr ? type : "(NONE)";
+  values.variant = VariantNumberOf(name);
+  return values;
+}
+
+std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes) {
+  HeldSignals held;
+  std::string reason;
+  size_t failing = 0;
+  for (; failing < changes.size(); failing++) {
+    if (!WriteFully(fd, changes[failing].bytes, changes[failing].offset)) {
+      reason = "cannot be written: " + ErrnoReason(errno);
+      break;
+    }
+  }
+  if (reason.empty()) {
+    if (::fsync(fd) == 0) return {};
+    reason = "cannot be made safe on disk: " + ErrnoReason(errno);
+    failing = changes.size() - 1;
+  }
+  if (changes.empty()) return reason;
+  if (!PutBack(fd, changes, std::min(failing, changes.size() - 1)))
+    return reason + "; putting the old bytes back failed too";
+  return reason + "; the old bytes were put back";
+}
+
+}  // namespace cli
