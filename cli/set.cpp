@@ -80,7 +80,13 @@ bool SetFile(const CommandRequest& request, const std::string& path, std::set<st
   }
   // A file named twice is changed once.
   if (!seen.insert({file.device, file.inode}).second) return true;
-  const std::vector<NewValue> news = NewValues(request, DecodeVariant(path, file.head));
+  const VariantValues values = DecodeVariant(path, file.head);
+  // The editor saves no file whose name gives no known mech type.
+  if (values.type == UnknownMechType) {
+    ReportFile(err, path, "its name starts with no known mech type code; nothing written");
+    return false;
+  }
+  const std::vector<NewValue> news = NewValues(request, values);
   if (std::string problems = LimitProblems(request, news); !problems.empty()) {
     ReportFile(err, path, problems + "; nothing written");
     return false;

@@ -143,9 +143,9 @@ OpenVariant::~OpenVariant() {
 }
 
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
-  if (!IsVariantName(FileName(path))) return "not a .MEK file";
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return ErrnoReason(errno);
+  if (!IsVariantName(FileName(path))) return "not a .MEK file";
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
   const int mode = access == Access::Write ? O_RDWR : O_RDONLY;
   file.fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -173,7 +173,7 @@ VariantValues DecodeVariant(const std::string& path, const uint8_t head[VariantF
   // The editor sees host names in capitals, as DOS spells them.
   const std::string name = UpperAscii(FileName(path));
   const char* type = MechTypeNameOf(name);
-  values.type = type != nullptr ? type : "(NONE)";
+  values.type = type != nullptr ? type : UnknownMechType;
   values.variant = VariantNumberOf(name);
   return values;
 }

@@ -46,7 +46,7 @@ std::string OpenVariantFile(const std::string& path, Access access, OpenVariant&
 // mech type and variant number from the file name as DOS spells it.
 struct VariantValues {
   int16_t attributes[VariantAttributeCount + 1] = {};
-  std::string type;  // "(NONE)" when the name's code is in no entry
+  std::string type;  // UnknownMechType when the name's code is in no entry
   int16_t variant = 0;
 };
 VariantValues DecodeVariant(const std::string& path, const uint8_t head[VariantFileMinimumBytes]);

@@ -81,7 +81,7 @@ int16_t CharacterCommand(char c) {
 }
 
 void SaveCommand() {
-  if (VariantRecord.MechTypeName == "(NONE)") return;
+  if (VariantRecord.MechTypeName == UnknownMechType) return;
   if (!WriteVariantFile()) return;
   OpenCentredWindow(28, 14);
   SetColour(15);

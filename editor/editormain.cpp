@@ -86,7 +86,7 @@ void StartUp() {
   int16_t mouseAnswer = MouseReset();
   (void)mouseAnswer;  // a missing driver is not detected
   ReadVariantPathSetting();
-  VariantRecord.MechTypeName = "(NONE)";
+  VariantRecord.MechTypeName = UnknownMechType;
   ClearScreen();
   DrawEditorScreen();
   MouseShow();

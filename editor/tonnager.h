@@ -34,7 +34,7 @@ struct VariantRecordFields {
   int16_t JumpCapacity = 0;
   int16_t HeatSinks = 0;
   int16_t HeadArmor = 0;
-  std::string MechTypeName = "(NONE)";
+  std::string MechTypeName = UnknownMechType;
   int16_t VariantNumber = 0;
   bool operator==(const VariantRecordFields&) const = default;
 };

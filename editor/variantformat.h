@@ -50,6 +50,9 @@ struct MechType {
 };
 extern const MechType MechTypeTable[15];
 
+// What stands for the mech type while no known type is loaded.
+constexpr const char* UnknownMechType = "(NONE)";
+
 // The mech type named by the first three letters of a file name, compared
 // exactly; null when no entry has that code.
 const char* MechTypeNameOf(const std::string& fileName);

@@ -1,0 +1,172 @@
+// tonnager set: each case over the fixture folder writes exactly the bytes
+// of the attributes it names, or refuses and leaves the file as it was; no
+// other file and no other byte changes, and no file changes its length.
+#include <signal.h>
+
+#include <map>
+
+#include "cli/heldsignals.h"
+#include "cli/variantfiles.h"
+#include "cli_support.h"
+
+namespace cli_test {
+namespace {
+
+struct SetCase {
+  const char* what;
+  std::vector<std::string> options;
+  const char* file;                    // below mek/
+  int status;
+  std::map<size_t, uint8_t> written;  // offset -> new byte
+  const char* message;                 // in err (or out for a dry run); "" for none
+};
+
+const SetCase SetCases[] = {
+    {"absolute speed", {"--speed", "7"}, "TBR00.MEK", 0, {{4, 7}}, ""},
+    {"speed one up", {"--speed", "+1"}, "TBR00.MEK", 0, {{4, 6}}, ""},
+    {"speed given with =", {"--speed=+2"}, "TBR00.MEK", 0, {{4, 7}}, ""},
+    {"weight down across its two bytes", {"--max-weight", "-5"}, "HLB00.MEK", 0, {{0, 0xFD}, {1, 0x00}}, ""},
+    {"weight to its highest", {"--max-weight", "300"}, "TBR00.MEK", 0, {{0, 0x2C}, {1, 0x01}}, ""},
+    {"weight to its lowest", {"--max-weight", "1"}, "TBR00.MEK", 0, {{0, 0x01}, {1, 0x00}}, ""},
+    {"weight above its highest", {"--max-weight", "301"}, "TBR00.MEK", 1, {},
+     "TBR00.MEK: max weight 301 is outside its limits 1-300; nothing written"},
+    {"weight below its lowest", {"--max-weight", "0"}, "TBR00.MEK", 1, {}, "max weight 0 is outside its limits 1-300"},
+    {"weight stepped past its highest", {"--max-weight", "+1"}, "WHK02.MEK", 1, {},
+     "max weight 300 +1 = 301 is outside its limits 1-300"},
+    {"jump capacity down to 0", {"--jump-capacity", "-5"}, "nva01.mek", 0, {{8, 0}}, ""},
+    {"jump capacity below 0", {"--jump-capacity", "-6"}, "nva01.mek", 1, {},
+     "jump capacity 5 -6 = -1 is outside its limits 0-255"},
+    {"jump capacity to 255", {"--jump-capacity", "255"}, "TBR00.MEK", 0, {{8, 255}}, ""},
+    {"jump capacity above 255", {"--jump-capacity", "256"}, "TBR00.MEK", 1, {}, "jump capacity 256 is outside its limits 0-255"},
+    {"speed past 255", {"--speed", "+1"}, "WHK02.MEK", 1, {}, "speed 255 +1 = 256 is outside its limits 1-255"},
+    {"heat sinks below 1", {"--heat-sinks", "-1"}, "WHK02.MEK", 1, {}, "heat sinks 1 -1 = 0 is outside its limits 1-255"},
+    {"head armor to 255", {"--head-armor", "255"}, "TBR00.MEK", 0, {{24, 255}}, ""},
+    {"head armor above 255", {"--head-armor", "256"}, "TBR00.MEK", 1, {}, "head armor 256 is outside its limits 1-255"},
+    {"a huge step", {"--speed", "+999999999"}, "TBR00.MEK", 1, {}, "speed 5 +999999999 = 1000000004 is outside"},
+    {"all five at once", {"--max-weight", "100", "--speed", "+2", "--jump-capacity", "3", "--heat-sinks", "-5", "--head-armor", "12"},
+     "TBR00.MEK", 0, {{0, 100}, {1, 0}, {4, 7}, {8, 3}, {12, 10}, {24, 12}}, ""},
+    {"one refused value keeps the others from being written", {"--speed", "7", "--head-armor", "0"}, "TBR00.MEK", 1, {},
+     "head armor 0 is outside its limits 1-255; nothing written"},
+    {"a negative weight is left alone", {"--speed", "9"}, "MDG9X.MEK", 0, {{4, 9}}, ""},
+    {"a negative weight stepped stays outside", {"--max-weight", "+5"}, "MDG9X.MEK", 1, {},
+     "max weight -32768 +5 = -32763 is outside its limits 1-300"},
+    {"a file of exactly 25 bytes", {"--head-armor", "+1"}, "FRM00.MEK", 0, {{24, 2}}, ""},
+    {"a lower-case name", {"--heat-sinks", "16"}, "nva01.mek", 0, {{12, 16}}, ""},
+    {"an unknown mech type", {"--speed", "7"}, "ZZZ00.MEK", 1, {}, "ZZZ00.MEK: its name starts with no known mech type code"},
+    {"a short file", {"--speed", "7"}, "KTF00.MEK", 1, {}, "KTF00.MEK: too short for a variant file: 24 bytes, at least 25"},
+    {"a read-only file", {"--speed", "7"}, "STM00.MEK", 1, {}, "STM00.MEK: the file is read-only"},
+    {"a file that is not a variant", {"--speed", "7"}, "notes.txt", 1, {}, "notes.txt: not a .MEK file"},
+    {"a file that is not there", {"--speed", "7"}, "GON00.MEK", 1, {}, "GON00.MEK: no such file"},
+    {"a dry run", {"--dry-run", "--speed", "+1", "--max-weight", "70"}, "TBR00.MEK", 0, {},
+     "TBR00.MEK: max weight 75 -> 70, speed 5 -> 6\n"},
+    {"a refused dry run", {"--dry-run", "--speed", "0"}, "TBR00.MEK", 1, {}, "speed 0 is outside its limits 1-255"},
+    {"a dry run on a read-only file", {"--dry-run", "--speed", "7"}, "STM00.MEK", 1, {}, "the file is read-only"},
+};
+
+class SetTest : public CliTest {};
+
+TEST_F(SetTest, WritesOnlyTheNamedAttributesOrNothing) {
+  for (const SetCase& c : SetCases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const DiskState before = Disk();
+    std::vector<std::string> args = {"set"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(Path(std::string("mek/") + c.file));
+    const Result result = Run(args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    const std::string& report = c.status == 0 ? result.out : result.err;
+    EXPECT_NE(report.find(c.message), std::string::npos) << report;
+    if (c.status == 0 && std::string(c.message).empty()) {
+      EXPECT_EQ(result.out + result.err, "");
+    }
+
+    DiskState expected = before;
+    for (const auto& [offset, byte] : c.written) {
+      std::string& bytes = expected["c/mek/" + std::string(c.file)].bytes;
+      ASSERT_LT(offset, bytes.size());
+      bytes[offset] = static_cast<char>(byte);
+    }
+    EXPECT_EQ(Differences(expected, Disk()), "");
+  }
+}
+
+TEST_F(SetTest, AFolderMeansItsVariantsAndEachFailureIsOneLine) {
+  Put("mek/.TBR01.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  Put("mek/OLD.MEK/TBR02.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  const DiskState before = Disk();
+  const Result result = Run({"set", "--heat-sinks", "+1", Path("mek")});
+  EXPECT_EQ(result.status, 1);
+
+  DiskState expected = before;
+  for (const char* changed : {"FRM00.MEK", "HLB00.MEK", "MDG9X.MEK", "nva01.mek", "TBR00.MEK", "WHK02.MEK"}) {
+    std::string& bytes = expected[std::string("c/mek/") + changed].bytes;
+    bytes[12] = static_cast<char>(bytes[12] + 1);
+  }
+  EXPECT_EQ(Differences(expected, Disk()), "");
+  EXPECT_EQ(result.err,
+            "tonnager: " + Path("mek/KTF00.MEK") + ": too short for a variant file: 24 bytes, at least 25 needed\n"
+            "tonnager: " + Path("mek/STM00.MEK") + ": the file is read-only\n"
+            "tonnager: " + Path("mek/ZZZ00.MEK") + ": its name starts with no known mech type code; nothing written\n");
+}
+
+TEST_F(SetTest, ADryRunOverAFolderListsEveryFileAndWritesNothing) {
+  const DiskState before = Disk();
+  const Result result = Run({"set", "--dry-run", "--speed", "+1", Path("mek")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(Differences(before, Disk()), "");
+  EXPECT_EQ(result.out, Path("mek/FRM00.MEK") + ": speed 1 -> 2\n" +      //
+                            Path("mek/HLB00.MEK") + ": speed 4 -> 5\n" +  //
+                            Path("mek/MDG9X.MEK") + ": speed 6 -> 7\n" +  //
+                            Path("mek/nva01.mek") + ": speed 5 -> 6\n" +  //
+                            Path("mek/TBR00.MEK") + ": speed 5 -> 6\n");
+}
+
+TEST_F(SetTest, AFileNamedTwiceStepsOnce) {
+  const Result result = Run({"set", "--speed", "+1", Path("mek/TBR00.MEK"), Path("mek/TBR00.MEK"), Path("mek/../mek/TBR00.MEK")});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Read("mek/TBR00.MEK")[4], 6);
+}
+
+TEST_F(SetTest, AnEmptyFolderIsAFailure) {
+  std::filesystem::create_directories(Drive() / "empty");
+  const Result result = Run({"set", "--speed", "7", Path("empty"), Path("mek/TBR00.MEK")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tonnager: " + Path("empty") + ": the folder holds no .MEK file\n");
+  EXPECT_EQ(Read("mek/TBR00.MEK")[4], 7);
+}
+
+// The second write fails (no file takes a negative offset): the first one's
+// bytes go back.
+TEST_F(SetTest, AFailedWritePutsBackTheBytesWrittenBefore) {
+  const std::string original = Read("mek/TBR00.MEK");
+  cli::OpenVariant file;
+  ASSERT_EQ(cli::OpenVariantFile(Path("mek/TBR00.MEK"), cli::Access::Write, file), "");
+  const std::string reason =
+      cli::WriteInPlace(file.fd, {{4, "\x07", original.substr(4, 1)}, {-1, "\x09", "\x00"}});
+  EXPECT_NE(reason.find("cannot be written"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("the old bytes were put back"), std::string::npos) << reason;
+  EXPECT_EQ(Read("mek/TBR00.MEK"), original);
+}
+
+bool terminationSeen = false;
+void NoteTermination(int) { terminationSeen = true; }
+
+TEST(HeldSignalsTest, ATerminationWaitsUntilTheWritesAreDone) {
+  struct sigaction handler {}, previous {};
+  handler.sa_handler = NoteTermination;
+  sigemptyset(&handler.sa_mask);
+  ASSERT_EQ(sigaction(SIGTERM, &handler, &previous), 0);
+  terminationSeen = false;
+  {
+    cli::HeldSignals held;
+    raise(SIGTERM);
+    EXPECT_FALSE(terminationSeen);
+  }
+  EXPECT_TRUE(terminationSeen);
+  sigaction(SIGTERM, &previous, nullptr);
+}
+
+}  // namespace
+}  // namespace cli_test
