@@ -163,7 +163,8 @@ TEST_P(WrongLength, ShowsTheSizeDialogAndLoadsNothing) {
   ExpectTrapDisarmed();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, WrongLength, ::testing::Values(6439, 6441, 0, 6440 + 256, 65535));
+INSTANTIATE_TEST_SUITE_P(Lengths, WrongLength, ::testing::Values(6439, 6441, 0, 6440 + 256, 65535),
+                         ::testing::PrintToStringParamName());
 
 // Shorter than the seven-byte header counts as a wrong size.
 class TooShortForAHeader : public ImageLoad, public ::testing::WithParamInterface<size_t> {};
@@ -179,7 +180,8 @@ TEST_P(TooShortForAHeader, IsAWrongSize) {
   ExpectTrapDisarmed();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TooShortForAHeader, ::testing::Values(0u, 1u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Sizes, TooShortForAHeader, ::testing::Values(0u, 1u, 5u, 6u),
+                         ::testing::PrintToStringParamName());
 
 struct CorruptSlot {
   const char* name;

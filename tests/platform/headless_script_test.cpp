@@ -1,6 +1,8 @@
 // Reading and checking scripts before a headless run starts.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "platform/headless.h"
 #include "platform/machine.h"
 
@@ -48,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"screenshot shot.png cursor", "expected FILE.png [pointer]"},
                       BadLine{"pixels", "pixels: expected FILE"},
                       BadLine{"text a b", "text: expected FILE"},
-                      BadLine{"pointer now", "pointer: takes nothing"}));
+                      BadLine{"pointer now", "pointer: takes nothing"}),
+    [](const testing::TestParamInfo<BadLine>& info) {
+      std::string name;
+      for (const char* c = info.param.text; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
 
 TEST(ScriptParse, TranslatesEveryCommand) {
   const std::string text =

@@ -121,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Ranges, MouseRangeTest,
                                            RangeCase{8, 0, 335, 0, 335, 320, 240},
                                            RangeCase{8, 300, 479, 300, 479, 320, 300},
                                            RangeCase{8, 100, 50, 50, 100, 320, 100},
-                                           RangeCase{7, -50, 900, 0, 639, 320, 240}));
+                                           RangeCase{7, -50, 900, 0, 639, 320, 240}),
+                         [](const testing::TestParamInfo<RangeCase>& info) {
+                           auto number = [](int v) { return v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v); };
+                           const RangeCase& c = info.param;
+                           return (c.function == 7 ? "X" : "Y") + number(c.low) + "To" + number(c.high);
+                         });
 
 TEST_F(MouseDriverTest, MovesStayInsideTheConfinedRectangle) {
   Call(7, 0, 0, 350);

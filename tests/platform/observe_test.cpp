@@ -169,7 +169,7 @@ TEST_P(TextViewGridTest, EveryCodeReadsBackAsACharacterOfTheSameGlyph) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothGrids, TextViewGridTest, ::testing::Values(30, 60));
+INSTANTIATE_TEST_SUITE_P(BothGrids, TextViewGridTest, ::testing::Values(30, 60), ::testing::PrintToStringParamName());
 
 // ---- Files ------------------------------------------------------------------
 

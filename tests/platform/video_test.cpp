@@ -293,7 +293,7 @@ TEST_P(TextGridTest, LocateTextRefusesCellsOffTheGrid) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothGrids, TextGridTest, ::testing::Values(30, 60));
+INSTANTIATE_TEST_SUITE_P(BothGrids, TextGridTest, ::testing::Values(30, 60), ::testing::PrintToStringParamName());
 
 TEST_F(VideoTest, PrintNumberGivesSignDigitsBlankAndLineEnd) {
   const std::pair<int32_t, std::string> cases[] = {

@@ -184,7 +184,8 @@ TEST_P(ButtonPixelsTest, FaceLabelAndBevels) {
 
 INSTANTIATE_TEST_SUITE_P(ColourModes, ButtonPixelsTest,
                          ::testing::Values(EdgeColours{0, 15, 15}, EdgeColours{1, 14, 13},
-                                           EdgeColours{2, 0, 0}, EdgeColours{-3, 0, 0}));
+                                           EdgeColours{2, 0, 0}, EdgeColours{-3, 0, 0}),
+                         [](const auto& info) { return ColourModeName(info.param.mode); });
 
 TEST_F(ToolkitTest, BarPaintsItsPrintedCellsAndLeavesTheRestOfTheRowBelow) {
   ColourMode = 1;

@@ -125,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PanelCase{Kind::Notice, {0, 15, 15, 0}}, PanelCase{Kind::Notice, {1, 13, 14, 15}},
                       PanelCase{Kind::Notice, {2, 0, 0, 0}}, PanelCase{Kind::Notice, {-7, 0, 0, 0}},
                       PanelCase{Kind::Editor, {0, 15, 15, 0}}, PanelCase{Kind::Editor, {1, 13, 14, 15}},
-                      PanelCase{Kind::Editor, {2, 0, 0, 0}}, PanelCase{Kind::Editor, {-7, 0, 0, 0}}));
+                      PanelCase{Kind::Editor, {2, 0, 0, 0}}, PanelCase{Kind::Editor, {-7, 0, 0, 0}}),
+    [](const testing::TestParamInfo<PanelCase>& info) {
+      return (info.param.kind == Kind::Editor ? "Editor" : "Notice") + ColourModeName(info.param.colours.mode);
+    });
 
 TEST_F(ToolkitTest, WholeScreenNoticePanelClearsEverythingFirst) {
   ColourMode = 1;

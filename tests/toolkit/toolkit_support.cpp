@@ -113,4 +113,8 @@ std::optional<float> RunGuarded(const std::function<float()>& prompt) {
 int CellCentreX(int column) { return 8 * (column - 1) + 4; }
 int CellCentreY(int row) { return 8 * (row - 1) + 4; }
 
+std::string ColourModeName(int mode) {
+  return mode < 0 ? "ModeMinus" + std::to_string(-mode) : "Mode" + std::to_string(mode);
+}
+
 }  // namespace toolkit_test

@@ -57,4 +57,7 @@ std::optional<float> RunGuarded(const std::function<float()>& prompt);
 int CellCentreX(int column);
 int CellCentreY(int row);
 
+// A test case's name part for a ColourMode: Mode1, ModeMinus3.
+std::string ColourModeName(int mode);
+
 }  // namespace toolkit_test

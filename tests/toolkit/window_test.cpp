@@ -68,7 +68,12 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, WindowRestoreTest,
                                            CellRect{1, 1, 52, 36},      // largest, at the corner
                                            CellRect{29, 25, 52, 36},    // ends at column 80, row 60
                                            CellRect{25, 12, 32, 22},    // the error window
-                                           CellRect{15, 15, 52, 31}));  // a help page
+                                           CellRect{15, 15, 52, 31}),   // a help page
+                         [](const testing::TestParamInfo<CellRect>& info) {
+                           const CellRect& r = info.param;
+                           return "At" + std::to_string(r.column) + "_" + std::to_string(r.row) + "_" +
+                                  std::to_string(r.width) + "x" + std::to_string(r.height);
+                         });
 
 TEST_F(ToolkitTest, CloseWithNoWindowOpenLeavesTheScreen) {
   FillPattern();
@@ -189,7 +194,8 @@ TEST_P(WindowFrameTest, FramePixelsAtEachInset) {
 
 INSTANTIATE_TEST_SUITE_P(ColourModes, WindowFrameTest,
                          ::testing::Values(FrameColours{0, 15, 15, 0}, FrameColours{1, 14, 13, 15},
-                                           FrameColours{2, 0, 0, 0}, FrameColours{-1, 0, 0, 0}));
+                                           FrameColours{2, 0, 0, 0}, FrameColours{-1, 0, 0, 0}),
+                         [](const auto& info) { return ColourModeName(info.param.mode); });
 
 // ---- Sizes and placement -----------------------------------------------
 
