@@ -1,9 +1,14 @@
 // The software interrupts: each number handed to the service behind it, the
 // mouse driver (33h), the video BIOS (10h) or DOS (21h).
+#include <functional>
+
 #include "platform/internal.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
 
 namespace {
+
+std::function<void(int16_t, const RegTypeX&)> interruptHook;
 
 RegTypeX Extended(const RegType& r) {
   RegTypeX x;
@@ -21,6 +26,10 @@ RegType Plain(const RegTypeX& x) {
 
 }  // namespace
 
+void pc::SetInterruptHook(std::function<void(int16_t number, const RegTypeX& in)> hook) {
+  interruptHook = std::move(hook);
+}
+
 void SoftwareInterrupt(int16_t number, const RegType& in, RegType& out) {
   RegTypeX extendedOut;
   SoftwareInterrupt(number, Extended(in), extendedOut);
@@ -29,6 +38,7 @@ void SoftwareInterrupt(int16_t number, const RegType& in, RegType& out) {
 
 void SoftwareInterrupt(int16_t number, const RegTypeX& in, RegTypeX& out) {
   const RegTypeX request = in;  // in and out may be the same record
+  if (interruptHook) interruptHook(number, request);
   out = request;
   switch (number) {
     case 0x33: pc::MouseDriver(request, out); break;

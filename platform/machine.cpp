@@ -55,6 +55,7 @@ void ResetMachine() {
   ResetDos();
   SetCurrentFolder(std::filesystem::current_path());
   pollHook = nullptr;
+  SetInterruptHook(nullptr);
 }
 
 void SetPollHook(std::function<void(PollKind)> hook) { pollHook = std::move(hook); }

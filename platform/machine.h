@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct RegTypeX;
+
 namespace pc {
 
 constexpr int ScreenWidth = 640;
@@ -83,7 +85,8 @@ extern MachineState machine;
 
 // Back to the state of a freshly switched-on machine: screen mode set, 30
 // rows, empty keyboard buffer, mouse driver reset, clock at noon, random
-// generator at its fixed seed, no file open, no handler armed, no poll hook.
+// generator at its fixed seed, no file open, no handler armed, no poll or
+// interrupt hook.
 // Drives: C: is the process's current folder.
 void ResetMachine();
 
@@ -93,6 +96,10 @@ enum class PollKind { Key, MousePress };
 // Called at the start of every ReadKey and every mouse press-information
 // call, before the poll is answered.
 void SetPollHook(std::function<void(PollKind)> hook);
+// Called with the number and the input registers of every software
+// interrupt, before the service behind it runs: the program's calls to the
+// mouse driver and the video BIOS as the PC would see them.
+void SetInterruptHook(std::function<void(int16_t number, const RegTypeX& in)> hook);
 
 // For a front end whose drives are a copy of files kept elsewhere (the
 // browser's folders): it brings a folder or file up to date before the DOS

@@ -2,6 +2,10 @@
 // the way, and what it leaves in the SpriteArray and on the screen.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,6 +216,40 @@ INSTANTIATE_TEST_SUITE_P(
                       // 2 + 2*41*4 = 330 words from element 2898 run past element 3220.
                       CorruptSlot{"PastTheEndOfTheArray", 9, 1, 41}),
     SlotName);
+
+// How often the host kernel sees the file opened while code runs. Opens and
+// closes are both watched, so that no two events in a row are alike (the
+// kernel folds alike events that follow each other into one).
+int CountOpens(const std::filesystem::path& file, const std::function<void()>& code) {
+  const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watcher < 0 || inotify_add_watch(watcher, file.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+    ADD_FAILURE() << "cannot watch " << file;
+    if (watcher >= 0) ::close(watcher);
+    return -1;
+  }
+  code();
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = ::read(watcher, events, sizeof events)) > 0;) {
+    for (char* p = events; p < events + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(p);
+      if (event->mask & IN_OPEN) ++opens;
+      p += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watcher);
+  return opens;
+}
+
+// A transfer that fails verification is tried ten times in all; one that
+// passes is read once.
+TEST_F(ImageLoad, ADamagedTransferIsReadTenTimesBeforeTheDialog) {
+  const std::filesystem::path file = Write("TONNAGER.GF", built);
+  const int goodOpens = CountOpens(file, [&] { EXPECT_EQ(Load(), 0); });
+  Write("TONNAGER.GF", WithWord(built, 7 + 2 * (322 * 4), 0));
+  const int damagedOpens = CountOpens(file, [&] { EXPECT_EQ(Load(), -3); });
+  EXPECT_EQ(damagedOpens - goodOpens, 9) << goodOpens << " opens for a good file, " << damagedOpens << " for a damaged one";
+}
 
 TEST_F(ImageLoad, AFileOneByteShortFailsTheLoadNotTheSizeCheck) {
   Write("TONNAGER.GF", built.substr(0, 6446));

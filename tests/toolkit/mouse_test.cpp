@@ -1,7 +1,14 @@
-// The mouse calls, observed in the driver's state.
+// The mouse calls, observed in the driver's state and in the registers they
+// hand to interrupt 33h.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/machine.h"
+#include "platform/screen.h"
 #include "toolkit/ymousesg.h"
 #include "toolkit_support.h"
 
@@ -80,6 +87,64 @@ TEST_F(ToolkitTest, RangesSetEachAxisAlone) {
   EXPECT_EQ(pc::machine.mouse.yMin, 7);
   EXPECT_EQ(pc::machine.mouse.yMax, 200);
   EXPECT_EQ(pc::machine.mouse.xMax, 100);
+}
+
+// The driver orders a range given high to low, so only the registers show
+// which of CX and DX carries the minimum.
+struct DriverCall {
+  const char* name;
+  std::function<void()> call;
+  std::vector<RegTypeX> expected;  // AX, BX, CX, DX; every other register 0
+};
+
+RegTypeX Registers(int16_t ax, int16_t bx, int16_t cx, int16_t dx) {
+  RegTypeX r;
+  r.AX = ax;
+  r.BX = bx;
+  r.CX = cx;
+  r.DX = dx;
+  return r;
+}
+
+bool SameRegisters(const RegTypeX& a, const RegTypeX& b) {
+  return a.AX == b.AX && a.BX == b.BX && a.CX == b.CX && a.DX == b.DX && a.BP == b.BP && a.SI == b.SI &&
+         a.DI == b.DI && a.FLAGS == b.FLAGS && a.DS == b.DS && a.ES == b.ES;
+}
+
+std::string Text(const RegTypeX& r) {
+  std::ostringstream out;
+  out << "AX " << r.AX << " BX " << r.BX << " CX " << r.CX << " DX " << r.DX << " BP " << r.BP << " SI " << r.SI
+      << " DI " << r.DI << " FLAGS " << r.FLAGS << " DS " << r.DS << " ES " << r.ES;
+  return out.str();
+}
+
+TEST_F(ToolkitTest, EachCallHandsTheDriverItsRegistersAndZeroElsewhere) {
+  int16_t x = 0, y = 0;
+  const DriverCall calls[] = {
+      {"MouseReset", [] { MouseReset(); }, {Registers(0x21, 0, 0, 0)}},
+      {"MouseShow", [] { MouseShow(); }, {Registers(1, 0, 0, 0)}},
+      {"MouseHide", [] { MouseHide(); }, {Registers(2, 0, 0, 0)}},
+      {"MousePressInfo", [&] { MousePressInfo(1, x, y); }, {Registers(5, 1, 0, 0)}},
+      {"MouseSetXRange", [] { MouseSetXRange(5, 100); }, {Registers(7, 0, 5, 100)}},
+      {"MouseSetYRange", [] { MouseSetYRange(7, 200); }, {Registers(8, 0, 7, 200)}},
+      {"MouseConfine", [] { MouseConfine(10, 20, 350, 335); },
+       {Registers(7, 0, 10, 350), Registers(8, 0, 20, 335)}},
+      {"MouseConfineFullScreen", [] { MouseConfineFullScreen(); },
+       {Registers(7, 0, 0, 639), Registers(8, 0, 0, 479)}},
+  };
+  for (const DriverCall& c : calls) {
+    SCOPED_TRACE(c.name);
+    std::vector<RegTypeX> seen;
+    pc::SetInterruptHook([&seen](int16_t number, const RegTypeX& in) {
+      EXPECT_EQ(number, 0x33);
+      seen.push_back(in);
+    });
+    c.call();
+    pc::SetInterruptHook(nullptr);
+    ASSERT_EQ(seen.size(), c.expected.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+      EXPECT_TRUE(SameRegisters(seen[i], c.expected[i])) << "got " << Text(seen[i]) << "\nwanted " << Text(c.expected[i]);
+  }
 }
 
 }  // namespace

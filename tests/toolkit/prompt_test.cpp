@@ -2,6 +2,7 @@
 // (typeahead and the driver's press counter keep them until the first poll).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +158,39 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"RightButtonOnLabel", {ClickCell(30, 27, 1)}, Waiting},
                       PromptCase{"EnterWithAStrayClick", {ClickCell(50, 50), Key(Enter)}, 1}),
     CaseName);
+
+// ---- The pointer while a prompt waits ----------------------------------------
+
+struct WaitingPrompt {
+  const char* name;
+  std::function<void()> run;
+  std::string answer;
+};
+
+// The answer comes only after a few polls of waiting; at each poll the
+// pointer must be on the screen, and once answered it is hidden again.
+TEST_F(ToolkitTest, PromptsShowThePointerWhileTheyWaitAndHideItAfter) {
+  ColourMode = 1;
+  OpenWindow(20, 20, 22, 10);
+  const WaitingPrompt prompts[] = {{"AskYesNo", [] { AskYesNo(30, 40); }, "n"},
+                                   {"AskYesNoAbort", [] { AskYesNoAbort(20, 30); }, "a"},
+                                   {"WaitOkButton", [] { WaitOkButton(6); }, "o"}};
+  constexpr int PollsBeforeTheAnswer = 6;
+  for (const WaitingPrompt& p : prompts) {
+    SCOPED_TRACE(p.name);
+    ASSERT_LT(pc::machine.mouse.visibility, 0) << "hidden before the prompt";
+    int polls = 0, pollsWithoutPointer = 0;
+    pc::SetPollHook([&](pc::PollKind) {
+      if (pc::machine.mouse.visibility < 0) ++pollsWithoutPointer;
+      if (++polls == PollsBeforeTheAnswer) pc::PushKey(p.answer);
+    });
+    p.run();
+    pc::SetPollHook(nullptr);
+    EXPECT_GE(polls, PollsBeforeTheAnswer);
+    EXPECT_EQ(pollsWithoutPointer, 0);
+    EXPECT_LT(pc::machine.mouse.visibility, 0) << "hidden after the answer";
+  }
+}
 
 // ---- WaitKeyOrClick -------------------------------------------------------
 
