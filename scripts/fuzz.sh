@@ -24,6 +24,7 @@ targets=(
   "fuzz_variant_file 512"
   "fuzz_ini_file 1024"
   "fuzz_script 2048"
+  "fuzz_command_line 512"
 )
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
