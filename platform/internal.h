@@ -1,6 +1,8 @@
 // Declarations shared by the files of the platform layer only.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/screen.h"
@@ -22,6 +24,12 @@ void DosInterrupt(const RegTypeX& in, RegTypeX& out);
 // program with status 3 after a message naming the operation and the file.
 void RaiseFailure(const std::string& operation, const std::string& file,
                   const std::string& reason);
+
+// The host's reason for errno, starting in lower case ("no such file or
+// directory"), and what a directory entry of this mode is ("it is a FIFO"),
+// for the messages of the front ends.
+std::string ErrnoText(int number);
+const char* EntryKind(mode_t mode);
 
 // Bookkeeping of the input polls: whether this poll found a key or a press.
 void NotePoll(bool foundSomething);

@@ -149,8 +149,14 @@ std::vector<std::string> TextView();
 // The arrow pointer's shape: 0 transparent, 1 black edge, 2 white.
 extern const char* const PointerShape[];
 extern const int PointerWidth, PointerHeight;
-bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer);
-bool WritePixels(const std::filesystem::path& file);
+// Observations go only to a regular file or a name not yet taken, written
+// whole beside it and renamed into place; a link, FIFO, device or folder at
+// the name is refused and left as it is. On failure problem says why.
+bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer,
+                        std::string* problem = nullptr);
+bool WritePixels(const std::filesystem::path& file, std::string* problem = nullptr);
+// The text view, one line a row.
+bool WriteTextView(const std::filesystem::path& file, std::string* problem = nullptr);
 
 // Font tables generated at build time from the VGA console fonts.
 extern const uint8_t Font8x16[256][16];

@@ -1,16 +1,20 @@
 // What a person sees on the emulated display: colours through the palette,
 // the text grid read back from the pixels, the pointer, and the screen
 // written out as a picture or as raw attribute bytes.
+#include <fcntl.h>
 #ifndef TONNAGER_NO_PNG
 #include <png.h>
 #endif
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <system_error>
+#include <cstring>
 #include <unordered_map>
 
+#include "platform/internal.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -158,22 +162,102 @@ std::vector<std::string> TextView() {
 
 // ---- Files -----------------------------------------------------------------
 
-namespace {
-
-// A name beside the target, unique to this process, renamed into place only
-// once complete.
-std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
-  std::filesystem::path temporary = file;
-  temporary += ".part" + std::to_string(getpid());
-  return temporary;
+std::string ErrnoText(int number) {
+  std::string text = std::strerror(number);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = char(text[0] - 'A' + 'a');
+  return text;
 }
 
-bool MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file) {
-  std::error_code error;
-  std::filesystem::rename(temporary, file, error);
-  if (!error) return true;
-  std::filesystem::remove(temporary, error);
+const char* EntryKind(mode_t mode) {
+  if (S_ISREG(mode)) return "it is a regular file";
+  if (S_ISLNK(mode)) return "it is a symbolic link";
+  if (S_ISDIR(mode)) return "it is a folder";
+  if (S_ISFIFO(mode)) return "it is a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  return "it is not a regular file";
+}
+
+namespace {
+
+constexpr int TemporaryAttempts = 100;
+
+// Whether file is free to take an observation: a regular file or a name not
+// yet taken. Links are not followed, so nothing outside the name is reached.
+bool ObservationTarget(const std::filesystem::path& file, bool& taken, std::string& problem) {
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) == 0) {
+    taken = true;
+    if (S_ISREG(status.st_mode)) return true;
+    problem = EntryKind(status.st_mode);
+    return false;
+  }
+  taken = false;
+  if (errno == ENOENT) return true;
+  problem = ErrnoText(errno);
   return false;
+}
+
+bool WriteAllTo(int fd, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t put = ::write(fd, bytes, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    count -= size_t(put);
+  }
+  return true;
+}
+
+// A new file beside the target, created here and nowhere else (no link is
+// followed, no existing name reused); -1 with errno set when none can be made.
+int CreateTemporaryBeside(const std::filesystem::path& file, std::filesystem::path& temporary) {
+  for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
+    temporary = file;
+    temporary += ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// A name not taken when it was checked is claimed without replacing whatever
+// may have appeared there since; a regular file is replaced whole.
+bool MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file, bool taken) {
+  if (!taken) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+  }
+  return ::rename(temporary.c_str(), file.c_str()) == 0;
+}
+
+// The bytes into file as a whole: written beside it, then renamed over it.
+bool WriteObservation(const std::filesystem::path& file, const uint8_t* bytes, size_t count,
+                      std::string* problem) {
+  std::string reason;
+  bool taken = false;
+  if (!ObservationTarget(file, taken, reason)) {
+    if (problem) *problem = reason;
+    return false;
+  }
+  std::filesystem::path temporary;
+  const int fd = CreateTemporaryBeside(file, temporary);
+  bool done = fd >= 0 && WriteAllTo(fd, bytes, count);
+  int number = errno;
+  if (fd >= 0 && ::close(fd) != 0 && done) {
+    done = false;
+    number = errno;
+  }
+  if (done && !MoveIntoPlace(temporary, file, taken)) {
+    done = false;
+    number = errno;
+  }
+  if (!done) {
+    if (fd >= 0) ::unlink(temporary.c_str());
+    if (problem) *problem = number == EEXIST ? "the name was taken while it was written" : ErrnoText(number);
+  }
+  return done;
 }
 
 #ifndef TONNAGER_NO_PNG
@@ -192,13 +276,33 @@ void DrawPointer(std::vector<uint8_t>& rgb) {
 }
 #endif
 
+#ifndef TONNAGER_NO_PNG
+bool EncodePng(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = ScreenWidth;
+  image.height = ScreenHeight;
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return false;
+  png.resize(size);
+  const bool encoded = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr);
+  png.resize(size);
+  png_image_free(&image);
+  return encoded;
+}
+#endif
+
 }  // namespace
 
 #ifdef TONNAGER_NO_PNG
 // A build without the PNG library (the browser's) writes no screenshots.
-bool WriteScreenshotPng(const std::filesystem::path&, bool) { return false; }
+bool WriteScreenshotPng(const std::filesystem::path&, bool, std::string* problem) {
+  if (problem) *problem = "this build writes no screenshots";
+  return false;
+}
 #else
-bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer) {
+bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std::string* problem) {
   std::vector<uint8_t> rgb(size_t(ScreenWidth) * ScreenHeight * 3);
   for (int y = 0; y < ScreenHeight; ++y) {
     for (int x = 0; x < ScreenWidth; ++x) {
@@ -210,35 +314,23 @@ bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer) {
     }
   }
   if (withPointer && machine.mouse.visibility >= 0) DrawPointer(rgb);
-
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = ScreenWidth;
-  image.height = ScreenHeight;
-  image.format = PNG_FORMAT_RGB;
-  const std::filesystem::path temporary = TemporaryBeside(file);
-  if (!png_image_write_to_file(&image, temporary.c_str(), 0, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    std::error_code error;
-    std::filesystem::remove(temporary, error);
+  std::vector<uint8_t> png;
+  if (!EncodePng(rgb, png)) {
+    if (problem) *problem = "the picture could not be encoded";
     return false;
   }
-  return MoveIntoPlace(temporary, file);
+  return WriteObservation(file, png.data(), png.size(), problem);
 }
 #endif
 
-bool WritePixels(const std::filesystem::path& file) {
-  const std::filesystem::path temporary = TemporaryBeside(file);
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (!out) return false;
-  const size_t count = sizeof machine.video.pixels;
-  const bool written = std::fwrite(machine.video.pixels, 1, count, out) == count;
-  if (std::fclose(out) != 0 || !written) {
-    std::error_code error;
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return MoveIntoPlace(temporary, file);
+bool WritePixels(const std::filesystem::path& file, std::string* problem) {
+  return WriteObservation(file, &machine.video.pixels[0][0], sizeof machine.video.pixels, problem);
+}
+
+bool WriteTextView(const std::filesystem::path& file, std::string* problem) {
+  std::string view;
+  for (const std::string& row : TextView()) view += row + "\n";
+  return WriteObservation(file, reinterpret_cast<const uint8_t*>(view.data()), view.size(), problem);
 }
 
 }  // namespace pc

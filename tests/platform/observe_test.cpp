@@ -2,6 +2,7 @@
 // the pixels, and the screen written to files.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -169,6 +170,66 @@ TEST_P(TextViewGridTest, EveryCodeReadsBackAsACharacterOfTheSameGlyph) {
   }
 }
 
+// Inverse video over pixel lines y1-y2 of the first 40 columns: colour 0
+// and white change places, as the picker's strips and highlight box do.
+void InvertLines(int y1, int y2) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = 0; x < 320; ++x) {
+      uint8_t& p = pc::machine.video.pixels[y][x];
+      p = p == 0 ? 15 : p == 15 ? 0 : p;
+    }
+}
+
+TEST_P(TextViewGridTest, InverseVideoReadsAsTextWhereverItsEdgesCrossTheCells) {
+  const int h = Height();
+  const struct {
+    const char* label;
+    int y1, y2;  // inverted pixel lines, relative to the top of row 2
+  } strips[] = {
+      {"whole row", 0, h - 1},
+      {"all but the foot", 0, h - 3},  // the picker's title strip
+      {"the row and the foot of the one above", -2, h - 3},  // like its highlight box
+      {"top and bottom bands", -h, h - 6},
+      {"from the row above into the middle", -3, h / 2},
+  };
+  for (const auto& strip : strips) {
+    ClearScreen();
+    SetColour(15);
+    LocateText(1, 1);
+    PrintText(" Mixed strip", false);
+    LocateText(2, 1);
+    PrintText(" Searching - C:\\MEK\\*.MEK g", false);
+    LocateText(3, 1);
+    PrintText(" Under it", false);
+    InvertLines(h + strip.y1, h + strip.y2);
+    const std::vector<std::string> view = pc::TextView();
+    EXPECT_EQ(view[0].substr(0, 40), " Mixed strip" + std::string(28, ' ')) << strip.label;
+    EXPECT_EQ(view[1].substr(0, 40), " Searching - C:\\MEK\\*.MEK g" + std::string(13, ' ')) << strip.label;
+    EXPECT_EQ(view[2].substr(0, 40), " Under it" + std::string(31, ' ')) << strip.label;
+  }
+}
+
+TEST_P(TextViewGridTest, ASolidCellIsABlankOnlyBesideInverseVideoOfItsColour) {
+  const int h = Height();
+  SetColour(15);
+  LocateText(1, 1);
+  PrintText("\xDB\xDB" " A \xDB", false);  // full blocks on black
+  LocateText(2, 1);
+  PrintText(" Press [Esc] ", false);
+  InvertLines(h, 2 * h - 1);  // " Press [Esc] " in inverse video
+  SetColour(7);
+  LocateText(3, 1);
+  PrintText("\xDB\xDB", false);
+  LocateText(3, 3);
+  SetColour(15);
+  PrintText("ok ", false);
+  InvertLines(2 * h, 3 * h - 1);  // grey blocks beside inverse video on white
+  const std::string block = "\xE2\x96\x88";
+  const std::vector<std::string> view = pc::TextView();
+  const std::string rows[] = {block + block + " A " + block + "   ", " Press [Esc]    ", block + block + "ok "};
+  for (size_t row = 0; row < 3; ++row) EXPECT_EQ(view[row].substr(0, rows[row].size()), rows[row]) << row;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothGrids, TextViewGridTest, ::testing::Values(30, 60), ::testing::PrintToStringParamName());
 
 // ---- Files ------------------------------------------------------------------
@@ -254,18 +315,71 @@ TEST_F(ObserveTest, PixelsFileHoldsOneAttributeBytePerPixel) {
   EXPECT_EQ(bytes[size_t(479) * 640 + 639], char((639 / 40 + 479 / 30) & 15));
 }
 
-TEST_F(ObserveTest, UnwritableTargetsFailLeavingNothing) {
-  const auto missing = folder / "no such folder" / "out";
-  EXPECT_FALSE(pc::WritePixels(missing));
-  EXPECT_FALSE(pc::WriteScreenshotPng(missing, false));
-  EXPECT_FALSE(std::filesystem::exists(folder / "no such folder"));
+// Each observation writer, as the script's three commands reach it.
+const struct Writer {
+  const char* name;
+  bool (*write)(const std::filesystem::path&, std::string*);
+} Writers[] = {
+    {"screenshot", [](const std::filesystem::path& f, std::string* p) { return pc::WriteScreenshotPng(f, false, p); }},
+    {"pixels", [](const std::filesystem::path& f, std::string* p) { return pc::WritePixels(f, p); }},
+    {"text", [](const std::filesystem::path& f, std::string* p) { return pc::WriteTextView(f, p); }},
+};
 
-  // A target that is a folder cannot be replaced; nothing is left beside it.
+// Every entry of a folder with what identifies it: kind, link target, bytes.
+std::map<std::string, std::string> FolderState(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> state;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const auto status = entry.symlink_status();
+    std::string what = std::to_string(int(status.type()));
+    if (std::filesystem::is_symlink(status)) {
+      what += " -> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (std::filesystem::is_regular_file(status)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      what += " " + std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    state[std::filesystem::relative(entry.path(), folder).string()] = what;
+  }
+  return state;
+}
+
+TEST_F(ObserveTest, OnlyRegularFilesAndNewNamesAreWritten) {
+  std::ofstream(folder / "victim") << "keep me";
+  std::filesystem::create_symlink(folder / "victim", folder / "link");
+  std::filesystem::create_symlink(folder / "nowhere", folder / "dangling");
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(folder / "taken");
-  EXPECT_FALSE(pc::WritePixels(folder / "taken"));
-  EXPECT_FALSE(pc::WriteScreenshotPng(folder / "taken", false));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
-  EXPECT_TRUE(std::filesystem::is_directory(folder / "taken"));
+  const struct {
+    const char* target;
+    const char* problem;
+  } refused[] = {
+      {"link", "it is a symbolic link"},
+      {"dangling", "it is a symbolic link"},
+      {"fifo", "it is a FIFO"},
+      {"taken", "it is a folder"},
+      {"no such folder/out", "no such file or directory"},
+  };
+  const auto before = FolderState(folder);
+  for (const Writer& writer : Writers) {
+    for (const auto& c : refused) {
+      std::string problem;
+      EXPECT_FALSE(writer.write(folder / c.target, &problem)) << writer.name << " " << c.target;
+      EXPECT_EQ(problem, c.problem) << writer.name << " " << c.target;
+    }
+    EXPECT_EQ(FolderState(folder), before) << writer.name;
+
+    // A regular file is replaced whole, a new name created; nothing else.
+    std::ofstream(folder / "old") << "old";
+    EXPECT_TRUE(writer.write(folder / "old", nullptr)) << writer.name;
+    EXPECT_TRUE(writer.write(folder / "new", nullptr)) << writer.name;
+    auto after = FolderState(folder);
+    EXPECT_NE(after["old"], "1 old") << writer.name;
+    EXPECT_EQ(after["old"], after["new"]) << writer.name;
+    after.erase("old");
+    after.erase("new");
+    EXPECT_EQ(after, before) << writer.name;
+    std::filesystem::remove(folder / "old");
+    std::filesystem::remove(folder / "new");
+  }
 }
 
 }  // namespace
