@@ -2,6 +2,11 @@
 // program at the moments it waits for input.
 #include "platform/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -13,6 +18,7 @@
 #include "platform/ascii.h"
 #include "platform/dos.h"
 #include "platform/frontends.h"
+#include "platform/internal.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 
@@ -79,7 +85,7 @@ bool ParseSeconds(const std::string& word, double& seconds) {
   const char* end = word.data() + word.size();
   auto [rest, problem] = std::from_chars(word.data(), end, seconds);
   return problem == std::errc() && rest == end && std::isfinite(seconds) && seconds >= 0 &&
-         seconds <= 1e6;
+         seconds <= MaxWaitSeconds;
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -129,7 +135,8 @@ std::string ParseCommand(const std::string& command, const std::string& rest, Sc
     double seconds = 0;
     if (args.size() != 1) return "wait: expected a number of seconds";
     if (!ParseSeconds(args[0], seconds))
-      return "wait: '" + args[0] + "' is not a number of seconds from 0 to 1000000";
+      return "wait: '" + args[0] + "' is not a number of seconds from 0 to " +
+             std::to_string(int(MaxWaitSeconds));
     line.ticks = std::llround(seconds * pc::TicksPerSecond);
   } else if (command == "screenshot") {
     line.command = Command::Screenshot;
@@ -159,6 +166,8 @@ struct RunnerState {
   size_t typed = 0;         // characters of a `type` line given so far
   int64_t ticksGiven = 0;   // ticks of a `wait` line given so far
   int keyPollsPastPress = 0;  // keyboard polls made while a left press waits
+  bool clockMoved = false;    // a tick was given and the program has not polled the keyboard since
+  int mousePollsSinceTick = 0;
   std::ostream* out = nullptr;
   std::ostream* err = nullptr;
 };
@@ -183,26 +192,32 @@ void CountKeyPollsPastPress(pc::PollKind kind) {
     ++runner.keyPollsPastPress;
 }
 
+// A tick is given at a keyboard poll; the program handles the clock after
+// that poll (the editor's animation step comes after its mouse poll), so the
+// script goes on at the next keyboard poll. A loop that only polls the mouse
+// is let go on after a few polls.
+constexpr int MousePollsThatHandleATick = 4;
+
+bool HandlingTheClock(pc::PollKind kind) {
+  if (!runner.clockMoved) return false;
+  if (kind == pc::PollKind::MousePress && ++runner.mousePollsSinceTick < MousePollsThatHandleATick) return true;
+  runner.clockMoved = false;
+  runner.mousePollsSinceTick = 0;
+  return false;
+}
+
 bool IsObservation(const ScriptLine& line) {
   return line.command == Command::Screenshot || line.command == Command::Pixels ||
          line.command == Command::Text || line.command == Command::Pointer;
 }
 
-bool WriteText(const std::string& file) {
-  std::string view;
-  for (const std::string& row : pc::TextView()) view += row + "\n";
-  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-  stream << view;
-  stream.close();
-  return !stream.fail();
-}
-
 void Observe(const ScriptLine& line) {
   bool written = true;
+  std::string problem;
   switch (line.command) {
-    case Command::Screenshot: written = pc::WriteScreenshotPng(line.file, line.withPointer); break;
-    case Command::Pixels: written = pc::WritePixels(line.file); break;
-    case Command::Text: written = WriteText(line.file); break;
+    case Command::Screenshot: written = pc::WriteScreenshotPng(line.file, line.withPointer, &problem); break;
+    case Command::Pixels: written = pc::WritePixels(line.file, &problem); break;
+    case Command::Text: written = pc::WriteTextView(line.file, &problem); break;
     case Command::Pointer: {
       const pc::MouseDriverState& mouse = pc::machine.mouse;
       *runner.out << "pointer " << mouse.x << ' ' << mouse.y << ' '
@@ -213,7 +228,7 @@ void Observe(const ScriptLine& line) {
   }
   if (!written) {
     *runner.err << "tonnager: " << runner.script->name << ':' << line.lineNumber
-                << ": cannot write " << line.file << std::endl;
+                << ": cannot write " << line.file << ": " << problem << std::endl;
     EndProgram(2);
   }
 }
@@ -243,6 +258,7 @@ void GiveInput(const ScriptLine& line, pc::PollKind kind) {
     case Command::Wait:
       if (kind != pc::PollKind::Key) break;
       pc::AdvanceClockTick();
+      runner.clockMoved = true;
       if (++runner.ticksGiven >= line.ticks) {
         runner.ticksGiven = 0;
         ++runner.next;
@@ -254,7 +270,7 @@ void GiveInput(const ScriptLine& line, pc::PollKind kind) {
 
 void ScriptPollHook(pc::PollKind kind) {
   CountKeyPollsPastPress(kind);
-  if (!ProgramWaits()) return;
+  if (HandlingTheClock(kind) || !ProgramWaits()) return;
   const std::vector<ScriptLine>& lines = runner.script->lines;
   while (runner.next < lines.size()) {
     const ScriptLine& line = lines[runner.next];
@@ -278,24 +294,70 @@ struct HookRemover {
   }
 };
 
-bool ReadScriptFile(const std::string& path, std::string& text, std::ostream& err) {
-  std::ostringstream contents;
-  if (path == "-") {
-    contents << std::cin.rdbuf();
-  } else {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-      err << "tonnager: cannot read script " << path << ": " << std::strerror(errno) << std::endl;
-      return false;
+struct ReadResult {
+  std::string problem;  // empty when the text was read
+  bool tooLarge = false;
+};
+
+// Reads with read(buffer, size) (bytes read, 0 at the end, -1 on failure)
+// until the end, or until the line being read is longer than a line may be,
+// which ParseScript then refuses with its number.
+template <typename Read>
+ReadResult ReadBounded(Read read, std::string& text) {
+  char buffer[65536];
+  size_t lineBytes = 0;
+  for (;;) {
+    const long got = read(buffer, sizeof buffer);
+    if (got < 0) return {pc::ErrnoText(errno)};
+    if (got == 0) return {};
+    for (long i = 0; i < got; ++i) {
+      text += buffer[i];
+      lineBytes = buffer[i] == '\n' ? 0 : lineBytes + 1;
+      if (lineBytes > MaxScriptLineBytes + 1) return {};  // +1: room for a CR
     }
-    contents << stream.rdbuf();
-    if (stream.bad()) {
-      err << "tonnager: cannot read script " << path << std::endl;
-      return false;
-    }
+    if (text.size() > MaxScriptBytes) return {"the script is larger than " + std::to_string(MaxScriptBytes >> 20) + " MiB", true};
   }
-  text = contents.str();
-  return true;
+}
+
+ReadResult ReadStandardInput(std::string& text) {
+  std::streambuf* in = std::cin.rdbuf();
+  return ReadBounded([in](char* buffer, size_t size) { return long(in->sgetn(buffer, std::streamsize(size))); },
+                     text);
+}
+
+// Only a regular file is read; a folder, FIFO or device is refused unopened.
+ReadResult ReadRegularFile(const std::string& path, std::string& text) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {pc::ErrnoText(errno)};
+  if (!S_ISREG(status.st_mode)) return {pc::EntryKind(status.st_mode)};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {pc::ErrnoText(errno)};
+  ReadResult result;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    result.problem = "it is not a regular file";
+  } else {
+    result = ReadBounded(
+        [fd](char* buffer, size_t size) {
+          ssize_t got;
+          do got = ::read(fd, buffer, size);
+          while (got < 0 && errno == EINTR);
+          return long(got);
+        },
+        text);
+  }
+  ::close(fd);
+  return result;
+}
+
+bool ReadScriptFile(const std::string& path, const std::string& name, std::string& text, std::ostream& err) {
+  const ReadResult result = path == "-" ? ReadStandardInput(text) : ReadRegularFile(path, text);
+  if (result.problem.empty()) return true;
+  if (result.tooLarge)  // at the line that holds the first byte past the bound
+    err << "tonnager: " << name << ':' << std::count(text.begin(), text.begin() + MaxScriptBytes, '\n') + 1
+        << ": " << result.problem << std::endl;
+  else
+    err << "tonnager: cannot read script " << path << ": " << result.problem << std::endl;
+  return false;
 }
 
 }  // namespace
@@ -308,6 +370,11 @@ bool ParseScript(const std::string& text, const std::string& name, Script& scrip
   for (std::string raw; std::getline(stream, raw);) {
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.size() > MaxScriptLineBytes) {
+      error = name + ":" + std::to_string(number) + ": the line is longer than " +
+              std::to_string(MaxScriptLineBytes) + " bytes";
+      return false;
+    }
     const size_t start = raw.find_first_not_of(" \t");
     if (start == std::string::npos || raw[start] == '#') continue;
     const size_t wordEnd = std::min(raw.find_first_of(" \t", start), raw.size());
@@ -370,7 +437,7 @@ void ApplyDriveMappings(const FrontEndOptions& options) {
 int RunHeadless(const FrontEndOptions& options, const std::function<void()>& program) {
   const std::string name = options.scriptPath == "-" ? "stdin" : options.scriptPath;
   std::string text;
-  if (!headless::ReadScriptFile(options.scriptPath, text, std::cerr)) return 2;
+  if (!headless::ReadScriptFile(options.scriptPath, name, text, std::cerr)) return 2;
   headless::Script script;
   std::string error;
   if (!headless::ParseScript(text, name, script, error)) {

@@ -17,8 +17,12 @@
 // program has made three keyboard polls without reading it) and the two
 // polls before it found nothing. At such a poll the observations that
 // come next are made, then the next input is given (one key, one character
-// of a `type`, one tick of a `wait` at a keyboard poll). When the script is
-// used up at such a poll, the program ends with status 0.
+// of a `type`, one tick of a `wait` at a keyboard poll). After a tick the
+// script goes on only at the program's next keyboard poll, once it has
+// handled the clock. When the script is used up at such a poll, the program
+// ends with status 0.
+//
+// Observations are written only to a regular file or a new name.
 //
 // Example, in a test:
 //   headless::Script script;
@@ -28,6 +32,7 @@
 //   int status = headless::RunScript(script, [&] { answer = AskYesNo(); });
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -53,6 +58,11 @@ struct Script {
   std::string name;  // shown in messages: "name:line: ..."
   std::vector<ScriptLine> lines;
 };
+
+// Longer lines, larger scripts and longer waits are refused.
+constexpr size_t MaxScriptLineBytes = 4096;  // without the line end
+constexpr size_t MaxScriptBytes = size_t(4) << 20;
+constexpr double MaxWaitSeconds = 600;
 
 // Checks and translates the whole script. On the first bad line gives false
 // and error = "NAME:LINE: what is wrong"; script is then incomplete.

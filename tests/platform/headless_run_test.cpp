@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos.h"
@@ -160,6 +162,35 @@ TEST(HeadlessRun, WaitGivesOneTickAtEachKeyPoll) {
   EXPECT_EQ(timerChanges, 20);  // one change per tick, none lost or doubled
 }
 
+// Like the editor's main loop: a key poll, a mouse poll, then a step drawn
+// when the clock has moved.
+void SteppingProgram() {
+  float last = ReadTimer();
+  uint8_t steps = 0;
+  for (;;) {
+    if (ReadKey() == "Q") return;
+    int16_t x, y;
+    PressCount(x, y);
+    if (ReadTimer() != last) {
+      last = ReadTimer();
+      pc::machine.video.pixels[0][0] = ++steps;
+    }
+  }
+}
+
+TEST(HeadlessRun, InputAfterAWaitReachesALoopThatOnlyPollsTheMouse) {
+  int clicks = 0;
+  const int status = RunWith("wait 0.06\nclick 3 4\nclick 5 6\n", [&] {
+    while (ReadTimer() == 43200.0f) ReadKey();
+    for (;;) {
+      int16_t x, y;
+      clicks += PressCount(x, y);
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST(HeadlessRun, ProgramEndsAndReturnsGiveTheirStatus) {
   EXPECT_EQ(RunWith("key a\n", [] { EndProgram(1); }), 1);
   EXPECT_EQ(RunWith("key a\n", [] {}), 0);
@@ -189,6 +220,21 @@ class HeadlessFilesTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder); }
   std::filesystem::path folder;
 };
+
+TEST_F(HeadlessFilesTest, AnObservationAfterAWaitShowsTheClockHandled) {
+  const auto steps = [&](const std::string& name) {
+    std::ifstream in(folder / name, std::ios::binary);
+    return in.get();
+  };
+  const std::string script = "pixels " + (folder / "a").string() + "\nwait 0.06\npixels " +
+                             (folder / "b").string() + "\nwait 0.2\npixels " + (folder / "c").string() +
+                             "\nkey x\npixels " + (folder / "d").string() + "\n";
+  ASSERT_EQ(RunWith(script, SteppingProgram), 0);
+  EXPECT_EQ(steps("a"), 0);
+  EXPECT_EQ(steps("b"), 1);  // one tick, and its step
+  EXPECT_EQ(steps("c"), 5);
+  EXPECT_EQ(steps("d"), 5);  // a key more shows nothing new
+}
 
 TEST_F(HeadlessFilesTest, TextViewIsWrittenAsTheProgramLeftTheScreen) {
   const std::string file = (folder / "out.txt").string();
@@ -236,12 +282,40 @@ TEST_F(HeadlessFilesTest, RunHeadlessReadsTheScriptFileAndMapsDrivesAfterTheRese
   EXPECT_TRUE(mapped);
   EXPECT_EQ(program.events, std::vector<std::string>{"key Q"});
 
-  options.scriptPath = (folder / "none.txt").string();
-  bool ran = false;
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(RunHeadless(options, [&] { ran = true; }), 2);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read script"), std::string::npos);
-  EXPECT_FALSE(ran);
+}
+
+// A script only from a regular file or standard input, within its bounds.
+TEST_F(HeadlessFilesTest, ScriptsThatCannotBeReadWholeNeverStartTheProgram) {
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "scripts");
+  std::ofstream(folder / "long.txt") << "key a\n" << std::string(100000, 'x');
+  const std::string none = (folder / "none.txt").string(), scripts = (folder / "scripts").string(),
+                    fifo = (folder / "fifo").string(), longLine = (folder / "long.txt").string();
+  std::string big;
+  while (big.size() <= headless::MaxScriptBytes) big += "key a\n";
+  const struct {
+    std::string path, input, message;
+  } cases[] = {
+      {none, "", "tonnager: cannot read script " + none + ": no such file or directory"},
+      {scripts, "", "tonnager: cannot read script " + scripts + ": it is a folder"},
+      {fifo, "", "tonnager: cannot read script " + fifo + ": it is a FIFO"},
+      {longLine, "", "tonnager: " + longLine + ":2: the line is longer than 4096 bytes"},
+      {"-", "key a\n\n" + std::string(5000, 'y'), "tonnager: stdin:3: the line is longer than 4096 bytes"},
+      {"-", big, "tonnager: stdin:" + std::to_string(headless::MaxScriptBytes / 6 + 1) + ": the script is larger than 4 MiB"},
+  };
+  for (const auto& c : cases) {
+    FrontEndOptions options;
+    options.scriptPath = c.path;
+    std::istringstream input(c.input);
+    std::streambuf* const standardInput = std::cin.rdbuf(input.rdbuf());
+    bool ran = false;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunHeadless(options, [&] { ran = true; }), 2) << c.path;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message + "\n");
+    std::cin.rdbuf(standardInput);
+    EXPECT_FALSE(ran) << c.path;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo"));
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait", "wait: expected a number of seconds"},
                       BadLine{"wait -1", "not a number of seconds"},
                       BadLine{"wait soon", "not a number of seconds"},
+                      BadLine{"wait 600.1", "not a number of seconds from 0 to 600"},
+                      BadLine{"wait 1000000", "not a number of seconds from 0 to 600"},
                       BadLine{"screenshot", "expected FILE.png [pointer]"},
                       BadLine{"screenshot shot.bmp", "must end in .png"},
                       BadLine{"screenshot shot.png cursor", "expected FILE.png [pointer]"},
@@ -56,6 +58,22 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* c = info.param.text; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
+
+TEST(ScriptParse, LinesAndWaitsUpToTheirBounds) {
+  const std::string longest = "type " + std::string(headless::MaxScriptLineBytes - 5, 'a');
+  headless::Script script;
+  std::string error;
+  EXPECT_TRUE(headless::ParseScript("key a\n" + longest + "\r\n# " + std::string(4094, '#') + "\n", "s", script,
+                                    error))
+      << error;
+  EXPECT_EQ(script.lines.at(1).keys.size(), headless::MaxScriptLineBytes - 5);
+  EXPECT_FALSE(headless::ParseScript("key a\n\n" + longest + "a\nkey b\n", "s", script, error));
+  EXPECT_EQ(error, "s:3: the line is longer than 4096 bytes");
+  EXPECT_FALSE(headless::ParseScript("#" + std::string(5000, ' ') + "\n", "s", script, error));
+  EXPECT_EQ(error, "s:1: the line is longer than 4096 bytes");
+  ASSERT_TRUE(headless::ParseScript("wait 600\n", "s", script, error)) << error;
+  EXPECT_EQ(script.lines.at(0).ticks, 10924);
+}
 
 TEST(ScriptParse, TranslatesEveryCommand) {
   const std::string text =
