@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -113,17 +114,24 @@ const GlyphIndex& GlyphIndexFor(int height) {
 }
 
 constexpr char32_t Unreadable = 0xFFFD;
+constexpr char32_t FullBlock = 0x2588;
 
-// Pixels of the cell in `colour`, as glyph bits.
-CellBits CellBitsOf(int x0, int y0, int height, uint8_t colour) {
-  CellBits bits;
-  for (int line = 0; line < height; ++line) {
-    uint8_t rowByte = 0;
-    for (int bit = 0; bit < 8; ++bit)
-      if (machine.video.pixels[y0 + line][x0 + bit] == colour) rowByte |= uint8_t(0x80 >> bit);
-    AddRowByte(bits, line, rowByte);
-  }
-  return bits;
+enum class CellKind { Blank, Normal, Inverse, Solid, Unreadable };
+
+// What a cell shows. colour: the glyph's colour in normal video, the paper's
+// in inverse video (glyph in colour 0), the whole cell's when solid.
+struct CellReading {
+  char32_t character = U' ';
+  CellKind kind = CellKind::Blank;
+  uint8_t colour = 0;
+};
+
+// The pixels of one cell line in `colour`, leftmost in bit 7.
+uint8_t LineBits(int x0, int y, uint8_t colour) {
+  uint8_t rowByte = 0;
+  for (int bit = 0; bit < 8; ++bit)
+    if (machine.video.pixels[y][x0 + bit] == colour) rowByte |= uint8_t(0x80 >> bit);
+  return rowByte;
 }
 
 uint16_t ColoursInCell(int x0, int y0, int height) {
@@ -133,19 +141,99 @@ uint16_t ColoursInCell(int x0, int y0, int height) {
   return present;
 }
 
-char32_t ReadCell(int row, int column, int height) {
+// Lines [0, topEnd) and [bottomStart, height) of a cell in inverse video, the
+// rest in normal video: the edges of an inverted strip or box may cross a
+// cell (the picker's title strip ends two lines above the cell's foot, its
+// highlight box one line into the row above).
+struct InvertedLines {
+  int topEnd, bottomStart;
+  bool Holds(int line) const { return line < topEnd || line >= bottomStart; }
+};
+
+// Normal video first, then all lines inverted, then the bands: at the top,
+// at the bottom, and both.
+std::vector<InvertedLines> InversionsToTry(int height) {
+  std::vector<InvertedLines> tries = {{0, height}, {height, height}};
+  for (int a = 1; a < height; ++a) tries.push_back({a, height});
+  for (int b = 1; b < height; ++b) tries.push_back({0, b});
+  for (int a = 1; a < height; ++a)
+    for (int b = a + 1; b < height; ++b) tries.push_back({a, b});
+  return tries;
+}
+
+const std::vector<InvertedLines>& InversionsFor(int height) {
+  static const std::vector<InvertedLines> tall = InversionsToTry(16), small = InversionsToTry(8);
+  return height == 8 ? small : tall;
+}
+
+// inkLines: each line's pixels in the ink colour. Each part of the cell must
+// show some of its paper (colour 0 in normal video, the ink colour in
+// inverse video), so that a plain line is not taken for the edge of a strip.
+bool ShowsPaper(const uint8_t* inkLines, int height, const InvertedLines& inverted) {
+  bool normalPart = false, normalPaper = false, invertedPart = false, invertedPaper = false;
+  for (int line = 0; line < height; ++line) {
+    if (inverted.Holds(line)) {
+      invertedPart = true;
+      invertedPaper = invertedPaper || inkLines[line] != 0;
+    } else {
+      normalPart = true;
+      normalPaper = normalPaper || inkLines[line] != 0xFF;
+    }
+  }
+  return (!normalPart || normalPaper) && (!invertedPart || invertedPaper);
+}
+
+CellReading ReadCell(int row, int column, int height) {
   const int x0 = 8 * column, y0 = height * row;
   const uint16_t present = ColoursInCell(x0, y0, height);
-  if (present == 1) return U' ';
+  if (present == 1) return {};
   const uint16_t others = uint16_t(present & ~1u);
-  if ((others & (others - 1)) != 0) return Unreadable;
+  if ((others & (others - 1)) != 0) return {Unreadable, CellKind::Unreadable};
   uint8_t ink = 0;
   while (!(others & (1u << ink))) ++ink;
+  if (!(present & 1)) return {FullBlock, CellKind::Solid, ink};
 
+  uint8_t inkLines[16] = {};
+  for (int line = 0; line < height; ++line) inkLines[line] = LineBits(x0, y0 + line, ink);
   const GlyphIndex& index = GlyphIndexFor(height);
-  auto found = index.find(CellBitsOf(x0, y0, height, ink));
-  if (found == index.end()) found = index.find(CellBitsOf(x0, y0, height, 0));
-  return found == index.end() ? Unreadable : Cp437ToUnicode[found->second];
+  const std::vector<InvertedLines>& inversions = InversionsFor(height);
+  CellReading best{Unreadable, CellKind::Unreadable};
+  int fewestBits = 8 * height + 1;
+  for (size_t i = 0; i < inversions.size(); ++i) {
+    const InvertedLines& inverted = inversions[i];
+    if (!ShowsPaper(inkLines, height, inverted)) continue;
+    CellBits bits;
+    for (int line = 0; line < height; ++line)
+      AddRowByte(bits, line, inverted.Holds(line) ? uint8_t(~inkLines[line]) : inkLines[line]);
+    const auto found = index.find(bits);
+    if (found == index.end()) continue;
+    const CellReading reading{Cp437ToUnicode[found->second], i == 0 ? CellKind::Normal : CellKind::Inverse, ink};
+    if (i < 2) return reading;
+    // Where the edge could lie on several lines, the glyph with the fewest
+    // pixels wins: the lines beside an edge are mostly blank in a glyph.
+    const int glyphBits = std::popcount(bits.top) + std::popcount(bits.bottom);
+    if (glyphBits < fewestBits) {
+      best = reading;
+      fewestBits = glyphBits;
+    }
+  }
+  return best;
+}
+
+// A solid cell is a full block, or a blank in inverse video: the latter when
+// the nearest cell of its row on either side that is not solid in the same
+// colour shows inverse video on that colour as its paper.
+bool InvertedBlank(const std::vector<CellReading>& row, size_t column) {
+  const CellReading& cell = row[column];
+  for (const int step : {-1, 1}) {
+    for (size_t other = column + step; other < row.size(); other += step) {
+      const CellReading& next = row[other];
+      if (next.colour != cell.colour) break;
+      if (next.kind == CellKind::Inverse) return true;
+      if (next.kind != CellKind::Solid) break;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -153,10 +241,16 @@ char32_t ReadCell(int row, int column, int height) {
 std::vector<std::string> TextView() {
   const int height = machine.video.textRows == 60 ? 8 : 16;
   const int rows = ScreenHeight / height;
+  const size_t columns = ScreenWidth / 8;
   std::vector<std::string> view(static_cast<size_t>(rows));
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < ScreenWidth / 8; ++column)
-      AppendUtf8(view[size_t(row)], ReadCell(row, column, height));
+  std::vector<CellReading> cells(columns);
+  for (int row = 0; row < rows; ++row) {
+    for (size_t column = 0; column < columns; ++column) cells[column] = ReadCell(row, int(column), height);
+    for (size_t column = 0; column < columns; ++column) {
+      const bool blank = cells[column].kind == CellKind::Solid && InvertedBlank(cells, column);
+      AppendUtf8(view[size_t(row)], blank ? U' ' : cells[column].character);
+    }
+  }
   return view;
 }
 

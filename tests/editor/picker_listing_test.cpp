@@ -19,13 +19,6 @@ const std::string MekPath = "C:\\MECH2\\MEK\\";
 // F000.MEK, F001.MEK, ...: directory order is name order.
 std::string FileName(int i) { return "F" + std::to_string(1000 + i).substr(1) + ".MEK"; }
 
-// On a white strip a blank cell reads as a full block.
-std::string OnInvertedStrip(std::string text) {
-  for (char& c : text)
-    if (c == ' ') c = '?';
-  return text;
-}
-
 class PickerListingTest : public ::testing::Test {
  protected:
   ScratchFolder drive;
@@ -85,8 +78,9 @@ TEST_P(PickerLayoutTest, NamesStandInFiveColumnsOfTwentyEightRows) {
     for (const std::string& row : screen)
       EXPECT_EQ(row.find(FileName(c.firstUnlisted)), std::string::npos) << row;
   }
-  EXPECT_EQ(TextAt(screen, 30, 1, 73),
-            OnInvertedStrip(" Use the cursor keys or the mouse to select a file. Press [Esc] to abort."));
+  EXPECT_EQ(TextAt(screen, 1, 1, 32), " Searching - C:\\MECH2\\MEK\\*.MEK ");
+  EXPECT_EQ(TextAt(screen, 30, 1, 80),
+            " Use the cursor keys or the mouse to select a file. Press [Esc] to abort.       ");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,6 +121,7 @@ TEST_F(PickerListingTest, HighlightMovesWithTheCursorAndLeavesTheOldCellAsItWas)
   EXPECT_EQ(Pixel(247, 30), 15);
   EXPECT_EQ(Pixel(248, 30), 0);
   EXPECT_EQ(TextAt(screen, 2, 3, 8), FileName(0));
+  EXPECT_EQ(TextAt(screen, 2, 18, 10), " " + FileName(1) + " ");  // in the box
   Pick("key Right\nkey Left\nkey Right\nkey Esc\n");
   EXPECT_EQ(TextAt(screen, 2, 3, 8), FileName(0));
   EXPECT_EQ(Pixel(136, 15), 15);
