@@ -7,6 +7,7 @@
 #include "files/yfile60v.h"
 #include "files/yvgrload.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/vga60fix.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* IniFileName = "TONNAGER.INI";
 constexpr const char* SpriteFileName = "TONNAGER.GF";
 constexpr float AnimationInterval = 0.01f;
+constexpr int16_t QuitCommandCode = 5;
 
 [[noreturn]] void ShowLoadErrorAndEnd() {
   ClearScreen();
@@ -67,6 +69,10 @@ void ReadVariantPathSetting() {
   VariantPath = ErrorFlag == 1 ? std::string(DefaultVariantPath) : firstLine;
 }
 
+void ShowLoadedFileToHost() {
+  pc::HostShowLoadedFile(LoadedVariantFileName, VariantRecord != VariantRecordAsInFile);
+}
+
 void StartUp() {
   ResetProgramState();
   SetScreenMode();
@@ -92,15 +98,19 @@ void StartUp() {
   MouseShow();
   float unused;
   IntervalElapsed(0, unused);
+  ShowLoadedFileToHost();
 }
 
 void RunMainLoopTurn() {
   int16_t code = PollKeyboardCommand();
   if (code == 0) code = PollMouseCommand();
+  // Closing the host's window asks the exit question, as Q does.
+  if (code == 0 && pc::HostCloseRequested()) code = QuitCommandCode;
   if (code > 0) {
     MouseHide();
     ExecuteCommand(code);
     MouseShow();
+    ShowLoadedFileToHost();
   }
   float elapsed;
   IntervalElapsed(AnimationInterval, elapsed);
@@ -168,6 +178,7 @@ void ResetProgramState() {
   VariantFileName.clear();
   VariantFilePath.clear();
   LoadedVariantFileName.clear();
+  VariantRecordAsInFile = VariantRecordFields{};
   VariantPath = DefaultVariantPath;
   IndicatorArrow = IndicatorArrowState{};
   PolygonColourScheme = 0;

@@ -45,6 +45,9 @@ extern std::string VariantFilePath;  // the file a save writes
 // The name of the file last read in full; a refused load puts it back into
 // VariantFileName.
 extern std::string LoadedVariantFileName;
+// VariantRecord as last read from or written to its file: the window's
+// title tells unsaved changes by it.
+extern VariantRecordFields VariantRecordAsInFile;
 
 void ReadVariantFile();
 bool WriteVariantFile();

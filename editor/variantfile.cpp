@@ -15,6 +15,7 @@ VariantRecordFields VariantRecord;
 std::string VariantFileName;
 std::string VariantFilePath;
 std::string LoadedVariantFileName;
+VariantRecordFields VariantRecordAsInFile;
 
 namespace {
 
@@ -107,6 +108,7 @@ void ReadVariantFile() {
     VariantRecord.*AttributeRowTable[i].field = values.*AttributeRowTable[i].field;
   }
   DecodeFileName(VariantFileName);
+  VariantRecordAsInFile = VariantRecord;
 }
 
 bool WriteVariantFile() {
@@ -124,5 +126,7 @@ bool WriteVariantFile() {
   WriteAttributeBytes();
   CloseFile(1);
   Disarm();
-  return ErrorFlag == 0;
+  if (ErrorFlag != 0) return false;
+  VariantRecordAsInFile = VariantRecord;
+  return true;
 }
