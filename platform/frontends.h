@@ -9,7 +9,8 @@
 
 struct FrontEndOptions {
   std::string scriptPath;  // headless: the script, "-" for standard input
-  int scale = 2;           // window: whole-number zoom
+  int scale = 0;           // window: whole-number zoom, 0 the largest that fits
+  bool smoothScaling = false;  // window: fill the window, not whole zooms only
   bool fullscreen = false;
   bool stats = false;      // window: print timing figures at exit
   // --drive X=DIR: upper-case letter and host folder, applied after the
@@ -19,6 +20,9 @@ struct FrontEndOptions {
 
 // Maps the option's drives; call after ResetMachine.
 void ApplyDriveMappings(const FrontEndOptions& options);
+
+// The exit status of a window run whose window could not be opened.
+constexpr int WindowFailureStatus = 4;
 
 // Both run program to its end and give the process's exit status.
 int RunHeadless(const FrontEndOptions& options, const std::function<void()>& program);

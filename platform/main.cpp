@@ -1,5 +1,6 @@
 // The command line: a window by default, or a headless run from a script.
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,7 +15,8 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--scale N]\n"
-    "                [--fullscreen] [--stats] [--help] [--version]\n"
+    "                [--scaling crisp|smooth] [--fullscreen] [--stats] [-h|--help]\n"
+    "                [-V|-v|--version]\n"
     "\n"
     "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
     "are read from the current folder.\n"
@@ -22,13 +24,21 @@ constexpr const char* Usage =
     "Options:\n"
     "  --headless         run without a window, driven by the script\n"
     "  --script FILE      the script of a headless run; - reads standard input\n"
-    "  --drive X=DIR      drive X: is the host folder DIR (repeatable); C: is the\n"
-    "                     current folder unless mapped\n"
-    "  --scale N          window: zoom by the whole factor N (1-16, default 2)\n"
+    "  --drive X=DIR      drive X: is the host folder DIR (repeatable; ~ is the\n"
+    "                     home folder); C: is the current folder unless mapped\n"
+    "  --scale N          window: open at the whole zoom N (1-16); by default the\n"
+    "                     largest that fits the desktop\n"
+    "  --scaling MODE     window: crisp (default) draws the largest whole zoom that\n"
+    "                     fits, every pixel sharp; smooth fills the window's height\n"
+    "                     or width, softening only the pixels' edges; F11 switches\n"
     "  --fullscreen       window: start in full screen (Alt+Enter toggles)\n"
     "  --stats            window: print timing figures at exit\n"
-    "  --help             show this text\n"
-    "  --version          show the version\n"
+    "  -h, --help         show this text\n"
+    "  -V, -v, --version  show the version\n"
+    "\n"
+    "In the window: Alt+Enter full screen, F11 crisp or smooth scaling, Ctrl+F5 or\n"
+    "Print Screen a screenshot (a new tonnager-DATE-TIME.png in the pictures\n"
+    "folder, else the home folder). Closing the window asks before leaving.\n"
     "\n"
     "Script commands, one a line (blank lines and lines starting with # are\n"
     "skipped):\n"
@@ -51,7 +61,7 @@ constexpr const char* Usage =
     "regular file or a new name, never through a link or into a FIFO or device.\n"
     "\n"
     "Exit status: 0 normal end, 1 TONNAGER.GF could not be used, 2 bad command\n"
-    "line or script, 3 unhandled failure.\n";
+    "line or script, 3 unhandled failure, 4 the window could not be opened.\n";
 
 struct CommandLine {
   bool headless = false;
@@ -78,15 +88,32 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, const std::str
   return true;
 }
 
+// "~" and "~/..." as a shell would expand them; other forms stay as written.
+std::filesystem::path ExpandHome(const std::string& folder) {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return folder;
+  if (folder == "~") return home;
+  if (folder.rfind("~/", 0) == 0) return std::filesystem::path(home) / folder.substr(2);
+  return folder;
+}
+
 std::string ParseDrive(const std::string& value, FrontEndOptions& options) {
   if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
     return "--drive expects X=DIR, e.g. --drive D=/home/me/mek, not '" + value + "'";
-  const std::filesystem::path folder = value.substr(2);
+  const std::filesystem::path folder = ExpandHome(value.substr(2));
+  const std::string drive = "--drive " + value.substr(0, 1) + ": ";
   std::error_code problem;
-  if (!std::filesystem::is_directory(folder, problem))
-    return "--drive " + value.substr(0, 1) + ": no such folder " + folder.string();
+  if (std::filesystem::exists(folder, problem) && !std::filesystem::is_directory(folder, problem))
+    return drive + folder.string() + " is not a folder";
+  if (!std::filesystem::is_directory(folder, problem)) return drive + "no such folder " + folder.string();
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
   options.drives.emplace_back(letter, folder);
+  return {};
+}
+
+std::string ParseScaling(const std::string& value, bool& smooth) {
+  if (value != "crisp" && value != "smooth") return "--scaling expects crisp or smooth, not '" + value + "'";
+  smooth = value == "smooth";
   return {};
 }
 
@@ -108,9 +135,9 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string value, error;
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       line.help = true;
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-V" || arg == "-v") {
       line.version = true;
     } else if (arg == "--headless") {
       line.headless = true;
@@ -129,6 +156,10 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
     } else if (OptionValue(args, i, "--scale", value, error)) {
       if (!error.empty()) return error;
       if (std::string problem = ParseScale(value, line.options.scale); !problem.empty()) return problem;
+    } else if (OptionValue(args, i, "--scaling", value, error)) {
+      if (!error.empty()) return error;
+      if (std::string problem = ParseScaling(value, line.options.smoothScaling); !problem.empty())
+        return problem;
     } else {
       return "unknown argument '" + arg + "'";
     }
@@ -145,7 +176,7 @@ int RunProgram(const CommandLine& line) {
   return RunWindow(line.options, EditorMain);
 #else
   std::cerr << "tonnager: this build has no window; use --headless" << std::endl;
-  return 1;
+  return WindowFailureStatus;
 #endif
 }
 
