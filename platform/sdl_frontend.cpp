@@ -6,6 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/frontends.h"
+#include "platform/host.h"
 #include "platform/sdl_frontend.h"
 
 namespace pc::sdl {
@@ -36,7 +37,9 @@ bool DriverWorthTrying(const std::string& name) {
 std::string DriverFailure(const std::string& name) {
   if (name == "x11") {
     const char* display = SDL_getenv("DISPLAY");
-    return display ? std::string("cannot reach X display ") + display : "DISPLAY is not set";
+    if (display == nullptr) return "DISPLAY is not set, so there is no X display to show it on";
+    if (*display == '\0') return "DISPLAY is set but empty, so there is no X display to show it on";
+    return std::string("the X display ") + display + " cannot be reached";
   }
   return name + ": " + SDL_GetError();
 }
@@ -59,18 +62,57 @@ bool InitVideo(std::string& reason) {
   return false;
 }
 
+// The largest whole scale whose window, decorations included, fits the
+// display's usable area; at least 1.
+int FittingScale(int borderWidth, int borderHeight) {
+  SDL_Rect usable;
+  const int display = state.window ? SDL_GetWindowDisplayIndex(state.window) : 0;
+  if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) != 0) return 1;
+  return std::max(1, std::min((usable.w - borderWidth) / ScreenWidth,
+                              (usable.h - borderHeight) / ScreenHeight));
+}
+
+// The window manager tells the decorations' size once the window is shown.
+void FitDecorations() {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int tries = 0; tries < 20 && top + left + bottom + right == 0; ++tries) {
+    SDL_PumpEvents();
+    SDL_GetWindowBordersSize(state.window, &top, &left, &bottom, &right);
+    if (top + left + bottom + right == 0) SDL_Delay(5);
+  }
+  const int scale = FittingScale(left + right, top + bottom);
+  if (scale >= state.scale) return;
+  state.scale = scale;
+  SDL_SetWindowSize(state.window, ScreenWidth * scale, ScreenHeight * scale);
+  SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 bool OpenSdlWindow(std::string& reason) {
   // Scaling into the window surface in software and sending only what
   // changed costs far less than presenting whole frames through a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A close of the window is a question for the program; only a signal
+  // arrives as SDL_QUIT.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (!InitVideo(reason)) return false;
-  const uint32_t flags = state.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  const bool chooseScale = state.scale == 0;
+  if (chooseScale) state.scale = FittingScale(0, 0);
+  const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   state.window = SDL_CreateWindow("Tonnager", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ScreenWidth * state.scale, ScreenHeight * state.scale, flags);
   if (state.window == nullptr) {
     reason = SDL_GetError();
     SDL_Quit();
     return false;
+  }
+  SDL_SetWindowMinimumSize(state.window, ScreenWidth / 4, ScreenHeight / 4);
+  WatchX11Window(state.window);
+  SDL_ShowWindow(state.window);
+  state.windowManager = X11WindowManagerRunning(state.window);
+  if (chooseScale && state.windowManager) FitDecorations();
+  if (state.fullscreen) {
+    state.fullscreen = false;
+    ToggleFullscreen();
   }
   FollowWindowSize();
   SDL_ShowCursor(SDL_DISABLE);
@@ -102,18 +144,23 @@ int RunWindow(const FrontEndOptions& options, const std::function<void()>& progr
   ApplyDriveMappings(options);
   pc::machine.clock.realTime = true;
   ResetSdlState();
-  state.scale = std::max(options.scale, 1);
+  state.scale = options.scale;
+  state.scaling = options.smoothScaling ? Scaling::Smooth : Scaling::Crisp;
   state.fullscreen = options.fullscreen;
   state.stats.enabled = options.stats;
   state.stats.startMs = ProcessStartMilliseconds();
 
   std::string reason;
   if (!OpenSdlWindow(reason)) {
-    std::fprintf(stderr, "tonnager: cannot open a window (%s); use --headless for scripted runs\n",
+    std::fprintf(stderr,
+                 "tonnager: cannot open a window: %s.\n"
+                 "Start it from a desktop session (or set DISPLAY, e.g. DISPLAY=:0), or use\n"
+                 "'tonnager --headless --script FILE' for a run without a window.\n",
                  reason.c_str());
-    return 1;
+    return WindowFailureStatus;
   }
   InstallPollHook();
+  InstallHostHooks();
   int status = 0;
   try {
     program();
@@ -121,6 +168,7 @@ int RunWindow(const FrontEndOptions& options, const std::function<void()>& progr
     status = end.status;
   }
   pc::SetPollHook(nullptr);
+  pc::SetHostHooks({});
   if (state.stats.enabled) PrintStats();
   CloseSdlWindow();
   return status;

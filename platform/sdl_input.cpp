@@ -3,6 +3,7 @@
 // program that keeps finding nothing is let to rest until the next event or
 // clock tick.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -64,19 +65,27 @@ char ControlCharacter(SDL_Keycode sym) {
   }
 }
 
-void ToggleFullscreen() {
-  state.fullscreen = !state.fullscreen;
-  SDL_SetWindowFullscreen(state.window, state.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  state.redrawAll = true;
+// The window's own keys, which the PC never sees: Alt+Enter full screen,
+// F11 the scaling, Ctrl+F5 and Print Screen a screenshot, Alt+F4 a close
+// (a window manager usually takes that one itself).
+bool HandleWindowKey(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& key = event.keysym;
+  const bool alt = (key.mod & KMOD_ALT) != 0, ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  const bool screenshot = key.sym == SDLK_PRINTSCREEN || (ctrl && key.sym == SDLK_F5);
+  if (!(enter && alt) && key.sym != SDLK_F11 && !screenshot && !(alt && key.sym == SDLK_F4))
+    return false;
+  if (event.repeat) return true;
+  if (enter) ++state.fullscreenToggles;
+  if (key.sym == SDLK_F11) SwitchScaling();
+  if (screenshot) SaveScreenshot();
+  if (key.sym == SDLK_F4) RequestClose();
+  return true;
 }
 
 bool HandleKeyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keysym& key = event.keysym;
-  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
-  if (enter && (key.mod & KMOD_ALT)) {
-    if (!event.repeat) ToggleFullscreen();
-    return false;
-  }
+  if (HandleWindowKey(event)) return false;
   if (const uint8_t scan = ExtendedScanCode(key)) {
     PushKey(ExtendedKey(scan));
     return true;
@@ -106,13 +115,37 @@ bool HandleText(const char* text) {
   return typed;
 }
 
+// The host's own arrow shows wherever the PC's pointer cannot follow: over
+// the bars, and outside the range the program confined it to, where the
+// PC's pointer waits at the edge.
+void ShowHostPointer(bool inRange) {
+  if (inRange == state.pointerInRange) return;
+  state.pointerInRange = inRange;
+  SDL_ShowCursor(inRange ? SDL_DISABLE : SDL_ENABLE);
+}
+
 // The screen pixel under a window position, letterboxing accounted for.
 void MovePointerTo(int windowX, int windowY) {
   const Layout& layout = state.layout;
   if (layout.width <= 0 || layout.height <= 0) return;
   const int column = std::clamp(windowX - layout.left, 0, layout.width - 1);
   const int row = std::clamp(windowY - layout.top, 0, layout.height - 1);
-  MoveMouse(layout.sourceColumn[column], layout.sourceRow[row]);
+  const int x = layout.sourceColumn[column], y = layout.sourceRow[row];
+  MoveMouse(x, y);
+  const MouseDriverState& mouse = machine.mouse;
+  const bool overImage = column == windowX - layout.left && row == windowY - layout.top;
+  ShowHostPointer(overImage && mouse.x == x && mouse.y == y);
+}
+
+// A range set by the program can leave the PC's pointer behind the host's.
+void FollowHostPointerIfRangeChanged() {
+  const MouseDriverState& mouse = machine.mouse;
+  const std::array<int16_t, 4> range{mouse.xMin, mouse.xMax, mouse.yMin, mouse.yMax};
+  if (range == state.rangeSeen) return;
+  state.rangeSeen = range;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  if (SDL_GetMouseFocus() == state.window) MovePointerTo(x, y);
 }
 
 bool HandleButtonDown(const SDL_MouseButtonEvent& event) {
@@ -137,6 +170,11 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_RESTORED:
       state.redrawAll = true;
       break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      SDL_ResetKeyboard();  // no key or modifier stays down from before
+      break;
+    case SDL_WINDOWEVENT_CLOSE: RequestClose(); break;
     default: break;
   }
 }
@@ -145,7 +183,10 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 bool HandleEvent(const SDL_Event& event) {
   bool delivered = false;
   switch (event.type) {
-    case SDL_QUIT: EndProgram(0);
+    case SDL_QUIT: EndProgram(0);  // a signal: window closes come as window events
+    case SDL_SYSWMEVENT:
+      if (X11WindowDestroyed(*event.syswm.msg)) EndProgram(0);
+      break;
     case SDL_KEYDOWN: delivered = HandleKeyDown(event.key); break;
     case SDL_TEXTINPUT: delivered = HandleText(event.text.text); break;
     case SDL_MOUSEMOTION: MovePointerTo(event.motion.x, event.motion.y); break;
@@ -192,8 +233,11 @@ void Rest() {
 }
 
 void OnPoll(PollKind) {
+  if (X11WindowLost()) EndProgram(0);
   NoteTimerReading();
   const bool delivered = PumpEvents();
+  ExpireNotice();
+  FollowHostPointerIfRangeChanged();
   PresentIfDue();
   if (delivered || InputWaiting()) return;
   if (machine.polls.nothingStreak >= 2 && state.quietPollsThisTick >= 2) {
@@ -205,11 +249,48 @@ void OnPoll(PollKind) {
 
 }  // namespace
 
+// A flood of Alt+Enter toggles once per batch of events at most.
 bool PumpEvents() {
   bool delivered = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) delivered = HandleEvent(event) || delivered;
+  if (state.fullscreenToggles % 2 == 1) ToggleFullscreen();
+  state.fullscreenToggles = 0;
   return delivered;
+}
+
+// Without a window manager to ask, full screen is the window moved over
+// the whole display, and back.
+void CoverDisplay(bool cover) {
+  if (cover) {
+    SDL_GetWindowPosition(state.window, &state.windowed.x, &state.windowed.y);
+    SDL_GetWindowSize(state.window, &state.windowed.w, &state.windowed.h);
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(state.window), 0), &display) != 0) return;
+    SDL_SetWindowPosition(state.window, display.x, display.y);
+    SDL_SetWindowSize(state.window, display.w, display.h);
+  } else {
+    SDL_SetWindowPosition(state.window, state.windowed.x, state.windowed.y);
+    SDL_SetWindowSize(state.window, state.windowed.w, state.windowed.h);
+  }
+}
+
+void ToggleFullscreen() {
+  state.fullscreen = !state.fullscreen;
+  if (state.windowManager) {
+    SDL_SetWindowFullscreen(state.window, state.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else {
+    CoverDisplay(state.fullscreen);
+  }
+  FollowWindowSize();
+  state.redrawAll = true;
+}
+
+void SwitchScaling() {
+  state.scaling = state.scaling == Scaling::Crisp ? Scaling::Smooth : Scaling::Crisp;
+  state.layout = Layout{};
+  FollowWindowSize();
+  state.redrawAll = true;
 }
 
 void InstallPollHook() { SetPollHook(OnPoll); }

@@ -3,6 +3,7 @@
 // and sent. The pointer is drawn over the scaled image, never into the
 // screen itself.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -12,24 +13,69 @@ namespace pc::sdl {
 
 namespace {
 
-// First and last image column (or row) that shows source pixel s when
-// `source` pixels are spread over `image` ones; first > last when none does.
+// First and last image column (or row) whose nearest source pixel is s
+// when `source` pixels are spread over `image` ones; first > last when none
+// is. The drawn pointer keeps to these, sharp in every scaling.
 int FirstImagePixel(int s, int image, int source) { return (s * image + source - 1) / source; }
 int LastImagePixel(int s, int image, int source) { return FirstImagePixel(s + 1, image, source) - 1; }
 
-int FirstColumn(int x) { return FirstImagePixel(x, state.layout.width, ScreenWidth); }
-int LastColumn(int x) { return LastImagePixel(x, state.layout.width, ScreenWidth); }
-int FirstRow(int y) { return FirstImagePixel(y, state.layout.height, ScreenHeight); }
-int LastRow(int y) { return LastImagePixel(y, state.layout.height, ScreenHeight); }
+// The image pixels whose samples take part of source pixels x1 to x2.
+int FirstColumn(int x) { return state.layout.firstColumn[x]; }
+int LastColumn(int x) { return state.layout.lastColumn[x]; }
+int FirstRow(int y) { return state.layout.firstRow[y]; }
+int LastRow(int y) { return state.layout.lastRow[y]; }
 
-// A whole zoom factor whenever the surface holds one; below 640x480, the
-// largest 4:3 rectangle. Centred, with black bars around it.
-Layout MakeLayout(int surfaceWidth, int surfaceHeight) {
+// Smooth scaling samples a picture first enlarged by the whole factor
+// `prescale` (each screen pixel a sharp block), linearly: only the image
+// pixels on a block's edge blend two screen pixels.
+Sample SmoothSample(int d, int image, int source, int prescale) {
+  const double u = (d + 0.5) * source * prescale / image - 0.5;
+  const double block = std::floor(u);
+  const auto toSource = [&](double b) {
+    return std::clamp(static_cast<int>(std::floor(b / prescale)), 0, source - 1);
+  };
+  Sample sample{toSource(block), toSource(block + 1), 0};
+  if (sample.first != sample.second) sample.weight = static_cast<int>(std::lround((u - block) * 256));
+  if (sample.weight == 256) sample.first = sample.second;
+  if (sample.weight == 0 || sample.weight == 256) sample = Sample{sample.first, sample.first, 0};
+  return sample;
+}
+
+void MakeSamples(int image, int source, Scaling scaling, std::vector<int>& nearest,
+                 std::vector<Sample>& samples, std::vector<int>& first, std::vector<int>& last) {
+  const int prescale = std::max(1, (image + source - 1) / source);
+  nearest.resize(image);
+  samples.resize(image);
+  for (int d = 0; d < image; ++d) {
+    nearest[d] = d * source / image;
+    samples[d] = scaling == Scaling::Smooth ? SmoothSample(d, image, source, prescale)
+                                            : Sample{nearest[d], nearest[d], 0};
+  }
+  // first[s]: the first image pixel sampling s or later; last[s]: the last
+  // sampling s or earlier. Samples only grow with d.
+  first.resize(source);
+  last.resize(source);
+  int d = 0;
+  for (int s = 0; s < source; ++s) {
+    while (d < image && samples[d].second < s) ++d;
+    first[s] = d;
+  }
+  d = image - 1;
+  for (int s = source - 1; s >= 0; --s) {
+    while (d >= 0 && samples[d].first > s) --d;
+    last[s] = d;
+  }
+}
+
+// Crisp: a whole zoom factor whenever the surface holds one; below 640x480,
+// and always with smooth scaling, the largest 4:3 rectangle. Centred, with
+// black bars around it.
+Layout MakeLayout(int surfaceWidth, int surfaceHeight, Scaling scaling) {
   Layout layout;
   layout.surfaceWidth = surfaceWidth;
   layout.surfaceHeight = surfaceHeight;
   const int factor = std::min(surfaceWidth / ScreenWidth, surfaceHeight / ScreenHeight);
-  if (factor >= 1) {
+  if (factor >= 1 && scaling == Scaling::Crisp) {
     layout.width = ScreenWidth * factor;
     layout.height = ScreenHeight * factor;
   } else if (surfaceWidth * 3 <= surfaceHeight * 4) {
@@ -43,16 +89,17 @@ Layout MakeLayout(int surfaceWidth, int surfaceHeight) {
   layout.height = std::max(layout.height, 1);
   layout.left = (surfaceWidth - layout.width) / 2;
   layout.top = (surfaceHeight - layout.height) / 2;
-  layout.sourceColumn.resize(layout.width);
-  for (int d = 0; d < layout.width; ++d) layout.sourceColumn[d] = d * ScreenWidth / layout.width;
-  layout.sourceRow.resize(layout.height);
-  for (int d = 0; d < layout.height; ++d) layout.sourceRow[d] = d * ScreenHeight / layout.height;
+  MakeSamples(layout.width, ScreenWidth, scaling, layout.sourceColumn, layout.columnSample,
+              layout.firstColumn, layout.lastColumn);
+  MakeSamples(layout.height, ScreenHeight, scaling, layout.sourceRow, layout.rowSample,
+              layout.firstRow, layout.lastRow);
   return layout;
 }
 
 void UpdateColours(const SDL_PixelFormat* format) {
   for (int a = 0; a < 16; ++a) {
     const Rgb c = AttributeRgb(a);
+    state.colourLevels[a] = c;
     state.colours[a] = SDL_MapRGB(format, c.r, c.g, c.b);
   }
   state.black = SDL_MapRGB(format, 0, 0, 0);
@@ -85,26 +132,52 @@ uint8_t* SurfacePixel(SDL_Surface* surface, int column, int row) {
          (state.layout.left + column) * surface->format->BytesPerPixel;
 }
 
+// a and b mixed, weight/256 of b.
+Rgb Blend(const Rgb& a, const Rgb& b, int weight) {
+  const auto mix = [weight](uint8_t p, uint8_t q) {
+    return static_cast<uint8_t>((p * (256 - weight) + q * weight + 128) >> 8);
+  };
+  return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+}
+
+// One image pixel blended from up to four screen pixels.
+uint32_t BlendedPixel(const SDL_PixelFormat* format, const Sample& row, const Sample& column) {
+  const auto level = [](int y, int x) { return state.colourLevels[machine.video.pixels[y][x] & 15]; };
+  const Rgb upper = Blend(level(row.first, column.first), level(row.first, column.second), column.weight);
+  const Rgb lower = Blend(level(row.second, column.first), level(row.second, column.second), column.weight);
+  const Rgb both = Blend(upper, lower, row.weight);
+  return SDL_MapRGB(format, both.r, both.g, both.b);
+}
+
 void ScaleRow(SDL_Surface* surface, int row, int firstColumn, int lastColumn) {
-  const uint8_t* source = machine.video.pixels[state.layout.sourceRow[row]];
+  const Sample& rowSample = state.layout.rowSample[row];
+  const uint8_t* source = machine.video.pixels[rowSample.first];
   const int bytesPerPixel = surface->format->BytesPerPixel;
   uint8_t* p = SurfacePixel(surface, firstColumn, row);
   for (int d = firstColumn; d <= lastColumn; ++d, p += bytesPerPixel) {
-    StorePixel(p, bytesPerPixel, state.colours[source[state.layout.sourceColumn[d]] & 15]);
+    const Sample& column = state.layout.columnSample[d];
+    const uint32_t value = rowSample.weight == 0 && column.weight == 0
+                               ? state.colours[source[column.first] & 15]
+                               : BlendedPixel(surface->format, rowSample, column);
+    StorePixel(p, bytesPerPixel, value);
   }
 }
 
-// Scales screen row y, columns x1 to x2, into the surface; the image rows
-// after the first that show the same screen row are copies of it.
+// Scales screen row y, columns x1 to x2, into the surface; an image row
+// sampled as the one above it is a copy of it.
 void ScaleSpan(SDL_Surface* surface, int y, int x1, int x2) {
   const int c1 = FirstColumn(x1), c2 = LastColumn(x2);
   const int r1 = FirstRow(y), r2 = LastRow(y);
   std::memcpy(ShownRow(y) + x1, &machine.video.pixels[y][x1], static_cast<size_t>(x2 - x1 + 1));
   if (c1 > c2 || r1 > r2) return;
-  ScaleRow(surface, r1, c1, c2);
+  const std::vector<Sample>& rows = state.layout.rowSample;
   const size_t bytes = static_cast<size_t>(c2 - c1 + 1) * surface->format->BytesPerPixel;
-  for (int r = r1 + 1; r <= r2; ++r) {
-    std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r1), bytes);
+  for (int r = r1; r <= r2; ++r) {
+    if (r > r1 && rows[r] == rows[r - 1]) {
+      std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r - 1), bytes);
+    } else {
+      ScaleRow(surface, r, c1, c2);
+    }
   }
 }
 
@@ -164,8 +237,11 @@ void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Re
 
 void FillImageBlock(SDL_Surface* surface, int x, int y, uint32_t value) {
   const int bytesPerPixel = surface->format->BytesPerPixel;
-  for (int r = FirstRow(y); r <= LastRow(y); ++r) {
-    for (int c = FirstColumn(x); c <= LastColumn(x); ++c) {
+  const Layout& layout = state.layout;
+  for (int r = FirstImagePixel(y, layout.height, ScreenHeight);
+       r <= LastImagePixel(y, layout.height, ScreenHeight); ++r) {
+    for (int c = FirstImagePixel(x, layout.width, ScreenWidth);
+         c <= LastImagePixel(x, layout.width, ScreenWidth); ++c) {
       StorePixel(SurfacePixel(surface, c, r), bytesPerPixel, value);
     }
   }
@@ -212,7 +288,7 @@ bool SameRect(const Rect& a, const Rect& b) {
 void PrepareSurface(SDL_Surface* surface) {
   if (surface != state.surface || surface->w != state.layout.surfaceWidth ||
       surface->h != state.layout.surfaceHeight) {
-    state.layout = MakeLayout(surface->w, surface->h);
+    state.layout = MakeLayout(surface->w, surface->h, state.scaling);
     state.surface = surface;
     state.redrawAll = true;
   }
@@ -273,7 +349,7 @@ void FollowWindowSize() {
   int width = 0, height = 0;
   SDL_GetWindowSize(state.window, &width, &height);
   if (width != state.layout.surfaceWidth || height != state.layout.surfaceHeight) {
-    state.layout = MakeLayout(width, height);
+    state.layout = MakeLayout(width, height, state.scaling);
     state.redrawAll = true;
   }
 }

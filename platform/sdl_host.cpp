@@ -1,0 +1,140 @@
+// The window's title, its close requests and the screenshot key: the
+// host's side of what the program reports and asks through host.h.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/sdl_frontend.h"
+
+namespace pc::sdl {
+
+namespace {
+
+constexpr uint32_t NoticeMs = 4000;
+
+std::string TitleText() {
+  if (!state.notice.empty()) return "Tonnager - " + state.notice;
+  if (state.loadedFile.empty()) return "Tonnager";
+  return "Tonnager - " + state.loadedFile + (state.changed ? " (changed)" : "");
+}
+
+void ShowLoadedFile(const std::string& fileName, bool changed) {
+  if (fileName == state.loadedFile && changed == state.changed) return;
+  state.loadedFile = fileName;
+  state.changed = changed;
+  ShowTitle();
+}
+
+// Asked by the editor on its screen at every turn: a close kept for it is
+// handed over once, and the question it then shows has been answered by
+// the time it asks again.
+bool TakeCloseRequest() {
+  state.programAsksAtClose = true;
+  state.closeAsked = state.closePending;
+  state.closePending = false;
+  return state.closeAsked;
+}
+
+void ShowNotice(const std::string& text) {
+  state.notice = text;
+  state.noticeEndsMs = SDL_GetTicks() + NoticeMs;
+  ShowTitle();
+}
+
+// $HOME/... as the desktop's folder files write it.
+std::filesystem::path ExpandHome(std::string value) {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+  return value;
+}
+
+// XDG_PICTURES_DIR from the environment, else from the desktop's
+// user-dirs.dirs, else the home folder.
+std::filesystem::path PicturesFolder() {
+  std::error_code error;
+  if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) {
+    if (std::filesystem::is_directory(ExpandHome(pictures), error)) return ExpandHome(pictures);
+  }
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path homeFolder = home && *home ? home : ".";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path configFolder = config && *config ? config : homeFolder / ".config";
+  std::ifstream dirs(configFolder / "user-dirs.dirs");
+  const std::string key = "XDG_PICTURES_DIR=\"";
+  for (std::string line; std::getline(dirs, line);) {
+    if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
+    const std::filesystem::path folder = ExpandHome(line.substr(key.size(), line.size() - key.size() - 1));
+    if (std::filesystem::is_directory(folder, error)) return folder;
+  }
+  return homeFolder;
+}
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// A name that no file has yet, claimed by creating it empty.
+bool ClaimNewFile(const std::filesystem::path& folder, std::filesystem::path& file) {
+  const std::string stem = "tonnager-" + TimeStamp();
+  for (int n = 1; n < 100; ++n) {
+    file = folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void InstallHostHooks() { SetHostHooks(HostHooks{ShowLoadedFile, TakeCloseRequest}); }
+
+// Before the editor's screen nothing can be lost; once it asks, a close is
+// kept for it, and a second one while it asks (or before it could) ends.
+void RequestClose() {
+  if (!state.programAsksAtClose || state.closePending || state.closeAsked) EndProgram(0);
+  state.closePending = true;
+}
+
+void ShowTitle() {
+  if (state.window != nullptr) SDL_SetWindowTitle(state.window, TitleText().c_str());
+}
+
+void ExpireNotice() {
+  if (state.notice.empty() || static_cast<int32_t>(SDL_GetTicks() - state.noticeEndsMs) < 0) return;
+  state.notice.clear();
+  ShowTitle();
+}
+
+void SaveScreenshot() {
+  std::filesystem::path file;
+  if (!ClaimNewFile(PicturesFolder(), file)) {
+    ShowNotice("screenshot not saved: " + file.parent_path().string() + " cannot be written");
+    return;
+  }
+  if (!WriteScreenshotPng(file, false)) {
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    ShowNotice("screenshot not saved: " + file.string() + " cannot be written");
+    return;
+  }
+  ShowNotice("screenshot saved as " + file.string());
+}
+
+}  // namespace pc::sdl
