@@ -48,10 +48,14 @@ class ProgramTest : public ::testing::Test {
     std::ofstream(file, std::ios::binary) << text;
   }
 
-  // Runs the program in folder/run with the given arguments and input.
-  Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+  // Runs the program in folder/run with the given arguments and input,
+  // and with HOME set to home when one is given.
+  Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
+              const fs::path& home = {}) {
     WriteFile(folder / "stdin", input);
-    std::string command = "cd " + Quoted((folder / "run").string()) + " && " + Quoted(TONNAGER_BINARY);
+    std::string command = "cd " + Quoted((folder / "run").string()) + " && ";
+    if (!home.empty()) command += "HOME=" + Quoted(home.string()) + " ";
+    command += Quoted(TONNAGER_BINARY);
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " <" + Quoted((folder / "stdin").string()) + " >" + Quoted((folder / "stdout").string()) +
                " 2>" + Quoted((folder / "stderr").string());
@@ -73,13 +77,37 @@ TEST_F(ProgramTest, VersionAndHelp) {
 
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"--headless", "--script", "--drive", "--scale", "--fullscreen", "--stats",
+  for (const char* word : {"--headless", "--script", "--drive", "--scale", "--scaling", "crisp",
+                           "smooth", "F11", "Ctrl+F5", "Print Screen", "--fullscreen", "--stats",
                            "--help", "--version", "key K", "type TEXT", "move X Y", "click X Y",
-                           "wait S", "screenshot FILE.png", "pixels FILE", "text FILE", "pointer"})
+                           "wait S", "screenshot FILE.png", "pixels FILE", "text FILE", "pointer",
+                           "4 the window could not be opened"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+
+  for (const char* shortForm : {"-V", "-v"}) EXPECT_EQ(Run({shortForm}).out, version.out) << shortForm;
+  EXPECT_EQ(Run({"-h"}).out, help.out);
+}
+
+// A drive folder given from the home folder, as a shell would not expand
+// it in the --drive=X=~/... form, nor after "X=" in the other.
+TEST_F(ProgramTest, DriveFoldersStartingWithTildeAreInTheHomeFolder) {
+  fs::create_directories(folder / "home" / "mek");
+  for (const std::vector<std::string>& drive :
+       {std::vector<std::string>{"--drive", "D=~/mek"}, {"--drive=D=~/mek"}, {"--drive", "D=~"}}) {
+    std::vector<std::string> args = {"--headless", "--script", "-"};
+    args.insert(args.end(), drive.begin(), drive.end());
+    const Outcome o = Run(args, "key Space\n", folder / "home");
+    EXPECT_EQ(o.err.find("--drive"), std::string::npos) << drive.back() << ": " << o.err;
+    EXPECT_EQ(o.status, 1) << drive.back();  // past the options: no TONNAGER.GF here
+  }
+  const Outcome elsewhere = Run({"--headless", "--script", "-", "--drive", "D=~/mek"}, "", folder / "run");
+  EXPECT_EQ(elsewhere.status, 2);
+  EXPECT_NE(elsewhere.err.find("no such folder " + (folder / "run" / "mek").string()), std::string::npos)
+      << elsewhere.err;
 }
 
 TEST_F(ProgramTest, BadCommandLinesGiveStatus2AndSayWhy) {
+  WriteFile(folder / "plain", "");
   const struct {
     std::vector<std::string> args;
     const char* message;
@@ -94,6 +122,9 @@ TEST_F(ProgramTest, BadCommandLinesGiveStatus2AndSayWhy) {
       {{"--drive", "D"}, "--drive expects X=DIR"},
       {{"--drive", "1=/tmp"}, "--drive expects X=DIR"},
       {{"--headless", "--script", "s", "--drive", "d=/no/such/folder"}, "no such folder /no/such/folder"},
+      {{"--drive", "d=" + (folder / "plain").string()}, "plain is not a folder"},
+      {{"--scaling", "blurry"}, "--scaling expects crisp or smooth, not 'blurry'"},
+      {{"--scaling"}, "--scaling needs a value"},
   };
   for (const auto& c : cases) {
     const Outcome o = Run(c.args);
