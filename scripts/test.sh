@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds Tonnager and runs every test: the suite (with the window test under
-# Xvfb and the short monkey runs), the suite again with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# Xvfb, the short monkey runs and each fuzz target once over its corpus),
+# then the suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Fuzzing proper is scripts/fuzz.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j"$(nproc)")
 scripts/sanitize.sh
-scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 echo "test: all checks passed"
