@@ -86,15 +86,27 @@ std::string TimeStamp() {
   return text;
 }
 
-// A name that no file has yet, claimed by creating it empty.
-bool ClaimNewFile(const std::filesystem::path& folder, std::filesystem::path& file) {
+// The next free name of this second's screenshot: -2, -3 ... added when
+// the plain one is taken.
+std::filesystem::path ScreenshotName(const std::filesystem::path& folder, const std::string& stem, int n) {
+  return folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
+}
+
+// Puts the finished picture under a name that no file has: a hard link
+// cannot replace a file. Where the folder allows no links, the name is
+// claimed by creating it empty, then the picture renamed over the claim.
+bool PlaceUnderNewName(const std::filesystem::path& picture, std::filesystem::path& file) {
   const std::string stem = "tonnager-" + TimeStamp();
   for (int n = 1; n < 100; ++n) {
-    file = folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
+    file = ScreenshotName(picture.parent_path(), stem, n);
+    if (::link(picture.c_str(), file.c_str()) == 0) return true;  // the caller removes picture
+    if (errno == EEXIST) continue;
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);
-      return true;
+      if (::rename(picture.c_str(), file.c_str()) == 0) return true;
+      ::unlink(file.c_str());
+      return false;
     }
     if (errno != EEXIST) return false;
   }
@@ -123,18 +135,14 @@ void ExpireNotice() {
 }
 
 void SaveScreenshot() {
+  const std::filesystem::path folder = PicturesFolder();
+  const std::filesystem::path picture = folder / (".tonnager-screenshot-" + std::to_string(::getpid()) + ".png");
   std::filesystem::path file;
-  if (!ClaimNewFile(PicturesFolder(), file)) {
-    ShowNotice("screenshot not saved: " + file.parent_path().string() + " cannot be written");
-    return;
-  }
-  if (!WriteScreenshotPng(file, false)) {
-    std::error_code error;
-    std::filesystem::remove(file, error);
-    ShowNotice("screenshot not saved: " + file.string() + " cannot be written");
-    return;
-  }
-  ShowNotice("screenshot saved as " + file.string());
+  const bool saved = WriteScreenshotPng(picture, false) && PlaceUnderNewName(picture, file);
+  std::error_code error;
+  std::filesystem::remove(picture, error);
+  ShowNotice(saved ? "screenshot saved as " + file.string()
+                   : "screenshot not saved: " + folder.string() + " cannot be written");
 }
 
 }  // namespace pc::sdl
