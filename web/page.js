@@ -71,6 +71,7 @@
 
   const events = [];
   let wake = null;
+  let restsSinceTake = 0;  // rests the program began since it last took an event
 
   function queue(event) {
     const last = events[events.length - 1];
@@ -80,6 +81,7 @@
   }
 
   function rest(ms) {
+    ++restsSinceTake;
     if (events.length > 0) return Promise.resolve();
     return new Promise(resolve => {
       const done = () => { clearTimeout(timer); wake = null; resolve(); };
@@ -363,6 +365,9 @@
   // For tests: a folder handle from the origin-private file system, or any
   // other, taken as if it had been picked.
   window.tonnagerUseFolder = useFolder;
+  // For tests: every queued event was taken and the program waits again.
+  window.tonnagerSettled = () =>
+    window.tonnagerEnded !== undefined || (events.length === 0 && restsSinceTake > 0);
 
   window.Module = {
     preRun: [() => {
@@ -379,7 +384,10 @@
     printErr: text => { console.warn(text); status(text); },
     tonnagerPage: {
       paint, placePointer, setPointerShape, rest,
-      takeEvent: () => events.shift(),
+      takeEvent: () => {
+        if (events.length > 0) restsSinceTake = 0;
+        return events.shift();
+      },
       programEnded: code => {
         window.tonnagerEnded = code;
         status('Tonnager has ended. Reload the page to start it again.');
