@@ -6,9 +6,7 @@
 // else.
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('fs');
-const path = require('path');
-const { launch, headlessScreens, screenDifference, playOnPage, AnimationPanel, DemoVariants } = require('./support');
+const support = require('./support');
 
 // Step buttons -5, -1, +1, +5 of the attribute rows, as screen pixels.
 const StepX = { '-5': 228, '-1': 260, '+1': 292, '+5': 324 };
@@ -38,49 +36,17 @@ const Road = [
 const Saved = { 0: 105, 1: 0, 4: 9, 8: 6, 12: 14, 24: 11 };
 const FullScreens = new Set(['about', 'closing']);
 
-function demoFiles() {
-  return fs.readdirSync(DemoVariants).sort().map(name => [name, [...fs.readFileSync(path.join(DemoVariants, name))]]);
-}
-
 test('the whole road on a picked folder: screens as headless, six bytes saved in place', async t => {
-  const screens = headlessScreens(Road);
-  const { page, problems, close } = await launch('road');
+  const screens = support.headlessScreens(Road);
+  const { page, problems, close } = await support.launch('road');
   t.after(close);
-  const before = demoFiles();
-  await page.evaluate(async files => {
-    const root = await navigator.storage.getDirectory();
-    const mech2 = await root.getDirectoryHandle('MECH2', { create: true });
-    const mek = await mech2.getDirectoryHandle('MEK', { create: true });
-    for (const [name, bytes] of files) {
-      const writable = await (await mek.getFileHandle(name, { create: true })).createWritable();
-      await writable.write(new Uint8Array(bytes));
-      await writable.close();
-    }
-    await window.tonnagerUseFolder(root);
-  }, before);
+  await support.pickDemoFolder(page);
 
-  await playOnPage(page, Road, screens, async (name, expected) => {
-    const leftOut = FullScreens.has(name) ? null : AnimationPanel;
-    const difference = await screenDifference(page, expected, leftOut);
-    assert.strictEqual(difference, null, `screen "${name}" differs from the headless one: ${JSON.stringify(difference)}`);
-  });
+  await support.playOnPage(page, Road, screens, (name, expected) =>
+    support.screenCheck(page, name, expected, FullScreens.has(name) ? null : support.AnimationPanel));
   await page.waitForFunction(() => window.tonnagerEnded !== undefined);
   assert.strictEqual(await page.evaluate(() => window.tonnagerEnded), 0);
 
-  const after = await page.evaluate(async () => {
-    const root = await navigator.storage.getDirectory();
-    const mek = await (await root.getDirectoryHandle('MECH2')).getDirectoryHandle('MEK');
-    const files = [];
-    for await (const [name, handle] of mek.entries()) {
-      files.push([name, [...new Uint8Array(await (await handle.getFile()).arrayBuffer())]]);
-    }
-    return files.sort((a, b) => (a[0] < b[0] ? -1 : 1));
-  });
-  assert.deepStrictEqual(after.map(([name]) => name), before.map(([name]) => name), 'no file came or went');
-  for (const [index, [name, bytes]] of after.entries()) {
-    const expected = [...before[index][1]];
-    if (name === 'DRW00.MEK') for (const [offset, value] of Object.entries(Saved)) expected[offset] = value;
-    assert.deepStrictEqual(bytes, expected, `${name} after the save`);
-  }
+  assert.deepStrictEqual(await support.pickedFolderFiles(page), support.demoFilesSavedWith(Saved));
   assert.deepStrictEqual(problems, []);
 });

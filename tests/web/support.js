@@ -21,6 +21,52 @@ const DemoVariants = path.join(NativeBuild, 'demo', 'MECH2', 'MEK');
 // move with the clock, which runs in the browser and stands in a script.
 const AnimationPanel = { x1: 368, y1: 56, x2: 615, y2: 319 };
 
+function demoFiles() {
+  return fs.readdirSync(DemoVariants).sort().map(name => [name, [...fs.readFileSync(path.join(DemoVariants, name))]]);
+}
+
+// The demo variants as MECH2/MEK in the page's origin-private file system,
+// whose root is then taken as the picked folder (drive C:).
+async function pickDemoFolder(page) {
+  await page.evaluate(async files => {
+    const root = await navigator.storage.getDirectory();
+    const mech2 = await root.getDirectoryHandle('MECH2', { create: true });
+    const mek = await mech2.getDirectoryHandle('MEK', { create: true });
+    for (const [name, bytes] of files) {
+      const writable = await (await mek.getFileHandle(name, { create: true })).createWritable();
+      await writable.write(new Uint8Array(bytes));
+      await writable.close();
+    }
+    await window.tonnagerUseFolder(root);
+  }, demoFiles());
+}
+
+// The files of MECH2/MEK in the origin-private file system, by name.
+async function pickedFolderFiles(page) {
+  return page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    const mek = await (await root.getDirectoryHandle('MECH2')).getDirectoryHandle('MEK');
+    const files = [];
+    for await (const [name, handle] of mek.entries()) {
+      files.push([name, [...new Uint8Array(await (await handle.getFile()).arrayBuffer())]]);
+    }
+    return files.sort((a, b) => (a[0] < b[0] ? -1 : 1));
+  });
+}
+
+// The demo files as a save of DRW00.MEK with these bytes should leave them.
+function demoFilesSavedWith(bytes) {
+  return demoFiles().map(([name, data]) => {
+    if (name === 'DRW00.MEK') for (const [offset, value] of Object.entries(bytes)) data[offset] = value;
+    return [name, data];
+  });
+}
+
+async function screenCheck(page, name, expected, leftOut) {
+  const difference = await screenDifference(page, expected, leftOut);
+  if (difference) throw new Error(`screen "${name}" differs from the headless one: ${JSON.stringify(difference)}`);
+}
+
 function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `tonnager-web-${name}-`));
 }
@@ -85,10 +131,12 @@ function readRgbPng(file) {
 }
 
 // Runs steps (lines of a headless script, where a line "screen NAME" stands
-// for a screenshot) in a copy of the demo folder; gives the screens by name.
-function headlessScreens(steps) {
+// for a screenshot) in a copy of the demo folder, which prepare may change
+// first; gives the screens by name.
+function headlessScreens(steps, prepare = () => {}) {
   const folder = temporaryFolder('headless');
   fs.cpSync(path.join(NativeBuild, 'demo'), folder, { recursive: true });
+  prepare(folder);
   const names = [];
   const script = steps.map(line => {
     const [command, name] = line.split(' ');
@@ -184,6 +232,6 @@ async function playOnPage(page, steps, screens, check) {
 }
 
 module.exports = {
-  launch, headlessScreens, screenDifference, playOnPage, settle, temporaryFolder,
-  AnimationPanel, DemoVariants, Site,
+  launch, headlessScreens, screenCheck, playOnPage, settle, temporaryFolder,
+  pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants,
 };

@@ -1,0 +1,69 @@
+'use strict';
+// Saves that cannot reach the file, on a picked folder, and the file-input
+// path of browsers without a folder picker.
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const support = require('./support');
+
+const Load = ['screen about', 'key Space', 'wait 1', 'key L', 'key Y', 'key Enter', 'key Y', 'key Right'];
+const SaveAndQuit = ['key S', 'screen save', 'key O', 'key Q', 'key Y', 'key Space'];
+
+// On the page the file goes or the permission is refused after the load;
+// for the headless run the file is read-only, which the program reports in
+// the same window.
+const Refusals = [
+  ['the file vanished', async () => {
+    const root = await navigator.storage.getDirectory();
+    const mek = await (await root.getDirectoryHandle('MECH2')).getDirectoryHandle('MEK');
+    await mek.removeEntry('DRW00.MEK');
+  }, files => files.filter(([name]) => name !== 'DRW00.MEK')],
+  ['writing is refused', () => {
+    FileSystemHandle.prototype.queryPermission = async () => 'prompt';
+    FileSystemHandle.prototype.requestPermission = async () => 'denied';
+  }, files => files],
+];
+
+for (const [what, refuse, leftOver] of Refusals) {
+  test(`a save when ${what} shows the program's error window and writes nothing`, async t => {
+    const screens = support.headlessScreens([...Load, ...SaveAndQuit], folder => {
+      fs.chmodSync(path.join(folder, 'MECH2', 'MEK', 'DRW00.MEK'), 0o444);
+    });
+    const { page, problems, close } = await support.launch('refused');
+    t.after(close);
+    await support.pickDemoFolder(page);
+    const check = (name, expected) => support.screenCheck(page, name, expected, support.AnimationPanel);
+    await support.playOnPage(page, Load, screens, check);
+    await page.evaluate(refuse);
+    await support.playOnPage(page, SaveAndQuit, screens, check);
+    assert.deepStrictEqual(await support.pickedFolderFiles(page), leftOver(support.demoFiles()));
+    assert.deepStrictEqual(problems, []);
+  });
+}
+
+test('without a folder: opened .MEK files form C:\\MECH2\\MEK\\ and a save is a download', async t => {
+  const downloads = support.temporaryFolder('downloads');
+  t.after(() => fs.rmSync(downloads, { recursive: true, force: true }));
+  const { browser, page, problems, close } = await support.launch('download');
+  t.after(close);
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+
+  const names = support.demoFiles().map(([name]) => name);
+  await (await page.$('#files')).uploadFile(...names.map(name => path.join(support.DemoVariants, name)));
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('DRW00.MEK'));
+  // DRW00.MEK is listed first: weight +1, speed +5 by key.
+  const steps = ['key Space', 'key L', 'key Y', 'key Enter', 'key Y', 'key Right', 'key Down', 'key CtrlRight',
+    'key S', 'key O', 'key Q', 'key Y', 'key Space'];
+  await support.playOnPage(page, steps, {}, () => {});
+
+  const saved = path.join(downloads, 'DRW00.MEK');
+  for (let attempt = 0; attempt < 200 && !fs.existsSync(saved); ++attempt) {
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  const [, expected] = support.demoFilesSavedWith({ 0: 101, 4: 8 }).find(([name]) => name === 'DRW00.MEK');
+  assert.deepStrictEqual([...fs.readFileSync(saved)], expected);
+  assert.deepStrictEqual(fs.readdirSync(downloads), ['DRW00.MEK'], 'one download, of the saved file');
+  assert.deepStrictEqual(problems, []);
+});
