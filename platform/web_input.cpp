@@ -7,9 +7,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <string>
 
 #include "platform/keys.h"
@@ -82,19 +80,10 @@ char ControlCharacter(const std::string& name) {
 // The code page 437 character of a key's text (one UTF-8 character), 0
 // when it has none.
 uint8_t Cp437Character(const std::string& text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
-  char32_t codePoint = *p;
-  int following = 0;
-  if (*p >= 0xF0) codePoint = *p & 0x07, following = 3;
-  else if (*p >= 0xE0) codePoint = *p & 0x0F, following = 2;
-  else if (*p >= 0xC0) codePoint = *p & 0x1F, following = 1;
-  ++p;
-  for (; following > 0 && (*p & 0xC0) == 0x80; --following, ++p) codePoint = (codePoint << 6) | (*p & 0x3F);
-  if (following > 0 || *p != 0) return 0;
-  if (codePoint >= 32 && codePoint < 127) return static_cast<uint8_t>(codePoint);
-  for (int c = 128; c < 256; ++c)
-    if (Cp437ToUnicode[c] == codePoint) return static_cast<uint8_t>(c);
-  return 0;
+  size_t pos = 0;
+  char32_t codePoint = 0;
+  if (text.empty() || !NextUtf8CodePoint(text, pos, codePoint) || pos != text.size()) return 0;
+  return Cp437FromUnicode(codePoint);
 }
 
 void DeliverKey(const std::string& name, int modifiers) {
@@ -125,17 +114,6 @@ void TakePageInput() {
 }
 
 bool InputWaiting() { return !machine.keyboard.empty() || machine.mouse.pressCount[0] > 0; }
-
-// Seconds since local midnight, as the PC's clock counts them.
-double HostSecondsSinceMidnight() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t whole = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const double fraction = duration<double>(now - system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
 
 int MillisecondsUntilNextTick() {
   const double now = HostSecondsSinceMidnight();

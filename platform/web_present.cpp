@@ -35,14 +35,12 @@ EM_JS(void, PlacePointer, (int x, int y, int shown), { Module.tonnagerPage.place
 EM_JS(void, SendPointerShape, (const char* rows, int width, int height),
       { Module.tonnagerPage.setPointerShape(UTF8ToString(rows), width, height); });
 
-uint8_t EightBitLevel(uint8_t level) { return static_cast<uint8_t>(((level & 63) * 255 + 31) / 63); }
-
 void UpdateColours() {
   for (int a = 0; a < 16; ++a) {
-    const Rgb c = AttributeColour(a);
-    present.colours[a][0] = EightBitLevel(c.r);
-    present.colours[a][1] = EightBitLevel(c.g);
-    present.colours[a][2] = EightBitLevel(c.b);
+    const Rgb c = AttributeRgb(a);
+    present.colours[a][0] = c.r;
+    present.colours[a][1] = c.g;
+    present.colours[a][2] = c.b;
     present.colours[a][3] = 255;
   }
 }
