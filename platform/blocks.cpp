@@ -2,8 +2,13 @@
 // word, a height word and, per pixel row, the row's bytes of colour planes
 // 0 to 3 (most significant bit leftmost), two bytes a word, low byte first.
 #include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/dos_internal.h"
 #include "platform/internal.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
@@ -51,7 +56,45 @@ uint8_t Combine(uint8_t screen, uint8_t image, PutMode mode) {
   return image;
 }
 
+// The array a memory image file was last loaded into, and that file: its
+// pictures come from outside the program and may be damaged.
+struct PictureFile {
+  const std::vector<int16_t>* array = nullptr;
+  const int16_t* data = nullptr;
+  std::string name;
+  std::set<std::tuple<int32_t, int16_t, int16_t>> reported;  // index, x, y
+};
+
+PictureFile pictureFile;
+
+bool FromPictureFile(const std::vector<int16_t>& array) {
+  return pictureFile.array == &array && pictureFile.data == array.data();
+}
+
+// A block that cannot be drawn. Inside an armed trap the handler hears of it
+// as of any failure (the start-up check of the pictures relies on it);
+// outside one, a picture from a damaged file is left out with one line on
+// standard error, once per picture and place, and the program goes on.
+void RefusePut(int16_t x, int16_t y, const std::vector<int16_t>& array, int32_t index, const char* reason) {
+  if (!FromPictureFile(array) || dos.trap.handler != nullptr || dos.trap.handlerRunning) {
+    RaiseFailure("PutBlock", "", reason);
+    return;
+  }
+  if (!pictureFile.reported.emplace(index, x, y).second) return;
+  const std::string message = "tonnager: " + pictureFile.name + ": the picture at element " +
+                              std::to_string(index) + " is not drawn at (" + std::to_string(x) + ", " +
+                              std::to_string(y) + "): " + reason + "\n";
+  std::fputs(message.c_str(), stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace
+
+void NotePictureFile(const std::vector<int16_t>& array, const std::string& name) {
+  pictureFile = PictureFile{&array, array.data(), name, {}};
+}
+
+void ForgetPictureFile() { pictureFile = PictureFile{}; }
 
 }  // namespace pc
 
@@ -80,20 +123,20 @@ void CaptureBlock(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 void PutBlock(int16_t x, int16_t y, const std::vector<int16_t>& array, int32_t index,
               PutMode mode) {
   if (index < 0 || int64_t(index) + 2 > int64_t(array.size())) {
-    pc::RaiseFailure("PutBlock", "", "the block lies past the end of its array");
+    pc::RefusePut(x, y, array, index, "the block lies past the end of its array");
     return;
   }
   const int width = array[size_t(index)], height = array[size_t(index) + 1];
   if (width <= 0 || height <= 0) {
-    pc::RaiseFailure("PutBlock", "", "the block has no width or no height");
+    pc::RefusePut(x, y, array, index, "the block has no width or no height");
     return;
   }
   if (x < 0 || y < 0 || x + width > pc::ScreenWidth || y + height > pc::ScreenHeight) {
-    pc::RaiseFailure("PutBlock", "", "the block would leave the screen");
+    pc::RefusePut(x, y, array, index, "the block would leave the screen");
     return;
   }
   if (int64_t(array.size()) - index < pc::BlockWords(width, height)) {
-    pc::RaiseFailure("PutBlock", "", "the block runs past the end of its array");
+    pc::RefusePut(x, y, array, index, "the block runs past the end of its array");
     return;
   }
   const int bytesPerPlane = int(pc::BytesPerPlaneRow(width));

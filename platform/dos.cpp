@@ -338,6 +338,7 @@ void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array, int32
                          : static_cast<uint16_t>((value & 0x00FF) | (byte << 8));
     word = static_cast<int16_t>(value);
   }
+  pc::NotePictureFile(array, name);
 }
 
 void Arm(ErrorHandler handler) { dos.trap.handler = handler; }

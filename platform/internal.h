@@ -3,7 +3,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -30,6 +32,12 @@ void RaiseFailure(const std::string& operation, const std::string& file,
 // for the messages of the front ends.
 std::string ErrnoText(int number);
 const char* EntryKind(mode_t mode);
+
+// LoadMemoryImage notes the array it filled and the file it read; a picture
+// of that array that cannot be drawn outside an armed trap is left out with
+// a line naming the file, instead of ending the program.
+void NotePictureFile(const std::vector<int16_t>& array, const std::string& name);
+void ForgetPictureFile();
 
 // Bookkeeping of the input polls: whether this poll found a key or a press.
 void NotePoll(bool foundSomething);

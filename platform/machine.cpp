@@ -53,6 +53,7 @@ void ResetMachine() {
   machine.randomState = RandomSeed;
   machine.disk = DiskState{};
   ResetDos();
+  ForgetPictureFile();
   SetCurrentFolder(std::filesystem::current_path());
   pollHook = nullptr;
   SetInterruptHook(nullptr);
