@@ -15,8 +15,15 @@ enum class FileMode {
   ByteAccessReadOnly  // bytes, read only
 };
 
+// A name leads to a file only inside its drive (C: when it names none);
+// a name that a link would take out of it is not found. While a file is
+// open for ByteAccess, termination signals wait until CloseFile, and a
+// failing write or flush puts back every byte written since the open
+// before the failure is raised.
+
 void OpenFile(const std::string& name, int16_t channel, FileMode mode);
-// The next line without its line end (CR LF or LF). Past the end fails.
+// The next line without its line end (CR LF or LF), at most 4096
+// characters; the rest of a longer line is the next line. Past the end fails.
 std::string ReadLine(int16_t channel);
 // 1-based byte position of the next read or write.
 void SeekFile(int16_t channel, int32_t position);
@@ -26,6 +33,19 @@ std::string ReadBytes(int16_t count, int16_t channel);
 void WriteBytes(int16_t channel, const std::string& bytes);
 // Written data is on disk before it returns.
 void CloseFile(int16_t channel);
+
+// Which host file an open channel holds; a save compares it with the one it
+// loaded, so that it writes only into that very file. {} when not open.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity ChannelFileIdentity(int16_t channel);
+// The DOS error code of the last failed operation, as function 59h of
+// interrupt 21h gives it: 2 file not found, 3 path not found, 5 access
+// denied (a read-only file opened for writing), 31 any other failure.
+int16_t LastFileError();
 
 // Reads a memory image file (7-byte header: identification byte, segment,
 // offset, length) and copies length bytes into the array from element index

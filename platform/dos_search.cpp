@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <system_error>
 
 #include "platform/ascii.h"
 #include "platform/dos_internal.h"
@@ -83,38 +82,35 @@ void DosTimeAndDate(time_t modified, uint16_t& time, uint16_t& date) {
   date = static_cast<uint16_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
-bool DescribeEntry(const std::filesystem::path& host, FoundEntry& found) {
-  struct stat status {};
-  if (::stat(host.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+void DescribeEntry(const struct stat& status, FoundEntry& found) {
   found.attribute = ArchiveAttribute;
   if ((status.st_mode & 0222) == 0) found.attribute |= ReadOnlyAttribute;
   found.size = status.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(status.st_size);
   DosTimeAndDate(status.st_mtime, found.time, found.date);
-  return true;
 }
 
 // Every ordinary file of folder that the pattern takes, in name order,
-// each DOS name once.
-std::vector<FoundEntry> ListMatches(const std::filesystem::path& folder, const std::string& pattern) {
+// each DOS name once: of host names that differ only in case, the first
+// in name order that is a file, which is the one that opens by that name.
+std::vector<FoundEntry> ListMatches(const HostFolder& folder, const std::string& pattern) {
   std::vector<std::pair<FoundEntry, std::string>> matches;  // with the host name
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    std::string hostName = entry->path().filename().string();
-    if (hostName.empty() || hostName[0] == '.') continue;
+  for (const std::string& hostName : FolderEntryNames(folder)) {
+    if (hostName[0] == '.') continue;
     FoundEntry found;
     found.name = DosSpelling(hostName);
     if (found.name.empty() || !MatchesPattern(pattern, found.name)) continue;
-    if (!DescribeEntry(entry->path(), found)) continue;
+    struct stat status {};
+    if (!IsRegularEntry(folder, hostName, status)) continue;
+    DescribeEntry(status, found);
     matches.emplace_back(found, hostName);
   }
   std::sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) {
     return a.first.name != b.first.name ? a.first.name < b.first.name : a.second < b.second;
   });
-  std::vector<FoundEntry> listing;
+  std::vector<FoundEntry> names;
   for (const auto& match : matches)
-    if (listing.empty() || listing.back().name != match.first.name) listing.push_back(match.first);
-  return listing;
+    if (names.empty() || names.back().name != match.first.name) names.push_back(match.first);
+  return names;
 }
 
 void WriteWord(uint16_t offset, uint16_t value) {
@@ -158,16 +154,9 @@ void GiveNextEntry(RegTypeX& out) {
 void FindFirstEntry(const RegTypeX& in, RegTypeX& out) {
   ForgetSearch();
   std::string mask = ReadMask(static_cast<uint16_t>(in.DS), static_cast<uint16_t>(in.DX));
-  size_t split = mask.find_last_of('\\');
-  if (split == std::string::npos && mask.size() >= 2 && mask[1] == ':') split = 1;
-  std::string folderPart = split == std::string::npos ? std::string() : mask.substr(0, split + 1);
-  std::string filePart = split == std::string::npos ? mask : mask.substr(split + 1);
-
-  std::filesystem::path folder;
-  std::error_code error;
-  const bool mapped = folderPart.find_first_of("*?") == std::string::npos && MapDosPath(folderPart, folder);
-  if (mapped) PrepareFolder(folder);
-  if (!mapped || !std::filesystem::is_directory(folder, error)) {
+  HostFolder folder;
+  std::string filePart;
+  if (!OpenFolderOf(mask, folder, filePart)) {
     SetCarry(out, PathNotFound);
     return;
   }

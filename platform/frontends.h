@@ -13,13 +13,10 @@ struct FrontEndOptions {
   bool smoothScaling = false;  // window: fill the window, not whole zooms only
   bool fullscreen = false;
   bool stats = false;      // window: print timing figures at exit
-  // --drive X=DIR: upper-case letter and host folder, applied after the
-  // machine reset with ApplyDriveMappings.
+  // --drive X=DIR: upper-case letter and host folder, mapped with
+  // pc::MapDrives after the machine reset.
   std::vector<std::pair<char, std::filesystem::path>> drives;
 };
-
-// Maps the option's drives; call after ResetMachine.
-void ApplyDriveMappings(const FrontEndOptions& options);
 
 // The exit status of a window run whose window could not be opened.
 constexpr int WindowFailureStatus = 4;

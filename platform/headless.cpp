@@ -430,10 +430,6 @@ int RunScriptText(const std::string& text, const std::function<void()>& program)
 
 }  // namespace headless
 
-void ApplyDriveMappings(const FrontEndOptions& options) {
-  for (const auto& [letter, folder] : options.drives) pc::MapDrive(letter, folder);
-}
-
 int RunHeadless(const FrontEndOptions& options, const std::function<void()>& program) {
   const std::string name = options.scriptPath == "-" ? "stdin" : options.scriptPath;
   std::string text;
@@ -445,7 +441,7 @@ int RunHeadless(const FrontEndOptions& options, const std::function<void()>& pro
     return 2;
   }
   return headless::RunScript(script, [&] {
-    ApplyDriveMappings(options);
+    pc::MapDrives(options.drives);
     program();
   });
 }

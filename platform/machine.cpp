@@ -51,10 +51,8 @@ void ResetMachine() {
   machine.clock = ClockState{};
   machine.polls = PollState{};
   machine.randomState = RandomSeed;
-  machine.disk = DiskState{};
   ResetDos();
   ForgetPictureFile();
-  SetCurrentFolder(std::filesystem::current_path());
   pollHook = nullptr;
   SetInterruptHook(nullptr);
 }

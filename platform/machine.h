@@ -8,8 +8,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RegTypeX;
@@ -66,18 +66,12 @@ struct PollState {
   int nothingStreak = 0;  // consecutive polls that found nothing
 };
 
-struct DiskState {
-  std::filesystem::path currentFolder;               // drive C: unless mapped
-  std::map<char, std::filesystem::path> drives;      // upper-case letters
-};
-
 struct MachineState {
   VideoState video;
   std::deque<std::string> keyboard;
   MouseDriverState mouse;
   ClockState clock;
   PollState polls;
-  DiskState disk;
   uint64_t randomState = 0;
 };
 
@@ -130,13 +124,20 @@ double HostSecondsSinceMidnight();
 
 // ---- Disk -----------------------------------------------------------------
 
+// The folder the program starts in: drive C: unless C: is mapped, and where
+// TONNAGER.GF and TONNAGER.INI are found. Taken as its real path.
 void SetCurrentFolder(const std::filesystem::path& folder);
+// Drive letter to a host folder, taken as its real path, so a drive
+// mapped through a link still works.
 void MapDrive(char letter, const std::filesystem::path& folder);
+void MapDrives(const std::vector<std::pair<char, std::filesystem::path>>& drives);
 // The host path a DOS name stands for, each component matched
-// case-insensitively; false when the drive is unmapped. Components that
-// do not exist are kept as written.
+// case-insensitively and links followed inside the drive; false when the
+// drive is unmapped or the name leads outside it. Components that do not
+// exist are kept as written.
 bool MapDosPath(const std::string& dosName, std::filesystem::path& host);
-// Closes channel 1 if open and disarms the error trap.
+// Closes channel 1 if open, disarms the error trap and forgets the drive
+// mappings (C: back to the process's current folder).
 void ResetDos();
 
 // ---- Observation ----------------------------------------------------------

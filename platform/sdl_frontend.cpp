@@ -141,7 +141,7 @@ void CloseSdlWindow() {
 int RunWindow(const FrontEndOptions& options, const std::function<void()>& program) {
   using namespace pc::sdl;
   pc::ResetMachine();
-  ApplyDriveMappings(options);
+  pc::MapDrives(options.drives);
   pc::machine.clock.realTime = true;
   ResetSdlState();
   state.scale = options.scale;

@@ -33,7 +33,7 @@ class FileSizeLimit {
 
 class SaveWriteFailureTest : public EditorTest {};
 
-TEST_F(SaveWriteFailureTest, AWriteThatFailsAfterTheOpenReportsNoSuccess) {
+TEST_F(SaveWriteFailureTest, AWriteThatFailsAfterTheOpenLeavesTheRecordAsItWas) {
   const std::string original(40, '\x11');
   WriteFile("mech2/mek/TBR00.MEK", original);
   VariantPath = "C:\\MECH2\\MEK\\";
@@ -53,10 +53,8 @@ TEST_F(SaveWriteFailureTest, AWriteThatFailsAfterTheOpenReportsNoSuccess) {
   EXPECT_TRUE(run.finished);
   EXPECT_FALSE(saved);
   EXPECT_TRUE(Showed(run, "File Acces Error!"));
-  const std::string written = ReadFile("mech2/mek/TBR00.MEK");
-  EXPECT_EQ(written.size(), original.size());
-  EXPECT_EQ(written[4], '\x22');           // written before the failure
-  EXPECT_EQ(written[12], original[12]);    // never reached
+  // Bytes 0, 1 and 4 were written before the failure and are put back.
+  EXPECT_EQ(ReadFile("mech2/mek/TBR00.MEK"), original);
 }
 
 TEST_F(SaveWriteFailureTest, TheSaveCommandShowsNoSuccessNoticeAfterAFailedWrite) {

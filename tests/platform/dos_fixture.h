@@ -25,15 +25,12 @@ class DosTest : public ::testing::Test {
     root = std::filesystem::temp_directory_path() / leaf;
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
-    savedDisk = pc::machine.disk;
     pc::ResetDos();
-    pc::machine.disk.drives.clear();
     pc::SetCurrentFolder(root);
   }
 
   void TearDown() override {
     pc::ResetDos();
-    pc::machine.disk = savedDisk;
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
@@ -53,7 +50,6 @@ class DosTest : public ::testing::Test {
   }
 
   std::filesystem::path root;
-  pc::DiskState savedDisk;
 };
 
 // Handlers for the error trap; each counts its calls.
