@@ -179,6 +179,7 @@ void ResetProgramState() {
   VariantFilePath.clear();
   LoadedVariantFileName.clear();
   VariantRecordAsInFile = VariantRecordFields{};
+  LoadedVariantIdentity = FileIdentity{};
   VariantPath = DefaultVariantPath;
   IndicatorArrow = IndicatorArrowState{};
   PolygonColourScheme = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/variantformat.h"
+#include "platform/dos.h"
 
 // ---- Start-up and main loop (editormain.cpp) -------------------------------
 
@@ -48,6 +49,9 @@ extern std::string LoadedVariantFileName;
 // VariantRecord as last read from or written to its file: the window's
 // title tells unsaved changes by it.
 extern VariantRecordFields VariantRecordAsInFile;
+// Which host file was loaded (or last saved): a save writes only into that
+// very file, and only while its six bytes still hold VariantRecordAsInFile.
+extern FileIdentity LoadedVariantIdentity;
 
 void ReadVariantFile();
 bool WriteVariantFile();

@@ -16,12 +16,17 @@ std::string VariantFileName;
 std::string VariantFilePath;
 std::string LoadedVariantFileName;
 VariantRecordFields VariantRecordAsInFile;
+FileIdentity LoadedVariantIdentity;
 
 namespace {
 
-// Reading a variant is guarded too: a file that cannot be opened or is too
-// short is refused with a notice instead of ending the program.
-void VariantReadErrorHandler() {
+constexpr const char* NotOpened = "could not be opened.";
+constexpr const char* TooShort[2] = {"is too short to be a variant", "file: it holds under 25 bytes."};
+
+// Reading a variant, and the checks before a save, are guarded too: a
+// failure there is refused with a window of its own instead of ending the
+// program.
+void QuietErrorHandler() {
   ErrorFlag = 1;
   ResumeNext();
 }
@@ -32,27 +37,61 @@ int16_t ReadByteAt(int32_t position) {
   return b.empty() ? 0 : static_cast<int16_t>(static_cast<unsigned char>(b[0]));
 }
 
-// The five values, each attribute's bytes read at their own positions.
-VariantRecordFields ReadAttributeBytes() {
-  VariantRecordFields values;
+// The six attribute bytes as they lie in the file, attribute after
+// attribute, low byte first.
+std::string ReadAttributeBytes() {
+  std::string bytes;
   for (int16_t i = 1; i <= VariantAttributeCount; i++) {
     const VariantAttributeFormat& format = VariantAttributeTable[i];
-    uint8_t bytes[2] = {};
-    for (int16_t k = 0; k < format.width; k++) bytes[k] = ReadByteAt(format.offset + 1 + k);
-    values.*AttributeRowTable[i].field = AttributeFromBytes(format.width, bytes);
+    for (int16_t k = 0; k < format.width; k++) bytes += static_cast<char>(ReadByteAt(format.offset + 1 + k));
   }
-  return values;
+  return bytes;
 }
 
-void ShowLoadRefused(const std::string& fileName, const char* reason1, const char* reason2) {
+std::string AttributeBytesOf(const VariantRecordFields& record) {
+  std::string bytes;
+  for (int16_t i = 1; i <= VariantAttributeCount; i++) {
+    uint8_t value[2] = {};
+    AttributeToBytes(record.*AttributeRowTable[i].field, value);
+    bytes.append(reinterpret_cast<const char*>(value), static_cast<size_t>(VariantAttributeTable[i].width));
+  }
+  return bytes;
+}
+
+void TakeAttributes(const std::string& bytes) {
+  size_t next = 0;
+  for (int16_t i = 1; i <= VariantAttributeCount; i++) {
+    const VariantAttributeFormat& format = VariantAttributeTable[i];
+    uint8_t value[2] = {};
+    for (int16_t k = 0; k < format.width; k++) value[k] = static_cast<uint8_t>(bytes[next++]);
+    VariantRecord.*AttributeRowTable[i].field = AttributeFromBytes(format.width, value);
+  }
+}
+
+void WriteByteAt(int32_t position, char byte) {
+  if (ErrorFlag != 0) return;  // one failure already ends the save
+  SeekFile(1, position);
+  WriteBytes(1, std::string(1, byte));
+}
+
+void WriteAttributeBytes(const std::string& bytes) {
+  size_t next = 0;
+  for (int16_t i = 1; i <= VariantAttributeCount; i++) {
+    const VariantAttributeFormat& format = VariantAttributeTable[i];
+    for (int16_t k = 0; k < format.width; k++) WriteByteAt(format.offset + 1 + k, bytes[next++]);
+  }
+}
+
+void ShowFileRefused(const char* title, const std::string& fileName, const char* reason1, const char* reason2,
+                     const char* outcome) {
   OpenCentredWindow(32, 15);
   SetColour(15);
-  PrintCentred(2, "File Load Error!");
-  PrintCentred(3, "----------------");
+  PrintCentred(2, title);
+  PrintCentred(3, std::string(std::string(title).size(), '-'));
   PrintCentred(5, fileName.substr(0, 30));
   PrintCentred(7, reason1);
   if (*reason2 != '\0') PrintCentred(8, reason2);
-  PrintCentred(10, "The file was not loaded.");
+  PrintCentred(10, outcome);
   WaitOkButton(12);
   CloseWindow();
 }
@@ -60,7 +99,43 @@ void ShowLoadRefused(const std::string& fileName, const char* reason1, const cha
 void RefuseLoad(const char* reason1, const char* reason2) {
   std::string refusedName = VariantFileName;
   VariantFileName = LoadedVariantFileName;
-  ShowLoadRefused(refusedName, reason1, reason2);
+  ShowFileRefused("File Load Error!", refusedName, reason1, reason2, "The file was not loaded.");
+}
+
+void RefuseSave(const char* reason1, const char* reason2) {
+  ShowFileRefused("File Save Error!", LoadedVariantFileName, reason1, reason2, "The file was not changed.");
+}
+
+// Why the variant file would not open for writing, from the DOS error.
+void RefuseSaveOpen() {
+  switch (LastFileError()) {
+    case 2:  // file not found
+    case 3:  // path not found
+      RefuseSave("could not be found.", "");
+      return;
+    case 5:  // access denied
+      RefuseSave("is read-only.", "");
+      return;
+    default:
+      RefuseSave(NotOpened, "");
+      return;
+  }
+}
+
+// With the file open for writing: true when it is the file that was
+// loaded (or last saved) and its six bytes are still what they were then;
+// otherwise the reason to show once the file is closed.
+bool UnchangedSinceLoaded(const char*& reason1, const char*& reason2) {
+  reason1 = "has changed on disk since it";
+  reason2 = "was loaded.";
+  if (!(ChannelFileIdentity(1) == LoadedVariantIdentity)) return false;
+  std::string bytes = ReadAttributeBytes();
+  if (ErrorFlag == 1) {
+    reason1 = TooShort[0];
+    reason2 = TooShort[1];
+    return false;
+  }
+  return bytes == AttributeBytesOf(VariantRecordAsInFile);
 }
 
 void DecodeFileName(const std::string& name) {
@@ -68,62 +143,55 @@ void DecodeFileName(const std::string& name) {
   VariantRecord.VariantNumber = VariantNumberOf(name);
 }
 
-void WriteByteAt(int32_t position, uint8_t byte) {
-  if (ErrorFlag != 0) return;  // one failure already ends the save
-  SeekFile(1, position);
-  WriteBytes(1, std::string(1, static_cast<char>(byte)));
-}
-
-void WriteAttributeBytes() {
-  for (int16_t i = 1; i <= VariantAttributeCount; i++) {
-    const VariantAttributeFormat& format = VariantAttributeTable[i];
-    uint8_t bytes[2] = {};
-    AttributeToBytes(VariantRecord.*AttributeRowTable[i].field, bytes);
-    for (int16_t k = 0; k < format.width; k++) WriteByteAt(format.offset + 1 + k, bytes[k]);
-  }
-}
-
 }  // namespace
 
 void ReadVariantFile() {
   std::string path = VariantPath + VariantFileName;
   ErrorFlag = 0;
-  Arm(VariantReadErrorHandler);
+  Arm(QuietErrorHandler);
   OpenFile(path, 1, FileMode::ByteAccessReadOnly);
   if (ErrorFlag == 1) {
     Disarm();
-    RefuseLoad("could not be opened.", "");
+    RefuseLoad(NotOpened, "");
     return;
   }
-  const VariantRecordFields values = ReadAttributeBytes();
+  const FileIdentity identity = ChannelFileIdentity(1);
+  const std::string bytes = ReadAttributeBytes();
   CloseFile(1);
   Disarm();
   if (ErrorFlag == 1) {
-    RefuseLoad("is too short to be a variant", "file: it holds under 25 bytes.");
+    RefuseLoad(TooShort[0], TooShort[1]);
     return;
   }
   VariantFilePath = path;
   LoadedVariantFileName = VariantFileName;
-  for (int16_t i = 1; i <= VariantAttributeCount; i++) {
-    VariantRecord.*AttributeRowTable[i].field = values.*AttributeRowTable[i].field;
-  }
+  LoadedVariantIdentity = identity;
+  TakeAttributes(bytes);
   DecodeFileName(VariantFileName);
   VariantRecordAsInFile = VariantRecord;
 }
 
 bool WriteVariantFile() {
   ErrorFlag = 0;
-  Arm(FileAccessErrorHandler);
+  Arm(QuietErrorHandler);
   OpenFile(VariantFilePath, 1, FileMode::ByteAccess);
   if (ErrorFlag == 1) {
     Disarm();
+    RefuseSaveOpen();
     return false;
   }
-  // A file that no longer reaches the head armour byte is not written at
-  // all: the writes would lengthen it with bytes of no defined value.
-  SeekFile(1, VariantFileMinimumBytes);
-  ReadBytes(1, 1);
-  WriteAttributeBytes();
+  const char* reason1 = "";
+  const char* reason2 = "";
+  if (!UnchangedSinceLoaded(reason1, reason2)) {
+    CloseFile(1);
+    Disarm();
+    RefuseSave(reason1, reason2);
+    return false;
+  }
+  // From here a failure is one of the writes or their flush: the file is
+  // put back as it was before the handler's window shows.
+  Arm(FileAccessErrorHandler);
+  WriteAttributeBytes(AttributeBytesOf(VariantRecord));
   CloseFile(1);
   Disarm();
   if (ErrorFlag != 0) return false;

@@ -71,12 +71,13 @@ TEST_F(VariantFileTest, MaxWeightIsTheLittleEndianWordBothWays) {
     EXPECT_EQ(VariantRecord.MaxWeight, c.weight);
 
     // Written back from another value, the weight gives the same two bytes.
-    WriteVariant("TBR00.MEK", SampleVariant());
+    WriteVariant("TBR01.MEK", SampleVariant());
+    Load("TBR01.MEK");
     bool saved = false;
     VariantRecord.MaxWeight = c.weight;
     Save(&saved);
     EXPECT_TRUE(saved);
-    std::string written = ReadFile(Variant("TBR00.MEK"));
+    std::string written = ReadFile(Variant("TBR01.MEK"));
     EXPECT_EQ(static_cast<unsigned char>(written[0]), c.low);
     EXPECT_EQ(static_cast<unsigned char>(written[1]), c.high);
   }
@@ -235,32 +236,11 @@ TEST_F(VariantFileTest, ReadOnlyVariantLoadsButItsSaveIsRefused) {
   EXPECT_EQ(SnapshotScreen(), before);  // nothing of the window stays behind
   EXPECT_TRUE(save.finished);  // one OK was enough: the window showed once
   EXPECT_FALSE(saved);
-  EXPECT_EQ(ErrorFlag, 1);
-  EXPECT_TRUE(Showed(save, "File Acces Error!"));
-  EXPECT_TRUE(Showed(save, "THIS WINDOW SHOULD NEVER APPEAR"));
+  EXPECT_TRUE(Showed(save, "File Save Error!"));
+  EXPECT_TRUE(Showed(save, "is read-only."));
+  EXPECT_FALSE(Showed(save, "File Acces Error!"));
+  EXPECT_EQ(VariantRecord.Speed, 12) << "the values on the screen stay";
   EXPECT_EQ(ReadFile(Variant("KTF05.MEK")), bytes);
-}
-
-TEST_F(VariantFileTest, SaveIntoVanishedOrShortenedFileWritesNothing) {
-  std::string bytes = SampleVariant();
-  WriteVariant("KTF05.MEK", bytes);
-  Load("KTF05.MEK");
-  VariantRecord.HeadArmor = 200;
-
-  std::filesystem::remove(root / Variant("KTF05.MEK"));
-  bool saved = true;
-  Outcome vanished = Save(&saved);
-  EXPECT_FALSE(saved);
-  EXPECT_TRUE(Showed(vanished, "File Acces Error!"));
-  EXPECT_FALSE(std::filesystem::exists(root / Variant("KTF05.MEK")));
-
-  WriteVariant("KTF05.MEK", bytes.substr(0, 24));
-  saved = true;
-  Outcome shortened = Save(&saved);
-  EXPECT_TRUE(shortened.finished);
-  EXPECT_FALSE(saved);
-  EXPECT_TRUE(Showed(shortened, "File Acces Error!"));
-  EXPECT_EQ(ReadFile(Variant("KTF05.MEK")), bytes.substr(0, 24));
 }
 
 }  // namespace

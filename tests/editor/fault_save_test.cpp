@@ -1,10 +1,16 @@
 // The whole program, in-process, with the variant file pulled away between
-// its load and its save: made read-only, deleted, cut short, turned into a
-// folder, or its folder removed. The save must show the file access error,
-// give no success notice, and leave the disk exactly as the fault left it.
+// its load and its save: made read-only, deleted, cut short, replaced,
+// changed by another copy of the program, turned into a folder or a link
+// out of the drive, or its folder removed or linked away. The save must be
+// refused with a window naming the file and the reason, give no success
+// notice, keep the values on the screen, and leave the disk exactly as the
+// fault left it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -86,12 +92,14 @@ class Driver {
 
 struct DiskEntry {
   bool folder;
-  std::string bytes;
+  std::string bytes;  // a link: its target
   fs::perms perms;
   bool operator==(const DiskEntry&) const = default;
 };
 using DiskState = std::map<std::string, DiskEntry>;
 
+// Drive C: is c/ of the test's folder, which holds TONNAGER.GF; outside/
+// lies beside it, out of every drive.
 class FaultSaveTest : public editor_test::EditorTest {
  protected:
   void SetUp() override {
@@ -102,19 +110,38 @@ class FaultSaveTest : public editor_test::EditorTest {
     original[0] = 50;  // MaxWeight 50, so a step up is allowed
     original[1] = 0;
     for (size_t offset : {4, 8, 12, 24}) original[offset] = 20;
-    WriteFile("MECH2/MEK/TBR03.MEK", original);
+    WriteFile("c/MECH2/MEK/TBR03.MEK", original);
+    WriteFile("outside/MEK/TBR03.MEK", original);
+    pc::MapDrive('C', root / "c");
   }
 
-  fs::path Variant() const { return root / "MECH2/MEK/TBR03.MEK"; }
+  fs::path Variant() const { return root / "c/MECH2/MEK/TBR03.MEK"; }
+  fs::path Outside() const { return root / "outside/MEK/TBR03.MEK"; }
 
   DiskState Disk() const {
     DiskState state;
     for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
-      DiskEntry entry{item.is_directory(), "", item.symlink_status().permissions()};
-      if (!entry.folder) entry.bytes = ReadFile(fs::relative(item.path(), root));
+      DiskEntry entry{item.is_directory() && !item.is_symlink(), "", item.symlink_status().permissions()};
+      if (item.is_symlink()) {
+        entry.bytes = fs::read_symlink(item.path()).string();
+      } else if (!entry.folder) {
+        entry.bytes = ReadFile(fs::relative(item.path(), root));
+      }
       state[fs::relative(item.path(), root).generic_string()] = entry;
     }
     return state;
+  }
+
+  // Another copy of the program, run to its end in the same folders: it
+  // loads TBR03.MEK, raises MaxWeight by one and saves.
+  void RunSecondCopy() const {
+    std::ofstream(root / "second.txt") << "key Space\nkey L\nkey Y\nkey Enter\nkey Y\nkey Right\nkey S\nkey O\n"
+                                          "key Q\nkey Y\nkey Space\n";
+    std::string command = "cd '" + root.string() + "' && '" TONNAGER_BINARY "' --headless --script second.txt --drive 'C=" +
+                          (root / "c").string() + "' >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
+    fs::remove(root / "second.txt");
   }
 
   // Loads TBR03.MEK, lets fault act on the disk, then raises MaxWeight by
@@ -144,24 +171,61 @@ TEST_F(FaultSaveTest, AnUntouchedFileIsSavedWithOnlyItsAttributeBytesChanged) {
   EXPECT_NE(run.View("save").find("File Successfully Saved!"), std::string::npos) << run.View("save");
   std::string expected = original;
   expected[0] = 51;
-  EXPECT_EQ(ReadFile("MECH2/MEK/TBR03.MEK"), expected);
+  EXPECT_EQ(ReadFile("c/MECH2/MEK/TBR03.MEK"), expected);
 }
 
 TEST_F(FaultSaveTest, AFileThatChangedUnderTheEditorIsNeitherWrittenNorCreated) {
+  const std::string changed = "has changed on disk since it";
+  const std::string missing = "could not be found.";
   const struct {
     const char* fault;
-    std::function<void(const fs::path& variant)> act;
+    std::string reason;
+    std::function<void()> act;
   } faults[] = {
-      {"made read-only", [](const fs::path& v) { fs::permissions(v, fs::perms::owner_read | fs::perms::group_read); }},
-      {"deleted", [](const fs::path& v) { fs::remove(v); }},
-      {"cut to 10 bytes", [](const fs::path& v) { fs::resize_file(v, 10); }},
-      {"cut to 24 bytes", [](const fs::path& v) { fs::resize_file(v, 24); }},
-      {"replaced by a folder",
-       [](const fs::path& v) {
-         fs::remove(v);
-         fs::create_directory(v);
+      {"made read-only", "is read-only.",
+       [this] { fs::permissions(Variant(), fs::perms::owner_read | fs::perms::group_read); }},
+      {"deleted", missing, [this] { fs::remove(Variant()); }},
+      {"cut to 10 bytes", "is too short", [this] { fs::resize_file(Variant(), 10); }},
+      {"cut to 24 bytes", "is too short", [this] { fs::resize_file(Variant(), 24); }},
+      {"replaced by a folder", missing,
+       [this] {
+         fs::remove(Variant());
+         fs::create_directory(Variant());
        }},
-      {"its folder removed", [](const fs::path& v) { fs::remove_all(v.parent_path()); }},
+      {"its folder removed", missing, [this] { fs::remove_all(Variant().parent_path()); }},
+      {"replaced by another variant", changed,
+       [this] {
+         WriteFile("c/MECH2/MEK/NEW.TMP", std::string(200, '\x07'));
+         fs::rename(root / "c/MECH2/MEK/NEW.TMP", Variant());
+       }},
+      {"renamed over by a copy of itself", changed,
+       [this] {
+         fs::copy_file(Variant(), root / "c/MECH2/MEK/COPY.TMP");
+         fs::rename(root / "c/MECH2/MEK/COPY.TMP", Variant());
+       }},
+      {"its bytes changed in place", changed,
+       [this] {
+         std::fstream file(Variant(), std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(8);
+         file.put('\x09');
+       }},
+      {"saved by a second copy of the program", changed, [this] { RunSecondCopy(); }},
+      {"replaced by a link to a file outside the drive", missing,
+       [this] {
+         fs::remove(Variant());
+         fs::create_symlink(Outside(), Variant());
+       }},
+      {"its folder replaced by a link to a folder outside", missing,
+       [this] {
+         fs::remove_all(Variant().parent_path());
+         fs::create_symlink(Outside().parent_path(), Variant().parent_path());
+       }},
+      {"replaced by a link to another variant inside", changed,
+       [this] {
+         WriteFile("c/MECH2/MEK/NVA01.MEK", original);
+         fs::remove(Variant());
+         fs::create_symlink("NVA01.MEK", Variant());
+       }},
   };
   for (const auto& f : faults) {
     SCOPED_TRACE(f.fault);
@@ -169,12 +233,17 @@ TEST_F(FaultSaveTest, AFileThatChangedUnderTheEditorIsNeitherWrittenNorCreated) 
     SetUp();
     DiskState afterFault;
     int status = -1;
-    Driver run = RunWithFault([&] { f.act(Variant()); }, afterFault, status);
+    Driver run = RunWithFault([&] { f.act(); }, afterFault, status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(run.View("loaded").find("TIMBER WOLF"), std::string::npos);
-    EXPECT_NE(run.View("save").find("File Acces Error!"), std::string::npos) << run.View("save");
+    const std::string save = run.View("save");
+    for (const std::string& text : {std::string("File Save Error!"), std::string("TBR03.MEK"), f.reason,
+                                    std::string("The file was not changed.")})
+      EXPECT_NE(save.find(text), std::string::npos) << text << "\n" << save;
+    EXPECT_EQ(save.find("File Acces Error!"), std::string::npos) << save;
     EXPECT_EQ(run.View("after").find("File Successfully Saved!"), std::string::npos) << run.View("after");
     EXPECT_NE(run.View("after").find("MECH TYPE......."), std::string::npos) << run.View("after");
+    EXPECT_NE(run.View("after").find(" 51 "), std::string::npos) << "the values on the screen stay";
     EXPECT_TRUE(Disk() == afterFault) << "the save changed the disk";
   }
 }

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
+#include "platform/internal.h"
 #include "platform/machine.h"
 
 class DosTest : public ::testing::Test {
@@ -47,6 +49,44 @@ class DosTest : public ::testing::Test {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+  }
+
+  // The directory search as the program calls it: the mask placed in
+  // memory, 4Eh then 4Fh, each name read from the transfer area.
+  static std::string NameInTransferArea() {
+    RegTypeX in, out;
+    in.AX = 0x2F00;
+    pc::DosInterrupt(in, out);
+    std::string name;
+    for (int i = 1; i <= 13; ++i) {
+      uint8_t byte = ReadMemoryByte(static_cast<uint16_t>(out.ES), static_cast<uint16_t>(out.BX + 29 + i));
+      if (byte == 0) break;
+      name += static_cast<char>(byte);
+    }
+    return name;
+  }
+
+  static std::string FindFirst(const std::string& mask) {
+    RegTypeX in, out;
+    PlaceString(mask, in.DS, in.DX);
+    in.AX = 0x4E00;
+    in.CX = 0;
+    pc::DosInterrupt(in, out);
+    return (out.FLAGS & CarryFlag) ? "" : NameInTransferArea();
+  }
+
+  static std::string FindNext() {
+    RegTypeX in, out;
+    in.AX = 0x4F00;
+    in.FLAGS = CarryFlag;  // a stale carry must not survive a success
+    pc::DosInterrupt(in, out);
+    return (out.FLAGS & CarryFlag) ? "" : NameInTransferArea();
+  }
+
+  static std::vector<std::string> Listing(const std::string& mask) {
+    std::vector<std::string> names;
+    for (std::string name = FindFirst(mask); !name.empty(); name = FindNext()) names.push_back(name);
+    return names;
   }
 
   std::filesystem::path root;

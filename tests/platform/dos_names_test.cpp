@@ -61,13 +61,28 @@ TEST_F(DosNamesTest, ZeroByteInANameMatchesNothing) {
   EXPECT_EQ(handlerCalls, 1);
 }
 
-TEST_F(DosNamesTest, MappedDriveCReplacesTheCurrentFolderForDriveNames) {
+// With C: mapped elsewhere, every name without a drive is on C: too; only
+// the program's own files, named alone, stay in the start folder.
+TEST_F(DosNamesTest, AMappedDriveCTakesEveryNameWithoutADrive) {
   pc::MapDrive('C', dDrive);
-  std::filesystem::path host;
-  ASSERT_TRUE(pc::MapDosPath("C:\\GAMES\\MEK\\A.MEK", host));
-  EXPECT_EQ(host, dDrive / "games/Mek/A.MEK");
-  ASSERT_TRUE(pc::MapDosPath("TONNAGER.INI", host));
-  EXPECT_EQ(host, root / "tonnager.ini");
+  Write("ddrive/TONNAGER.GF", "not these");
+  const std::pair<const char*, std::filesystem::path> cases[] = {
+      {"C:\\GAMES\\MEK\\A.MEK", dDrive / "games/Mek/A.MEK"},
+      {"GAMES\\MEK\\A.MEK", dDrive / "games/Mek/A.MEK"},
+      {"\\GAMES", dDrive / "games"},
+      {"MECH2\\MEK\\TBR03.MEK", dDrive / "MECH2/MEK/TBR03.MEK"},
+      {"TONNAGER.INI", root / "tonnager.ini"},
+      {"tonnager.gf", root / "tonnager.gf"},
+      {"C:\\TONNAGER.GF", dDrive / "TONNAGER.GF"},
+      {"\\TONNAGER.INI", dDrive / "TONNAGER.INI"},
+  };
+  for (const auto& [dosName, expected] : cases) {
+    std::filesystem::path host;
+    ASSERT_TRUE(pc::MapDosPath(dosName, host)) << dosName;
+    EXPECT_EQ(host, expected) << dosName;
+  }
+  EXPECT_EQ(Listing("*.*"), std::vector<std::string>{"TONNAGER.GF"});
+  EXPECT_EQ(Listing("TONNAGER.INI"), std::vector<std::string>{"TONNAGER.INI"});
 }
 
 TEST_F(DosNamesTest, FilesOpenThroughTheirDrives) {

@@ -9,44 +9,7 @@
 
 namespace {
 
-class DosSearchTest : public DosTest {
- protected:
-  static std::string NameInTransferArea() {
-    RegTypeX in, out;
-    in.AX = 0x2F00;
-    pc::DosInterrupt(in, out);
-    std::string name;
-    for (int i = 1; i <= 13; ++i) {
-      uint8_t byte = ReadMemoryByte(static_cast<uint16_t>(out.ES), static_cast<uint16_t>(out.BX + 29 + i));
-      if (byte == 0) break;
-      name += static_cast<char>(byte);
-    }
-    return name;
-  }
-
-  static std::string FindFirst(const std::string& mask) {
-    RegTypeX in, out;
-    PlaceString(mask, in.DS, in.DX);
-    in.AX = 0x4E00;
-    in.CX = 0;
-    pc::DosInterrupt(in, out);
-    return (out.FLAGS & CarryFlag) ? "" : NameInTransferArea();
-  }
-
-  static std::string FindNext() {
-    RegTypeX in, out;
-    in.AX = 0x4F00;
-    in.FLAGS = CarryFlag;  // a stale carry must not survive a success
-    pc::DosInterrupt(in, out);
-    return (out.FLAGS & CarryFlag) ? "" : NameInTransferArea();
-  }
-
-  static std::vector<std::string> Listing(const std::string& mask) {
-    std::vector<std::string> names;
-    for (std::string name = FindFirst(mask); !name.empty(); name = FindNext()) names.push_back(name);
-    return names;
-  }
-};
+using DosSearchTest = DosTest;
 
 using Names = std::vector<std::string>;
 

@@ -1,5 +1,5 @@
 // Variant files that are awkward before the program starts: read-only (it
-// loads, a save shows the file access error and writes nothing) and shorter
+// loads, a save is refused with its own window and writes nothing) and shorter
 // than 25 bytes (refused with a notice; the variant loaded before stays and
 // is the one a save writes).
 #include <string>
@@ -20,8 +20,8 @@ TEST_F(FaultVariant, AReadOnlyVariantLoadsButASaveWritesNothing) {
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_NE(Row("loaded", 9).find("RIFLEMAN IIC"), std::string::npos) << View("loaded");
-  EXPECT_NE(View("error").find("File Acces Error!"), std::string::npos) << View("error");
-  EXPECT_NE(View("error").find("THIS WINDOW SHOULD NEVER APPEAR"), std::string::npos) << View("error");
+  for (const char* text : {"File Save Error!", "RFL07.MEK", "is read-only.", "The file was not changed."})
+    EXPECT_NE(View("error").find(text), std::string::npos) << text << "\n" << View("error");
   EXPECT_EQ(View("after").find("File Successfully Saved!"), std::string::npos) << View("after");
   EXPECT_NE(Row("after", 19).find(" 81 "), std::string::npos) << Row("after", 19);
   EXPECT_EQ(Differences(before, Disk()), "");
