@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "cli/heldsignals.h"
+#include "platform/ascii.h"
 
 namespace cli {
 
@@ -21,10 +22,8 @@ namespace {
 
 constexpr const char* VariantExtension = ".MEK";
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string UpperAscii(std::string text) {
-  for (char& c : text) c = UpperAscii(c);
+  for (char& c : text) c = pc::UpperAscii(c);
   return text;
 }
 
@@ -34,7 +33,7 @@ std::string FileName(const std::string& path) {
 
 bool IsVariantName(const std::string& name) {
   const size_t extension = std::strlen(VariantExtension);
-  return name.size() > extension && UpperAscii(name.substr(name.size() - extension)) == VariantExtension;
+  return name.size() > extension && pc::SameIgnoringCase(name.substr(name.size() - extension), VariantExtension);
 }
 
 std::string LowerFirst(std::string reason) {
