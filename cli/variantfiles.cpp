@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/heldsignals.h"
 #include "platform/ascii.h"
+#include "platform/dos_internal.h"
 
 namespace cli {
 
@@ -36,13 +36,6 @@ bool IsVariantName(const std::string& name) {
   return name.size() > extension && pc::SameIgnoringCase(name.substr(name.size() - extension), VariantExtension);
 }
 
-std::string LowerFirst(std::string reason) {
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-  return reason;
-}
-
-std::string ErrnoReason(int number) { return LowerFirst(std::strerror(number)); }
-
 // The .MEK files of folder that a listing shows: plain files (or links to
 // them) whose names do not start with a dot, by name without regard to case.
 std::vector<std::string> FolderVariants(const std::string& folder, std::string& reason) {
@@ -56,7 +49,7 @@ std::vector<std::string> FolderVariants(const std::string& folder, std::string& 
       names.push_back(name);
   }
   if (error) {
-    reason = "cannot read the folder: " + LowerFirst(error.message());
+    reason = "cannot read the folder: " + pc::ErrnoReason(error.value());
     return {};
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -111,6 +104,13 @@ std::string CheckFileKind(const struct stat& status, Access access) {
   return {};
 }
 
+// Termination signals wait while a file is written, as they do for the
+// editor's save, so that its writes are done, or put back, as a whole.
+struct HeldTermination {
+  HeldTermination() { pc::HoldTermination(); }
+  ~HeldTermination() { pc::ReleaseTermination(); }
+};
+
 }  // namespace
 
 void ReportFile(std::ostream& err, const std::string& path, const std::string& reason) {
@@ -143,23 +143,23 @@ OpenVariant::~OpenVariant() {
 
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return ErrnoReason(errno);
+  if (::stat(path.c_str(), &status) != 0) return pc::ErrnoReason(errno);
   if (!IsVariantName(FileName(path))) return "not a .MEK file";
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
   const int mode = access == Access::Write ? O_RDWR : O_RDONLY;
   file.fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (file.fd < 0) return ErrnoReason(errno);
+  if (file.fd < 0) return pc::ErrnoReason(errno);
   // The file opened may not be the one looked at.
-  if (::fstat(file.fd, &status) != 0) return ErrnoReason(errno);
+  if (::fstat(file.fd, &status) != 0) return pc::ErrnoReason(errno);
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
   if (access == Access::CheckWrite && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-    return ErrnoReason(errno);
+    return pc::ErrnoReason(errno);
   file.device = status.st_dev;
   file.inode = status.st_ino;
   if (status.st_size < VariantFileMinimumBytes)
     return "too short for a variant file: " + std::to_string(status.st_size) + " bytes, at least " +
            std::to_string(VariantFileMinimumBytes) + " needed";
-  if (!ReadFully(file.fd, file.head, sizeof file.head, 0)) return "cannot be read: " + ErrnoReason(errno);
+  if (!ReadFully(file.fd, file.head, sizeof file.head, 0)) return "cannot be read: " + pc::ErrnoReason(errno);
   return {};
 }
 
@@ -178,18 +178,20 @@ VariantValues DecodeVariant(const std::string& path, const uint8_t head[VariantF
 }
 
 std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes) {
-  HeldSignals held;
+  // A write past a file-size limit fails and is put back instead of ending the process.
+  pc::IgnoreFileSizeSignal();
+  HeldTermination held;
   std::string reason;
   size_t failing = 0;
   for (; failing < changes.size(); failing++) {
     if (!WriteFully(fd, changes[failing].bytes, changes[failing].offset)) {
-      reason = "cannot be written: " + ErrnoReason(errno);
+      reason = "cannot be written: " + pc::ErrnoReason(errno);
       break;
     }
   }
   if (reason.empty()) {
     if (::fsync(fd) == 0) return {};
-    reason = "cannot be made safe on disk: " + ErrnoReason(errno);
+    reason = "cannot be made safe on disk: " + pc::ErrnoReason(errno);
     failing = changes.size() - 1;
   }
   if (changes.empty()) return reason;

@@ -1,11 +1,8 @@
 // tonnager set: each case over the fixture folder writes exactly the bytes
 // of the attributes it names, or refuses and leaves the file as it was; no
 // other file and no other byte changes, and no file changes its length.
-#include <signal.h>
-
 #include <map>
 
-#include "cli/heldsignals.h"
 #include "cli/variantfiles.h"
 #include "cli_support.h"
 
@@ -148,24 +145,6 @@ TEST_F(SetTest, AFailedWritePutsBackTheBytesWrittenBefore) {
   EXPECT_NE(reason.find("cannot be written"), std::string::npos) << reason;
   EXPECT_NE(reason.find("the old bytes were put back"), std::string::npos) << reason;
   EXPECT_EQ(Read("mek/TBR00.MEK"), original);
-}
-
-bool terminationSeen = false;
-void NoteTermination(int) { terminationSeen = true; }
-
-TEST(HeldSignalsTest, ATerminationWaitsUntilTheWritesAreDone) {
-  struct sigaction handler {}, previous {};
-  handler.sa_handler = NoteTermination;
-  sigemptyset(&handler.sa_mask);
-  ASSERT_EQ(sigaction(SIGTERM, &handler, &previous), 0);
-  terminationSeen = false;
-  {
-    cli::HeldSignals held;
-    raise(SIGTERM);
-    EXPECT_FALSE(terminationSeen);
-  }
-  EXPECT_TRUE(terminationSeen);
-  sigaction(SIGTERM, &previous, nullptr);
 }
 
 }  // namespace
