@@ -88,5 +88,19 @@ TEST_F(FaultIni, AMegabyteOnOneLineIsSearchedAndFindsNothing) {
   EXPECT_EQ(Differences(before, Disk()), "");
 }
 
+// 100 MB without a line end (a sparse file): the path is the line's first
+// 4096 characters, read without reading the rest.
+TEST_F(FaultIni, AHundredMegabyteFirstLineIsReadOnlyAsFarAsAPathCouldGo) {
+  const fs::path ini = Write("c/TONNAGER.INI", std::string(5000, 'A'));
+  fs::resize_file(ini, 100u << 20);
+  const DiskState before = Disk();
+  const Outcome o = Run(Script());
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_NE(View("picker").find(std::string(80, 'A')), std::string::npos);
+  EXPECT_NE(View("editor").find("MECH TYPE......."), std::string::npos) << View("editor");
+  EXPECT_EQ(Differences(before, Disk()), "");
+}
+
 }  // namespace
 }  // namespace fault

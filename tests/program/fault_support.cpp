@@ -95,7 +95,7 @@ Outcome FaultTest::Run(const std::string& script, const std::vector<std::string>
   const fs::path run = folder / "run";
   std::ofstream(run / "script.txt", std::ios::binary) << script;
   std::string command = "cd " + Quoted(Drive().string()) + " && timeout -k 5 " + std::to_string(timeoutSeconds) +
-                        " " + Quoted(TONNAGER_BINARY) + " --headless --script " + Quoted((run / "script.txt").string());
+                        " " + launcher + " " + Quoted(TONNAGER_BINARY) + " --headless --script " + Quoted((run / "script.txt").string());
   for (const std::string& a : args) command += " " + Quoted(a);
   command += " </dev/null >" + Quoted((run / "stdout").string()) + " 2>" + Quoted((run / "stderr").string());
   Outcome outcome;

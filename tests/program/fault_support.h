@@ -53,7 +53,8 @@ class FaultTest : public ::testing::Test {
   std::string Row(const std::string& name, int row) const;
 
   // Runs the program headless in Drive() with the script and extra
-  // arguments, killing it after timeoutSeconds.
+  // arguments, killing it after timeoutSeconds. A launcher (such as
+  // "prlimit --fsize=5") runs the program when set.
   Outcome Run(const std::string& script, const std::vector<std::string>& args = {},
               int timeoutSeconds = 60);
 
@@ -61,6 +62,7 @@ class FaultTest : public ::testing::Test {
   DiskState Disk() const;
 
   fs::path folder;
+  std::string launcher;
 };
 
 // What differs between two disk states, one line per entry; "" when equal.

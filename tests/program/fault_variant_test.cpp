@@ -46,5 +46,29 @@ TEST_F(FaultVariant, AShortVariantIsRefusedAndTheOneLoadedBeforeStays) {
   EXPECT_EQ(Differences(before, Disk()), "");  // the unchanged save writes the bytes it read
 }
 
+// Under a file-size limit of 5 bytes the writes at offsets 0, 1 and 4 are
+// taken and the one at offset 8 is refused: the three are put back and the
+// program goes on (SIGXFSZ would have ended it with status 153). The same
+// run without the limit shows that the script does reach the writes.
+TEST_F(FaultVariant, ASaveStoppedByAFileSizeLimitLeavesTheRecordAsItWas) {
+  Write("c/MECH2/MEK/TBR00.MEK", VariantBytes(75, 5, 3, 12, 9));
+  const DiskState before = Disk();
+  const std::string script =
+      "key Space\nkey L\nkey Y\nkey Enter\nkey Y\nkey Right\nkey Down\nkey Right\nkey Down\nkey Right\nkey S\n"
+      "key O\nkey Q\nkey Y\nkey Space\n";
+  launcher = "prlimit --fsize=5";
+  const Outcome limited = Run(script);
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(limited.err, "");
+  EXPECT_EQ(Differences(before, Disk()), "");
+
+  launcher.clear();
+  const Outcome free = Run(script);
+  EXPECT_EQ(free.status, 0) << free.err;
+  DiskState saved = before;
+  saved["c/MECH2/MEK/TBR00.MEK"].bytes = VariantBytes(76, 6, 4, 12, 9);
+  EXPECT_EQ(Differences(saved, Disk()), "");
+}
+
 }  // namespace
 }  // namespace fault
