@@ -1,6 +1,8 @@
 // Any bytes as a .MEK file: a load takes the five attributes from their
 // offsets and an unchanged save then leaves the file byte for byte as it
-// was; or the load is refused and the variant loaded before stays, whole.
+// was; once one of the six bytes changes on disk, a further save is refused
+// and writes nothing. Or the load is refused and the variant loaded before
+// stays, whole.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -82,8 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ProgramEnd&) {
     fuzz::Fail("the program ended during a save");
   }
-  fuzz::StopAnswering();
   FUZZ_CHECK(saved);
   FUZZ_CHECK(fuzz::ReadBytes(folder / FileName) == original);
+
+  // Another program changes one of the six bytes: the save is refused.
+  constexpr size_t AttributeOffsets[] = {0, 1, 4, 8, 12, 24};
+  std::string changed = original;
+  changed[AttributeOffsets[size % 6]] ^= 0x01;
+  fuzz::WriteBytes(folder / FileName, changed);
+  try {
+    saved = WriteVariantFile();
+  } catch (const ProgramEnd&) {
+    fuzz::Fail("the program ended during a refused save");
+  }
+  fuzz::StopAnswering();
+  FUZZ_CHECK(!saved);
+  FUZZ_CHECK(fuzz::ReadBytes(folder / FileName) == changed);
   return 0;
 }

@@ -125,9 +125,9 @@ class FaultSaveTest : public editor_test::EditorTest {
       if (item.is_symlink()) {
         entry.bytes = fs::read_symlink(item.path()).string();
       } else if (!entry.folder) {
-        entry.bytes = ReadFile(fs::relative(item.path(), root));
+        entry.bytes = ReadFile(item.path().lexically_relative(root));
       }
-      state[fs::relative(item.path(), root).generic_string()] = entry;
+      state[item.path().lexically_relative(root).generic_string()] = entry;
     }
     return state;
   }

@@ -63,6 +63,7 @@ std::string MonkeyScript(uint64_t seed, int lines, const std::string& observeFol
 
 struct Entry {
   bool folder = false;
+  bool link = false;  // bytes are those of what it leads to
   std::string bytes;
   std::filesystem::perms perms = std::filesystem::perms::none;
 };
@@ -70,7 +71,8 @@ struct Entry {
 using Snapshot = std::map<std::string, Entry>;
 Snapshot TakeSnapshot(const std::filesystem::path& root);
 
-// The files a save may write: writable .MEK files of at least 25 bytes.
+// The files a save may write: writable .MEK files of at least 25 bytes,
+// not links.
 std::set<std::string> SaveableFiles(const Snapshot& before);
 
 // The offsets of the six attribute bytes, the only ones a save writes.

@@ -82,9 +82,10 @@ Snapshot TakeSnapshot(const fs::path& root) {
   for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
     Entry entry;
     entry.folder = item.is_directory();
+    entry.link = item.is_symlink();
     entry.perms = item.symlink_status().permissions();
     if (!entry.folder) entry.bytes = ReadAll(item.path());
-    snapshot[fs::relative(item.path(), root).generic_string()] = entry;
+    snapshot[item.path().lexically_relative(root).generic_string()] = entry;
   }
   return snapshot;
 }
@@ -93,7 +94,7 @@ std::set<std::string> SaveableFiles(const Snapshot& before) {
   std::set<std::string> names;
   for (const auto& [name, entry] : before) {
     const std::string extension = Upper(fs::path(name).extension().string());
-    if (!entry.folder && extension == ".MEK" && entry.bytes.size() >= 25 && Writable(entry.perms))
+    if (!entry.folder && !entry.link && extension == ".MEK" && entry.bytes.size() >= 25 && Writable(entry.perms))
       names.insert(name);
   }
   return names;
@@ -145,6 +146,11 @@ void PrepareDrive(const fs::path& demo, const fs::path& drive) {
   AddAwkwardFiles(drive, ReadAll(variants / "DRW00.MEK"), "WHK03.MEK", "JNR06.MEK", "STM05.MEK");
   WriteAll(drive / "FRM02.MEK", ReadAll(variants / "TBR00.MEK"));
   WriteAll(drive / "ktf01.mek", ReadAll(variants / "MDG01.MEK"));
+  // A variant whose name leads out of the drive: it must never be written.
+  const std::string outside = drive.filename().string() + "-outside";
+  fs::create_directories(drive.parent_path() / outside);
+  WriteAll(drive.parent_path() / outside / "GRG09.MEK", ReadAll(variants / "TBR00.MEK"));
+  fs::create_symlink("../../../" + outside + "/GRG09.MEK", variants / "GRG09.MEK");
 }
 
 std::map<std::string, int> ScreensSeen(const fs::path& observeFolder) {
@@ -161,6 +167,7 @@ std::map<std::string, int> ScreensSeen(const fs::path& observeFolder) {
       {"load refused", "File Load Error!"},
       {"save notice", "File Successfully Saved!"},
       {"save error", "File Acces Error!"},
+      {"save refused", "File Save Error!"},
       {"help window", "Tonnager Help System"},
       {"exit prompt", "Exit this program?"},
   };

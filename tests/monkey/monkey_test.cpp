@@ -211,7 +211,8 @@ TEST(MonkeyDrive, HoldsTheDemoFilesAndTheAwkwardOnes) {
   const std::set<std::string> saveable = monkey::SaveableFiles(snapshot);
   for (const char* name : {"MECH2/MEK/TBR00.MEK", "MECH2/MEK/HLB04.MEK", "STM05.MEK", "FRM02.MEK", "ktf01.mek"})
     EXPECT_TRUE(saveable.count(name)) << name;
-  for (const char* name : {"MECH2/MEK/RFL07.MEK", "MECH2/MEK/SMN08.MEK", "WHK03.MEK", "JNR06.MEK", "TONNAGER.GF"}) {
+  for (const char* name :
+       {"MECH2/MEK/RFL07.MEK", "MECH2/MEK/SMN08.MEK", "WHK03.MEK", "JNR06.MEK", "TONNAGER.GF", "MECH2/MEK/GRG09.MEK"}) {
     EXPECT_TRUE(snapshot.count(name)) << name;
     EXPECT_FALSE(saveable.count(name)) << name;
   }
@@ -219,6 +220,7 @@ TEST(MonkeyDrive, HoldsTheDemoFilesAndTheAwkwardOnes) {
   for (const char* name : {"MECH2/MEK/HLB04.MEK", "STM05.MEK"})
     EXPECT_GE(static_cast<unsigned char>(snapshot.at(name).bytes.at(1)), 128u);
   fs::remove_all(drive);
+  fs::remove_all(drive.parent_path() / (drive.filename().string() + "-outside"));
 }
 
 // ---- Runner -------------------------------------------------------------------

@@ -43,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"LoneCrStays", "A\rB\n", {"A\rB"}},
                       LineCase{"EmptyFile", "", {}},
                       LineCase{"AcrossChunks", LongLine + "\r\n" + std::string(600, 'y') + "\nEND",
-                               {LongLine, std::string(600, 'y'), "END"}}),
+                               {LongLine, std::string(600, 'y'), "END"}},
+                      // A line is given at most 4096 characters at a time.
+                      LineCase{"LongerThanAnyPath", std::string(5000, 'z') + "\r\nEND",
+                               {std::string(4096, 'z'), std::string(904, 'z'), "END"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DosTest, MissingFileForByteAccessFailsIntoTheHandlerAndCreatesNothing) {

@@ -75,31 +75,33 @@ TEST_F(FaultIni, APathReadWithDosLineEndsOpensTheFile) {
   EXPECT_EQ(Differences(before, Disk()), "");
 }
 
-TEST_F(FaultIni, AMegabyteOnOneLineIsSearchedAndFindsNothing) {
-  Write("c/TONNAGER.INI", std::string(1 << 20, 'A') + "\r\n");
-  const DiskState before = Disk();
-  const Outcome o = Run(Script());
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.err, "");
-  // The search finds nothing; the path, printed whole in the empty-listing
-  // window, fills the screen, and the editor comes back after a key.
-  EXPECT_NE(View("picker").find(std::string(80, 'A')), std::string::npos);
-  EXPECT_NE(View("editor").find("MECH TYPE......."), std::string::npos) << View("editor");
-  EXPECT_EQ(Differences(before, Disk()), "");
-}
-
-// 100 MB without a line end (a sparse file): the path is the line's first
-// 4096 characters, read without reading the rest.
-TEST_F(FaultIni, AHundredMegabyteFirstLineIsReadOnlyAsFarAsAPathCouldGo) {
-  const fs::path ini = Write("c/TONNAGER.INI", std::string(5000, 'A'));
-  fs::resize_file(ini, 100u << 20);
-  const DiskState before = Disk();
-  const Outcome o = Run(Script());
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.err, "");
-  EXPECT_NE(View("picker").find(std::string(80, 'A')), std::string::npos);
-  EXPECT_NE(View("editor").find("MECH TYPE......."), std::string::npos) << View("editor");
-  EXPECT_EQ(Differences(before, Disk()), "");
+// A megabyte on one line, and 100 MB without a line end (a sparse file, of
+// which only the first 4096 characters are read as the path).
+TEST_F(FaultIni, AnEndlessFirstLineIsSearchedAndFindsNothing) {
+  const struct {
+    const char* what;
+    std::string text;
+    uintmax_t sparseSize;  // 0: the text alone
+  } cases[] = {
+      {"a megabyte", std::string(1 << 20, 'A') + "\r\n", 0},
+      {"100 MB without a line end", std::string(5000, 'A'), uintmax_t{100} << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const fs::path ini = Write("c/TONNAGER.INI", c.text);
+    if (c.sparseSize > 0) fs::resize_file(ini, c.sparseSize);
+    const DiskState before = Disk();
+    const Outcome o = Run(Script());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    // The search finds nothing; the path, printed whole in the empty-listing
+    // window, fills the screen, and the editor comes back after a key.
+    EXPECT_NE(View("picker").find(std::string(80, 'A')), std::string::npos);
+    EXPECT_NE(View("editor").find("MECH TYPE......."), std::string::npos) << View("editor");
+    EXPECT_EQ(Differences(before, Disk()), "");
+  }
 }
 
 }  // namespace

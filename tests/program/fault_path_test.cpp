@@ -52,6 +52,44 @@ TEST_F(FaultPath, APathThatLeadsNowhereShowsTheNoFilesWindowAndChangesNothing) {
   }
 }
 
+// With C: mapped elsewhere, a path without a drive letter (typed, or the
+// empty first line of TONNAGER.INI) is on the mapped C: too; the start
+// folder, which still gives TONNAGER.GF and TONNAGER.INI, is never listed.
+TEST_F(FaultPath, APathWithoutADriveIsOnTheMappedDriveC) {
+  const struct {
+    const char* what;
+    const char* ini;  // nullptr: no TONNAGER.INI
+    const char* typed;
+    const char* listed;
+  } cases[] = {
+      {"a typed relative path", nullptr, "MECH2\\MEK", "MDG02.MEK"},
+      {"a typed path from the root", nullptr, "\\MECH2\\MEK", "MDG02.MEK"},
+      {"an empty first line of TONNAGER.INI", "\r\n", nullptr, "RFL07.MEK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Write("c/MECH2/MEK/NVA01.MEK", VariantBytes(40, 8, 2, 10, 6));
+    Write("c/KTF05.MEK", VariantBytes(40, 8, 2, 10, 6));
+    Write("other/MECH2/MEK/MDG02.MEK", VariantBytes(60, 6, 0, 14, 7));
+    Write("other/RFL07.MEK", VariantBytes(80, 6, 4, 15, 9));
+    if (c.ini != nullptr) Write("c/TONNAGER.INI", c.ini);
+    const DiskState before = Disk();
+    const std::string choose =
+        c.typed == nullptr ? std::string("key Y\n") : std::string("key N\ntype ") + c.typed + "\nkey Enter\nkey Y\n";
+    const Outcome o = Run("key Space\nkey L\n" + choose + Look("picker") + "key Esc\n" + QuitAtOnce,
+                          {"--drive", "C=" + Other().string()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::string picker = View("picker");
+    EXPECT_NE(picker.find(c.listed), std::string::npos) << picker;
+    for (const char* startFolderFile : {"NVA01.MEK", "KTF05.MEK"})
+      EXPECT_EQ(picker.find(startFolderFile), std::string::npos) << picker;
+    EXPECT_EQ(Differences(before, Disk()), "");
+  }
+}
+
 // The path field reads only the keyboard; a click meanwhile stays with the
 // mouse driver, misses every later button, and the typing goes on.
 TEST_F(FaultPath, AClickWhileThePathFieldIsOpenIsIgnored) {

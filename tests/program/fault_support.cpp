@@ -32,7 +32,7 @@ void AddEntries(const fs::path& top, const fs::path& base, DiskState& state) {
     entry.folder = item.is_directory();
     entry.perms = item.symlink_status().permissions();
     if (!entry.folder) entry.bytes = ReadAll(item.path());
-    state[fs::relative(item.path(), base).generic_string()] = entry;
+    state[item.path().lexically_relative(base).generic_string()] = entry;
   }
 }
 
