@@ -97,6 +97,17 @@ bool PutBack(int fd, const std::vector<ByteChange>& changes, size_t last) {
   return ::fsync(fd) == 0 && whole;
 }
 
+bool LooksLikeDosName(const std::string& path) {
+  const char drive = pc::UpperAscii(path.empty() ? ' ' : path[0]);
+  return path.size() >= 2 && drive >= 'A' && drive <= 'Z' && path[1] == ':';
+}
+
+std::string MissingReason(const std::string& path, int number) {
+  std::string reason = pc::ErrnoReason(number);
+  if (number == ENOENT && LooksLikeDosName(path)) reason += " (a host path is needed here, not a drive letter)";
+  return reason;
+}
+
 std::string CheckFileKind(const struct stat& status, Access access) {
   if (!S_ISREG(status.st_mode)) return "not a file";
   // As the emulated DOS does: no write permission means read-only, even for root.
@@ -143,7 +154,7 @@ OpenVariant::~OpenVariant() {
 
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return pc::ErrnoReason(errno);
+  if (::stat(path.c_str(), &status) != 0) return MissingReason(path, errno);
   if (!IsVariantName(FileName(path))) return "not a .MEK file";
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
   const int mode = access == Access::Write ? O_RDWR : O_RDONLY;

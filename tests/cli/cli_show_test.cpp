@@ -164,6 +164,9 @@ TEST_F(ShowTest, FilesThatCannotBeShownAreNamedAndTheOthersStillShown) {
   EXPECT_EQ(problems[1], "tonnager: " + Path("mek/notes.txt") + ": not a .MEK file");
   EXPECT_EQ(problems[2], "tonnager: " + Path("empty") + ": no such file or directory");
   EXPECT_NE(problems[3].find("KTF00.MEK: too short"), std::string::npos);
+  EXPECT_EQ(Run({"show", "C:\\MECH2\\MEK\\TBR00.MEK"}).err,
+            "tonnager: C:\\MECH2\\MEK\\TBR00.MEK: no such file or directory (a host path is needed here, not a "
+            "drive letter)\n");
   Json array;
   std::string error;
   ASSERT_TRUE(ParseJson(result.out, array, error)) << error;
