@@ -2,7 +2,7 @@
 // the text grid read back from the pixels, the pointer, and the screen
 // written out as a picture or as raw attribute bytes.
 #include <fcntl.h>
-#ifndef TONNAGER_NO_PNG
+#ifndef TONNAGER_NO_OBSERVATION_FILES
 #include <png.h>
 #endif
 #include <sys/stat.h>
@@ -255,6 +255,9 @@ std::vector<std::string> TextView() {
 }
 
 // ---- Files -----------------------------------------------------------------
+// Left out of a build without observation files (the browser's, which has
+// no PNG library and whose page shows the screen itself).
+#ifndef TONNAGER_NO_OBSERVATION_FILES
 
 std::string ErrnoText(int number) {
   std::string text = std::strerror(number);
@@ -354,7 +357,6 @@ bool WriteObservation(const std::filesystem::path& file, const uint8_t* bytes, s
   return done;
 }
 
-#ifndef TONNAGER_NO_PNG
 void DrawPointer(std::vector<uint8_t>& rgb) {
   const MouseDriverState& mouse = machine.mouse;
   for (int row = 0; row < PointerHeight; ++row) {
@@ -368,9 +370,7 @@ void DrawPointer(std::vector<uint8_t>& rgb) {
     }
   }
 }
-#endif
 
-#ifndef TONNAGER_NO_PNG
 bool EncodePng(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -385,17 +385,9 @@ bool EncodePng(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png) {
   png_image_free(&image);
   return encoded;
 }
-#endif
 
 }  // namespace
 
-#ifdef TONNAGER_NO_PNG
-// A build without the PNG library (the browser's) writes no screenshots.
-bool WriteScreenshotPng(const std::filesystem::path&, bool, std::string* problem) {
-  if (problem) *problem = "this build writes no screenshots";
-  return false;
-}
-#else
 bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std::string* problem) {
   std::vector<uint8_t> rgb(size_t(ScreenWidth) * ScreenHeight * 3);
   for (int y = 0; y < ScreenHeight; ++y) {
@@ -415,7 +407,6 @@ bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std
   }
   return WriteObservation(file, png.data(), png.size(), problem);
 }
-#endif
 
 bool WritePixels(const std::filesystem::path& file, std::string* problem) {
   return WriteObservation(file, &machine.video.pixels[0][0], sizeof machine.video.pixels, problem);
@@ -426,5 +417,7 @@ bool WriteTextView(const std::filesystem::path& file, std::string* problem) {
   for (const std::string& row : TextView()) view += row + "\n";
   return WriteObservation(file, reinterpret_cast<const uint8_t*>(view.data()), view.size(), problem);
 }
+
+#endif
 
 }  // namespace pc

@@ -322,7 +322,7 @@
     files.root = handle;
     files.mount = { path, handle };
     const shown = path.slice(DriveC.length).replaceAll('/', '\\');
-    status(`Folder "${handle.name}" is C:${shown || '\\'}`);
+    status(`The folder${handle.name ? ` "${handle.name}"` : ''} is C:${shown || '\\'}`);
   }
 
   async function useFiles(list) {

@@ -71,7 +71,8 @@ function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `tonnager-web-${name}-`));
 }
 
-async function launch(name) {
+// Chromium with a fresh profile on a page of site (default build-web/).
+async function launch(name, site = Site, file = '') {
   const profile = temporaryFolder(`${name}-profile`);
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -81,11 +82,11 @@ async function launch(name) {
     executablePath: Chromium, ignoreDefaultArgs: true, args: [...args, 'about:blank'],
     defaultViewport: { width: 1400, height: 1100 },
   });
-  const server = await serve(Site, 0);
+  const server = await serve(site, 0);
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', error => problems.push(error.message));
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/${file}`);
   const close = async () => {
     await browser.close();
     server.close();
@@ -233,5 +234,5 @@ async function playOnPage(page, steps, screens, check) {
 
 module.exports = {
   launch, headlessScreens, screenCheck, playOnPage, settle, temporaryFolder,
-  pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants,
+  pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants, Site,
 };
