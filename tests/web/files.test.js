@@ -10,22 +10,25 @@ const support = require('./support');
 const Load = ['screen about', 'key Space', 'wait 1', 'key L', 'key Y', 'key Enter', 'key Y', 'key Right'];
 const SaveAndQuit = ['key S', 'screen save', 'key O', 'key Q', 'key Y', 'key Space'];
 
+// The line of the save error window that gives the reason.
+const ReasonLine = { x1: 0, y1: 232, x2: 639, y2: 239 };
+
 // On the page the file goes or the permission is refused after the load;
 // for the headless run the file is read-only, which the program reports in
-// the same window.
+// the same window ("is read-only."; a vanished file "could not be found.").
 const Refusals = [
   ['the file vanished', async () => {
     const root = await navigator.storage.getDirectory();
     const mek = await (await root.getDirectoryHandle('MECH2')).getDirectoryHandle('MEK');
     await mek.removeEntry('DRW00.MEK');
-  }, files => files.filter(([name]) => name !== 'DRW00.MEK')],
+  }, files => files.filter(([name]) => name !== 'DRW00.MEK'), [ReasonLine]],
   ['writing is refused', () => {
     FileSystemHandle.prototype.queryPermission = async () => 'prompt';
     FileSystemHandle.prototype.requestPermission = async () => 'denied';
-  }, files => files],
+  }, files => files, []],
 ];
 
-for (const [what, refuse, leftOver] of Refusals) {
+for (const [what, refuse, leftOver, otherReason] of Refusals) {
   test(`a save when ${what} shows the program's error window and writes nothing`, async t => {
     const screens = support.headlessScreens([...Load, ...SaveAndQuit], folder => {
       fs.chmodSync(path.join(folder, 'MECH2', 'MEK', 'DRW00.MEK'), 0o444);
@@ -33,7 +36,8 @@ for (const [what, refuse, leftOver] of Refusals) {
     const { page, problems, close } = await support.launch('refused');
     t.after(close);
     await support.pickDemoFolder(page);
-    const check = (name, expected) => support.screenCheck(page, name, expected, support.AnimationPanel);
+    const check = (name, expected) =>
+      support.screenCheck(page, name, expected, [support.AnimationPanel, ...otherReason]);
     await support.playOnPage(page, Load, screens, check);
     await page.evaluate(refuse);
     await support.playOnPage(page, SaveAndQuit, screens, check);

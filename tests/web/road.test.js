@@ -43,7 +43,7 @@ test('the whole road on a picked folder: screens as headless, six bytes saved in
   await support.pickDemoFolder(page);
 
   await support.playOnPage(page, Road, screens, (name, expected) =>
-    support.screenCheck(page, name, expected, FullScreens.has(name) ? null : support.AnimationPanel));
+    support.screenCheck(page, name, expected, FullScreens.has(name) ? [] : [support.AnimationPanel]));
   await page.waitForFunction(() => window.tonnagerEnded !== undefined);
   assert.strictEqual(await page.evaluate(() => window.tonnagerEnded), 0);
 

@@ -62,7 +62,7 @@ function demoFilesSavedWith(bytes) {
   });
 }
 
-async function screenCheck(page, name, expected, leftOut) {
+async function screenCheck(page, name, expected, leftOut = []) {
   const difference = await screenDifference(page, expected, leftOut);
   if (difference) throw new Error(`screen "${name}" differs from the headless one: ${JSON.stringify(difference)}`);
 }
@@ -165,9 +165,9 @@ async function canvasRgb(page) {
   return Buffer.from(base64, 'base64');
 }
 
-const inside = (area, x, y) => area && x >= area.x1 && x <= area.x2 && y >= area.y1 && y <= area.y2;
+const inside = (areas, x, y) => areas.some(a => x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2);
 
-// The first differing pixel outside the area left out, or null.
+// The first differing pixel outside the areas left out, or null.
 function firstDifference(seen, expected, leftOut) {
   for (let y = 0; y < Height; ++y) {
     for (let x = 0; x < Width; ++x) {
