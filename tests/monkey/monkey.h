@@ -59,6 +59,26 @@ bool LandsIn(const Zone& zone, int x, int y);
 std::string MonkeyScript(uint64_t seed, int lines, const std::string& observeFolder,
                          int observeEvery = 25);
 
+// ---- Refusals -------------------------------------------------------------
+
+// The seed's script cut after a random number (1 to lines) of input lines,
+// then one line the program must refuse (an observation onto a symbolic
+// link or a FIFO of traps, a line longer than the reader takes, a wait
+// beyond its bound), then a `text` line into traps/after.txt that must never
+// run.
+struct Refusal {
+  std::string script;
+  int line = 0;             // the refused line's number
+  std::string message;      // standard error: "tonnager: SCRIPT:LINE: " message
+  bool programRuns = false; // the lines before it run (the observations)
+};
+Refusal RefusalScript(uint64_t seed, int lines, const std::filesystem::path& traps);
+
+// A folder with a file, two symbolic links to it and a FIFO, for the
+// refused observations; what changed in it after a run.
+void PrepareTraps(const std::filesystem::path& traps);
+std::vector<std::string> TrapProblems(const std::filesystem::path& traps);
+
 // ---- Folder snapshot ------------------------------------------------------
 
 struct Entry {

@@ -177,10 +177,7 @@ std::map<std::string, int> ScreensSeen(const fs::path& observeFolder) {
     const std::string text = ReadAll(item.path());
     for (const Kind& kind : kinds)
       if (text.find(kind.text) != std::string::npos) seen[kind.name]++;
-    // The picker's title and bottom bar are inverted and do not read as
-    // text; its list does.
-    const bool thirtyRows = std::count(text.begin(), text.end(), '\n') == 30;
-    if (thirtyRows && text.find(".MEK") != std::string::npos) seen["picker"]++;
+    if (text.rfind(" Searching - ", 0) == 0) seen["picker"]++;
   }
   return seen;
 }

@@ -2,6 +2,7 @@
 // a scratch copy of the demo folder and checks every run.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
@@ -24,6 +25,9 @@ constexpr const char* Usage =
     "when the program ends with status 0 within the time limit, says nothing on\n"
     "standard error, uses up its script, and every file is as it was except for\n"
     "the attribute bytes (offsets 0, 1, 4, 8, 12, 24) of variants it saved.\n"
+    "Each seed then runs its script cut short with one line the program must\n"
+    "refuse (an observation onto a link or FIFO, a line or wait beyond its\n"
+    "bound): status 2, that line named, the link and FIFO left as they were.\n"
     "The script and folder of a failed run are kept.\n";
 
 struct Options {
@@ -122,7 +126,43 @@ std::vector<std::string> RunProblems(const monkey::RunResult& run, const Options
   return problems;
 }
 
-// One seeded run; true when it passed.
+constexpr int MostLinesBeforeARefusal = 2000;
+
+// The seed's refusal run over a drive of its own: exit status 2, the one
+// line on standard error, the traps untouched, and the drive changed only
+// by saves of the lines before the refused one.
+std::vector<std::string> RefusalProblems(uint64_t seed, const Options& options, const fs::path& work) {
+  const fs::path drive = work / "refusal-drive", traps = work / "traps";
+  monkey::PrepareDrive(options.demo, drive);
+  monkey::PrepareTraps(traps);
+  const monkey::Snapshot before = monkey::TakeSnapshot(drive);
+  const monkey::Refusal refusal =
+      monkey::RefusalScript(seed, std::min(options.lines, MostLinesBeforeARefusal), traps);
+  const fs::path script = work / "refusal.txt";
+  monkey::WriteAll(script, refusal.script);
+  const monkey::RunResult run =
+      monkey::RunProgram(fs::absolute(options.binary), {"--headless", "--script", script.string()}, drive,
+                         options.timeout, work / "refusal-stdout.txt", work / "refusal-stderr.txt");
+
+  std::vector<std::string> problems;
+  const std::string where = "refusal at line " + std::to_string(refusal.line) + ": ";
+  if (run.timedOut || !run.exited || run.status != 2)
+    problems.push_back(where + "ended with " + (run.exited ? "status " : "signal ") + std::to_string(run.status) +
+                       (run.timedOut ? " on time-out" : "") + ", not status 2");
+  const std::string said =
+      "tonnager: " + script.string() + ":" + std::to_string(refusal.line) + ": " + refusal.message + "\n";
+  if (run.err != said) problems.push_back(where + "standard error: " + run.err.substr(0, 2000));
+  for (const std::string& problem : monkey::TrapProblems(traps)) problems.push_back(where + problem);
+  const std::set<std::string> saveable = refusal.programRuns ? monkey::SaveableFiles(before) : std::set<std::string>{};
+  for (const std::string& problem :
+       monkey::CompareSnapshots(before, monkey::TakeSnapshot(drive), saveable).problems)
+    problems.push_back(where + problem);
+  std::cout << "monkey: seed " << seed << ": " << (problems.empty() ? "refused" : "did not refuse") << " line "
+            << refusal.line << " (" << refusal.message.substr(0, 40) << ")" << std::endl;
+  return problems;
+}
+
+// One seeded run and its refusal run; true when both passed.
 bool RunSeed(uint64_t seed, const Options& options) {
   const fs::path work = options.work / ("seed-" + std::to_string(seed));
   const fs::path drive = work / "drive";
@@ -142,6 +182,8 @@ bool RunSeed(uint64_t seed, const Options& options) {
   const monkey::Comparison comparison =
       monkey::CompareSnapshots(before, monkey::TakeSnapshot(drive), monkey::SaveableFiles(before));
   problems.insert(problems.end(), comparison.problems.begin(), comparison.problems.end());
+  const std::vector<std::string> refused = RefusalProblems(seed, options, work);
+  problems.insert(problems.end(), refused.begin(), refused.end());
 
   std::cout << "monkey: seed " << seed << ": " << options.lines << " lines in " << std::fixed
             << std::setprecision(1) << run.seconds << " s, " << comparison.changed.size()

@@ -119,6 +119,74 @@ TEST(MonkeyScript, NeverAnswersTheExitPromptYesNorClicksIntoThePathField) {
   EXPECT_GT(quits, 100);  // the prompt itself is reached often
 }
 
+// ---- Refusals ---------------------------------------------------------------
+
+TEST(MonkeyRefusal, EveryKindOfRefusalComesAtItsLineWithNothingRunAfterIt) {
+  const fs::path traps = "/nonexistent/traps";
+  std::set<std::string> kinds;
+  for (uint64_t seed = 1; seed <= 60; seed++) {
+    const monkey::Refusal refusal = monkey::RefusalScript(seed, 50, traps);
+    EXPECT_EQ(refusal.script, monkey::RefusalScript(seed, 50, traps).script);
+    kinds.insert(refusal.message.substr(refusal.message.find(':') + 1));
+    headless::Script script;
+    std::string error;
+    const bool parsed = headless::ParseScript(refusal.script, "monkey", script, error);
+    if (!refusal.programRuns) {
+      EXPECT_FALSE(parsed) << "seed " << seed;
+      EXPECT_EQ(error, "monkey:" + std::to_string(refusal.line) + ": " + refusal.message) << "seed " << seed;
+      continue;
+    }
+    ASSERT_TRUE(parsed) << error;
+    ASSERT_GE(script.lines.size(), 2u);
+    const headless::ScriptLine& refused = script.lines[script.lines.size() - 2];
+    EXPECT_EQ(refused.lineNumber, refusal.line) << "seed " << seed;
+    EXPECT_EQ(refused.file.rfind("/nonexistent/traps/", 0), 0u) << refused.file;
+    EXPECT_NE(refusal.message.find("cannot write " + refused.file + ": it is a "), std::string::npos)
+        << refusal.message;
+    EXPECT_EQ(script.lines.back().file, "/nonexistent/traps/after.txt");
+  }
+  EXPECT_EQ(kinds.size(), 4u);  // link, FIFO, long line, long wait
+}
+
+TEST(MonkeyRefusal, TheTrapsShowWhatARunDidToThem) {
+  const fs::path traps = fs::temp_directory_path() / ("tonnager-monkey-traps-" + std::to_string(::getpid()));
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* problem;  // "" when nothing changed
+  } cases[] = {
+      {"nothing", [] {}, ""},
+      {"victim written", [&] { monkey::WriteAll(traps / "victim", "x"); }, "the file behind the links changed"},
+      {"link replaced",
+       [&] {
+         fs::remove(traps / "link");
+         monkey::WriteAll(traps / "link", "x");
+       },
+       "link is no longer the link it was"},
+      {"FIFO replaced",
+       [&] {
+         fs::remove(traps / "fifo");
+         monkey::WriteAll(traps / "fifo", "x");
+       },
+       "the FIFO was replaced"},
+      {"later line ran", [&] { monkey::WriteAll(traps / "after.txt", "x"); }, "a line after the refused one ran"},
+      {"temporary left", [&] { monkey::WriteAll(traps / "fifo.part1-0", ""); }, "files were left beside the traps"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(traps);
+    monkey::PrepareTraps(traps);
+    c.change();
+    std::string problems;
+    for (const std::string& p : monkey::TrapProblems(traps)) problems += p + "\n";
+    if (*c.problem == '\0') {
+      EXPECT_EQ(problems, "") << c.what;
+    } else {
+      EXPECT_NE(problems.find(c.problem), std::string::npos) << c.what << ":\n" << problems;
+    }
+  }
+  fs::remove_all(traps);
+}
+
 // ---- Folder check -----------------------------------------------------------
 
 class MonkeyFolder : public ::testing::Test {
