@@ -1,10 +1,16 @@
 // Any bytes as a headless script: the reader either accepts it, with every
-// line well formed, or names the line it refuses; an accepted script then
-// drives a small program that polls the keyboard and the mouse, and the run
-// ends with status 0.
+// line well formed and within its bounds, or names the line it refuses; an
+// accepted script then drives a small program that polls the keyboard and
+// the mouse. Some observations are sent onto a symbolic link or a FIFO: the
+// run ends with status 0, or with status 2 at the first of those it reached,
+// and the link, the file behind it and the FIFO stay as they were.
 #include <cstddef>
 #include <cstdint>
+#include <sys/stat.h>
+
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -49,7 +55,7 @@ void CheckLine(const headless::ScriptLine& line, int previousLine) {
       FUZZ_CHECK(line.button == 0 || line.button == 1);
       break;
     case Command::Wait:
-      FUZZ_CHECK(line.ticks >= 0);
+      FUZZ_CHECK(line.ticks >= 0 && line.ticks <= std::llround(headless::MaxWaitSeconds * pc::TicksPerSecond));
       break;
     case Command::Screenshot:
     case Command::Pixels:
@@ -61,14 +67,56 @@ void CheckLine(const headless::ScriptLine& line, int previousLine) {
   }
 }
 
-// Observations go to files of the work folder, whatever the script named.
-int RedirectObservations(headless::Script& script) {
+// The number of the first line longer than a line may be, 0 when none is.
+int FirstLongLine(const std::string& text) {
+  std::istringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > headless::MaxScriptLineBytes) return number;
+  }
+  return 0;
+}
+
+const std::string VictimBytes = "behind the link";
+
+std::filesystem::path Trap(const char* name) { return fuzz::WorkFolder() / "traps" / name; }
+
+void PrepareTraps() {
+  std::error_code error;
+  std::filesystem::create_directories(Trap(""), error);
+  fuzz::WriteBytes(Trap("victim"), VictimBytes);
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(Trap("link"), error)))
+    std::filesystem::create_symlink("victim", Trap("link"), error);
+  if (!std::filesystem::is_fifo(std::filesystem::symlink_status(Trap("fifo"), error)))
+    ::mkfifo(Trap("fifo").c_str(), 0600);
+}
+
+void CheckTrapsUntouched() {
+  std::error_code error;
+  FUZZ_CHECK(fuzz::ReadBytes(Trap("victim")) == VictimBytes);
+  FUZZ_CHECK(std::filesystem::read_symlink(Trap("link"), error) == "victim");
+  FUZZ_CHECK(std::filesystem::is_fifo(std::filesystem::symlink_status(Trap("fifo"), error)));
+  FUZZ_CHECK(std::distance(std::filesystem::directory_iterator(Trap(""), error), {}) == 3);
+}
+
+// Observations go to files of the work folder, whatever the script named;
+// every fourth line's onto the link or the FIFO. refusal: the message of
+// the first of those, "" when there is none.
+int RedirectObservations(headless::Script& script, std::string& refusal) {
   int observations = 0;
   for (headless::ScriptLine& line : script.lines) {
     if (!WritesFile(line.command)) continue;
     ++observations;
     const char* leaf = line.command == headless::Command::Screenshot ? "observed.png" : "observed";
     line.file = (fuzz::WorkFolder() / leaf).string();
+    if (line.lineNumber % 4 != 3) continue;
+    const bool link = line.lineNumber % 8 == 3;
+    line.file = Trap(link ? "link" : "fifo").string();
+    if (refusal.empty())
+      refusal = "tonnager: fuzz:" + std::to_string(line.lineNumber) + ": cannot write " + line.file +
+                (link ? ": it is a symbolic link\n" : ": it is a FIFO\n");
   }
   return observations;
 }
@@ -79,24 +127,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   headless::Script script;
   std::string error;
+  const int longLine = FirstLongLine(text);
   if (!headless::ParseScript(text, "fuzz", script, error)) {
     FUZZ_CHECK(error.rfind("fuzz:", 0) == 0);
+    if (longLine > 0) FUZZ_CHECK(std::stoi(error.substr(5)) <= longLine);
     return 0;
   }
+  FUZZ_CHECK(longLine == 0);
   FUZZ_CHECK(script.name == "fuzz");
   int previousLine = 0;
   for (const headless::ScriptLine& line : script.lines) {
     CheckLine(line, previousLine);
     previousLine = line.lineNumber;
   }
-  if (RedirectObservations(script) > MostObservations) return 0;
+  std::string refusal;
+  if (RedirectObservations(script, refusal) > MostObservations) return 0;
 
+  PrepareTraps();
   std::ostringstream out, err;
   int status = headless::RunScript(script, [] {
     pc::SetCurrentFolder(fuzz::WorkFolder());
     PollingProgram();
   }, out, err);
-  if (status != 0) std::fputs(err.str().c_str(), stderr);
-  FUZZ_CHECK(status == 0);
+  if (status != 0 && err.str() != refusal) std::fputs(err.str().c_str(), stderr);
+  FUZZ_CHECK(status == 0 || (status == 2 && !refusal.empty() && err.str() == refusal));
+  CheckTrapsUntouched();
   return 0;
 }
