@@ -20,7 +20,7 @@ struct NoticeLine {
 const NoticeLine AboutNotice[] = {
     {14, "TONNAGER  -  Version 1.0"},
     {16, "An editor for mech user variant files (.MEK)"},
-    {21, "Raise or lower max weight, speed, jump capacity, heat sinks and head armour"},
+    {21, "Raise or lower max weight, speed, jump capacity, heat sinks and head armor"},
     {22, "in steps of 1 or 5 within fixed limits, then save the file in place."},
     {23, "Only those six bytes are written; the rest of the file stays as it was."},
 };
@@ -28,14 +28,15 @@ const NoticeLine AboutNotice[] = {
 const NoticeLine ClosingNotice[] = {
     {11, "Thank you for using Tonnager."},
     {13, "Tonnager changed nothing in your variant files but the six bytes that hold"},
-    {14, "max weight, speed, jump capacity, heat sinks and head armour, and only when"},
+    {14, "max weight, speed, jump capacity, heat sinks and head armor, and only when"},
     {15, "you saved. Changes that were not saved are gone now."},
     {17, "Keep a copy of your variant files before you edit them, and try a changed"},
     {18, "variant before you rely on it: values far from the usual ones may not"},
     {19, "behave as you expect."},
     {21, "To choose another folder for your variant files, put its full path, ending"},
-    {22, "in a backslash, on the first line of TONNAGER.INI in the folder you start"},
-    {23, "Tonnager from."},
+    {22, "in a backslash, on the first line of TONNAGER.INI. Tonnager reads it from"},
+    {23, "the folder you start it in, else from the folder tonnager in your settings"},
+    {24, "folder ($XDG_CONFIG_HOME, usually ~/.config)."},
 };
 
 // X is the full block, a dot a blank.

@@ -60,7 +60,7 @@ inline std::string ReadFile(const std::filesystem::path& file) {
 }
 
 // 40 bytes with the five attributes at their offsets and filler around them.
-inline std::string VariantBytes(int maxWeight, int speed, int jump, int heatSinks, int headArmour) {
+inline std::string VariantBytes(int maxWeight, int speed, int jump, int heatSinks, int headArmor) {
   std::string bytes(40, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA0 + i);
   bytes[0] = static_cast<char>(maxWeight & 0xFF);
@@ -68,7 +68,7 @@ inline std::string VariantBytes(int maxWeight, int speed, int jump, int heatSink
   bytes[4] = static_cast<char>(speed);
   bytes[8] = static_cast<char>(jump);
   bytes[12] = static_cast<char>(heatSinks);
-  bytes[24] = static_cast<char>(headArmour);
+  bytes[24] = static_cast<char>(headArmor);
   return bytes;
 }
 

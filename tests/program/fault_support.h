@@ -31,7 +31,7 @@ using DiskState = std::map<std::string, DiskEntry>;  // by path below the folder
 
 // 40 bytes (or length) with the five attributes at their offsets and
 // distinct filler around them.
-std::string VariantBytes(int maxWeight, int speed, int jump, int heatSinks, int headArmour,
+std::string VariantBytes(int maxWeight, int speed, int jump, int heatSinks, int headArmor,
                          size_t length = 40);
 
 class FaultTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 // Writes the demo's user variant files into the folder given on the command
 // line. Each file is 400 bytes: the five attributes the editor changes, as
 // the low bytes of little-endian 32-bit fields at offsets 0, 4, 8, 12 and
-// 24, and around them a made-up record (engine, armour by location, weapon
+// 24, and around them a made-up record (engine, armor by location, weapon
 // slots, a name, a critical slot map, a checksum) that the editor leaves
 // alone.
 #include <cstdint>
@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::size_t FileSize = 400;
-constexpr std::size_t ArmourOffset = 28;
+constexpr std::size_t ArmorOffset = 28;
 constexpr std::size_t WeaponCountOffset = 68;
 constexpr std::size_t WeaponSlotsOffset = 72;
 constexpr std::size_t WeaponSlots = 24;
@@ -31,8 +31,8 @@ struct Weapon {
 struct DemoVariant {
   const char* fileName;
   const char* name;
-  uint32_t maxWeight, speed, jumpCapacity, heatSinks, headArmour;
-  uint32_t armour[10];  // centre, left, right torso (front, rear), arms, legs
+  uint32_t maxWeight, speed, jumpCapacity, heatSinks, headArmor;
+  uint32_t armor[10];  // centre, left, right torso (front, rear), arms, legs
   std::vector<Weapon> weapons;
 };
 
@@ -86,9 +86,9 @@ std::vector<uint8_t> BuildVariantBytes(const DemoVariant& v) {
   PutU32(bytes, 8, v.jumpCapacity);
   PutU32(bytes, 12, v.heatSinks);
   PutU32(bytes, 16, v.maxWeight * v.speed);  // engine rating
-  PutU32(bytes, 20, 1);                      // armour kind: standard
-  PutU32(bytes, 24, v.headArmour);
-  for (std::size_t i = 0; i < 10; ++i) PutU32(bytes, ArmourOffset + 4 * i, v.armour[i]);
+  PutU32(bytes, 20, 1);                      // armor kind: standard
+  PutU32(bytes, 24, v.headArmor);
+  for (std::size_t i = 0; i < 10; ++i) PutU32(bytes, ArmorOffset + 4 * i, v.armor[i]);
   PutU32(bytes, WeaponCountOffset, static_cast<uint32_t>(v.weapons.size()));
   for (std::size_t i = 0; i < v.weapons.size() && i < WeaponSlots; ++i) {
     PutU16(bytes, WeaponSlotsOffset + 8 * i, v.weapons[i].id);
