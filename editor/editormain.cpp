@@ -8,6 +8,7 @@
 #include "files/yvgrload.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/programfiles.h"
 #include "platform/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/vga60fix.h"
@@ -33,6 +34,7 @@ constexpr int16_t QuitCommandCode = 5;
   PrintText("CAN NOT LOAD FILE TONNAGER.GF", true);
   PrintText("", true);
   PrintText("Press any key to exit.", true);
+  ReportProgramFileSearch(SpriteFileName);
   WaitKeyOrClick();
   EndProgram(1);
 }

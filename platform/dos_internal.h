@@ -74,6 +74,9 @@ struct DriveState {
   // and where the program's own files are found) and the mapped drives.
   std::filesystem::path startFolder;
   std::map<char, std::filesystem::path> mapped;  // upper-case letters
+  // Program files the start folder may lack: upper-case name -> the host
+  // folders they are then read from, in search order.
+  std::map<std::string, std::vector<std::filesystem::path>> programFileFolders;
 };
 
 struct DosState {
@@ -144,6 +147,11 @@ void ReleaseTermination();
 // A write past a file-size limit then fails with EFBIG instead of ending
 // the process.
 void IgnoreFileSizeSignal();
+
+// The folder the program file name is read from: the start folder when it
+// holds one, else the first of the program file's folders that does, else
+// the start folder.
+std::filesystem::path ProgramFileFolder(const std::string& name);
 
 // Back to no mapped drive, C: and the program's files in the process's
 // current folder.

@@ -259,7 +259,7 @@ NameStatus StartWalk(const std::string& dosName, HostFolder& folder, std::deque<
   const DriveState& drives = dos.drives;
   if (rest.size() == dosName.size() && IsProgramFile(rest)) {
     folder.root = "/";
-    for (const std::filesystem::path& part : drives.startFolder.relative_path())
+    for (const std::filesystem::path& part : ProgramFileFolder(rest).relative_path())
       steps.push_back(Step{part.string(), false});
   } else {
     auto mapped = drives.mapped.find(drive);

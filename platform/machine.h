@@ -131,6 +131,10 @@ void SetCurrentFolder(const std::filesystem::path& folder);
 // mapped through a link still works.
 void MapDrive(char letter, const std::filesystem::path& folder);
 void MapDrives(const std::vector<std::pair<char, std::filesystem::path>>& drives);
+// Program files (TONNAGER.GF) that the start folder lacks are read from the
+// first of their folders that holds them.
+using ProgramFileFolders = std::vector<std::pair<std::string, std::vector<std::filesystem::path>>>;
+void SetProgramFileFolders(const ProgramFileFolders& files);
 // The host path a DOS name stands for, each component matched
 // case-insensitively and links followed inside the drive; false when the
 // drive is unmapped or the name leads outside it. Components that do not

@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "editor/tonnager.h"
+#include "host/startup.h"
 #include "platform/dos.h"
 #include "platform/frontends.h"
 
@@ -170,6 +171,16 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
   return {};
 }
 
+// The settings file's lines as options, before those of the command line;
+// a wrong line is named and passed over.
+std::vector<std::string> ApplySettings(const host::SettingsFile& settings, CommandLine& line) {
+  std::vector<std::string> problems = settings.problems;
+  for (const host::SettingLine& setting : settings.settings)
+    if (std::string problem = ParseArguments({setting.argument}, line); !problem.empty())
+      problems.push_back(host::SettingProblem(settings, setting.number, problem));
+  return problems;
+}
+
 int RunProgram(const CommandLine& line) {
   if (line.headless) return RunHeadless(line.options, EditorMain);
 #ifdef TONNAGER_WINDOW
@@ -186,6 +197,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (cli::IsVariantCommand(args)) return cli::RunVariantCommand(args, std::cout, std::cerr);
   CommandLine line;
+  const std::vector<std::string> settingProblems = ApplySettings(host::ReadSettings(), line);
   if (std::string problem = ParseArguments(args, line); !problem.empty()) {
     std::cerr << "tonnager: " << problem << "\nTry 'tonnager --help'." << std::endl;
     return 2;
@@ -195,8 +207,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line.version) {
-    std::cout << "Tonnager 1.0" << std::endl;
+    std::cout << "Tonnager " TONNAGER_VERSION << std::endl;
     return 0;
   }
+  for (const std::string& problem : settingProblems) std::cerr << "tonnager: " << problem << std::endl;
+  host::PrepareRun(line.options, std::cerr);
   return RunProgram(line);
 }

@@ -142,6 +142,7 @@ int RunWindow(const FrontEndOptions& options, const std::function<void()>& progr
   using namespace pc::sdl;
   pc::ResetMachine();
   pc::MapDrives(options.drives);
+  pc::SetProgramFileFolders(options.programFiles);
   pc::machine.clock.realTime = true;
   ResetSdlState();
   state.scale = options.scale;

@@ -1,0 +1,110 @@
+#include "host/settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "host/folders.h"
+#include "host/text.h"
+
+namespace host {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+bool IsDriveLetter(const std::string& word) {
+  const bool letter = !word.empty() && ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+  return letter && (word.size() == 1 || (word.size() == 2 && word[1] == ':'));
+}
+
+// The option a drive setting stands for, or a problem.
+std::string DriveArgument(const std::string& letter, const std::string& value, std::string& problem) {
+  const std::filesystem::path folder = ExpandHome(value);
+  if (!folder.is_absolute()) {
+    problem = "the folder of drive " + letter.substr(0, 1) + " must be a full path or start with ~/, not '" + value + "'";
+    return {};
+  }
+  return "--drive=" + letter.substr(0, 1) + "=" + folder.string();
+}
+
+std::string FullscreenArgument(const std::string& value, std::string& problem) {
+  const std::string answer = Lower(value);
+  if (answer == "yes" || answer == "true" || answer == "on" || answer == "1") return "--fullscreen";
+  if (answer == "no" || answer == "false" || answer == "off" || answer == "0") return {};
+  problem = "fullscreen is yes or no, not '" + value + "'";
+  return {};
+}
+
+// The option one "key = value" line stands for; empty when it stands for
+// none, with problem set when the line is wrong.
+std::string SettingArgument(const std::string& line, std::string& problem) {
+  const size_t equals = line.find('=');
+  if (equals == std::string::npos) {
+    problem = "expected 'key = value', not '" + line + "'";
+    return {};
+  }
+  const std::vector<std::string> key = Words(Lower(line.substr(0, equals)));
+  const std::string value = Trimmed(line.substr(equals + 1));
+  const std::string name = key.empty() ? std::string() : key[0];
+  const bool drive = name == "drive" && key.size() == 2 && IsDriveLetter(key[1]);
+  const bool plain = key.size() == 1 && (name == "scale" || name == "scaling" || name == "fullscreen");
+  if (!drive && !plain) {
+    problem = "unknown setting '" + Trimmed(line.substr(0, equals)) +
+              "'; the settings are drive X, scale, scaling and fullscreen";
+    return {};
+  }
+  if (value.empty()) {
+    problem = Trimmed(line.substr(0, equals)) + " has no value";
+    return {};
+  }
+  if (drive) return DriveArgument(key[1], value, problem);
+  if (name == "fullscreen") return FullscreenArgument(value, problem);
+  return "--" + name + "=" + value;
+}
+
+}  // namespace
+
+SettingsFile ParseSettings(const std::filesystem::path& file, const std::string& text) {
+  SettingsFile settings;
+  settings.file = file;
+  std::istringstream in(text);
+  int number = 0;
+  for (std::string raw; std::getline(in, raw);) {
+    ++number;
+    const std::string line = Trimmed(raw);
+    if (line.empty() || line[0] == '#') continue;
+    std::string problem;
+    std::string argument = SettingArgument(line, problem);
+    if (!problem.empty()) {
+      settings.problems.push_back(SettingProblem(settings, number, problem));
+    } else if (!argument.empty()) {
+      settings.settings.push_back({number, argument});
+    }
+  }
+  return settings;
+}
+
+SettingsFile ReadSettingsFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::error_code error;
+  if (!in || std::filesystem::is_directory(file, error)) {
+    SettingsFile none;
+    none.file = file;
+    if (std::filesystem::exists(file, error)) none.problems.push_back(file.string() + ": cannot be read");
+    return none;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseSettings(file, text.str());
+}
+
+std::string SettingProblem(const SettingsFile& settings, int line, const std::string& problem) {
+  return settings.file.string() + ", line " + std::to_string(line) + ": " + problem;
+}
+
+}  // namespace host
