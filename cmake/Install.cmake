@@ -1,21 +1,74 @@
-# cmake --install: the program and its launcher in bin/, the graphics data
-# file in share/tonnager/, and for the window build a desktop entry that
-# starts the launcher.
-include(GNUInstallDirs)
+# cmake --install and the Debian package: the program in bin/, its pictures
+# in share/tonnager/, the manual page, the licence, and for window builds
+# the menu entry with its icon and the software-centre metadata.
+set(TONNAGER_HOMEPAGE "https://tonnager.example.org" CACHE STRING
+    "Home page named in the metadata (with its screenshots), until the project has its own")
+set(TONNAGER_APP_ID "org.example.tonnager.Tonnager" CACHE STRING "AppStream component id")
+set(TONNAGER_INSTALLED_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/tonnager)
+set(PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tonnager)
 
+# Stripped unless a debug build is asked for.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+endif()
 install(TARGETS tonnager RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/../packaging/tonnager-launch
-        DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_BINARY_DIR}/TONNAGER.GF
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/tonnager)
+install(FILES ${CMAKE_BINARY_DIR}/TONNAGER.GF DESTINATION ${CMAKE_INSTALL_DATADIR}/tonnager)
+
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(MAN_PAGE ${CMAKE_BINARY_DIR}/packaging/tonnager.6)
+configure_file(${PACKAGING_DIR}/tonnager.6.in ${MAN_PAGE} @ONLY)
+add_custom_command(
+  OUTPUT ${MAN_PAGE}.gz
+  COMMAND ${GZIP_PROGRAM} -9nkf ${MAN_PAGE}
+  DEPENDS ${MAN_PAGE}
+  COMMENT "Compressing the manual page")
+add_custom_target(man_page ALL DEPENDS ${MAN_PAGE}.gz)
+install(FILES ${MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The Debian changelog, dated with the release.
+execute_process(COMMAND date -u -R -d ${TONNAGER_RELEASE_DATE}
+                OUTPUT_VARIABLE TONNAGER_RELEASE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog)
+configure_file(${PACKAGING_DIR}/changelog.in ${CHANGELOG} @ONLY)
+add_custom_command(
+  OUTPUT ${CHANGELOG}.gz
+  COMMAND ${GZIP_PROGRAM} -9nkf ${CHANGELOG}
+  DEPENDS ${CHANGELOG}
+  COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${CHANGELOG}.gz)
+install(FILES ${CHANGELOG}.gz ${PACKAGING_DIR}/copyright DESTINATION ${DOC_DIR})
 
 if(TONNAGER_WINDOW)
-  # The entry names the launcher by its full path, known only once the
-  # prefix of this install is, so it is written at install time.
-  install(CODE "
-    set(TONNAGER_DESKTOP_SOURCE [[${CMAKE_CURRENT_LIST_DIR}/../packaging/tonnager.desktop.in]])
-    set(TONNAGER_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
-    set(TONNAGER_DATADIR [[${CMAKE_INSTALL_DATADIR}]])
-    include([[${CMAKE_CURRENT_LIST_DIR}/WriteDesktopEntry.cmake]])
-  ")
+  install(FILES ${PACKAGING_DIR}/tonnager.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  foreach(size ${ICON_SIZES})
+    install(FILES ${ICON_DIR}/${size}x${size}/apps/tonnager.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  set(METAINFO ${CMAKE_BINARY_DIR}/packaging/${TONNAGER_APP_ID}.metainfo.xml)
+  configure_file(${PACKAGING_DIR}/tonnager.metainfo.xml.in ${METAINFO} @ONLY)
+  install(FILES ${METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
+
+# cpack -G DEB: a package for /usr whose dependencies come from the shared
+# libraries the program links.
+set(CPACK_PACKAGE_NAME tonnager)
+set(CPACK_PACKAGE_VENDOR "The Tonnager authors")
+set(CPACK_PACKAGE_CONTACT "Tonnager maintainers <maintainers@tonnager.example.org>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the user variant files of MechWarrior")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TONNAGER_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Tonnager is a full-screen, mouse-and-keyboard editor for the user variant
+files (.MEK) of the game MechWarrior, as it ran on a DOS PC with a VGA
+screen. It raises or lowers a variant's max weight, speed, jump capacity,
+heat sinks and head armor within fixed limits and writes back only those
+six bytes. It finds the game's folder in a DOSBox configuration by itself.")
+include(CPack)

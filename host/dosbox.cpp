@@ -62,7 +62,7 @@ std::string MountedDriveCFolder(const std::vector<std::string>& words) {
 }
 
 fs::path ResolvedFolder(const std::string& folder, const fs::path& home) {
-  fs::path resolved = ExpandHome(folder);
+  fs::path resolved = ExpandHome(folder, home);
   if (resolved.is_relative()) resolved = home / resolved;
   return resolved.lexically_normal();
 }

@@ -38,9 +38,10 @@ fs::path RunningProgram() {
 
 fs::path HomeFolder() { return Environment("HOME"); }
 
-fs::path ExpandHome(const std::string& path) {
-  if (path == "~") return HomeFolder();
-  if (path.rfind("~/", 0) == 0 && !HomeFolder().empty()) return HomeFolder() / path.substr(2);
+fs::path ExpandHome(const std::string& path, const fs::path& home) {
+  if (home.empty()) return path;
+  if (path == "~") return home;
+  if (path.rfind("~/", 0) == 0) return home / path.substr(2);
   return path;
 }
 

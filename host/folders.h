@@ -12,7 +12,7 @@ namespace host {
 // $HOME; empty when it is not set.
 std::filesystem::path HomeFolder();
 // "~" and "~/..." with the home folder in front; any other path as given.
-std::filesystem::path ExpandHome(const std::string& path);
+std::filesystem::path ExpandHome(const std::string& path, const std::filesystem::path& home = HomeFolder());
 // $XDG_CONFIG_HOME, else ~/.config; empty when neither can be named.
 std::filesystem::path ConfigFolder();
 // ConfigFolder()/tonnager: the settings file and a TONNAGER.INI.

@@ -48,9 +48,9 @@ std::string SettingArgument(const std::string& line, std::string& problem) {
     problem = "expected 'key = value', not '" + line + "'";
     return {};
   }
-  const std::vector<std::string> key = Words(Lower(line.substr(0, equals)));
+  const std::vector<std::string> key = Words(line.substr(0, equals));
   const std::string value = Trimmed(line.substr(equals + 1));
-  const std::string name = key.empty() ? std::string() : key[0];
+  const std::string name = key.empty() ? std::string() : Lower(key[0]);
   const bool drive = name == "drive" && key.size() == 2 && IsDriveLetter(key[1]);
   const bool plain = key.size() == 1 && (name == "scale" || name == "scaling" || name == "fullscreen");
   if (!drive && !plain) {

@@ -1,0 +1,86 @@
+// The settings file: each line to the option it stands for, or a problem
+// naming the file and the line.
+#include "host/settings.h"
+#include "host_support.h"
+
+namespace {
+
+using SettingsTest = HostTest;
+
+TEST_F(SettingsTest, EachLineStandsForItsOption) {
+  const std::string home = (root / "home").string();
+  struct Case {
+    const char* line;
+    std::string argument;  // empty: no option
+  };
+  const Case cases[] = {
+      {"drive C = ~/dos", "--drive=C=" + home + "/dos"},
+      {"  Drive d: =  /games/my mek  ", "--drive=d=/games/my mek"},
+      {"drive C = ~", "--drive=C=" + home},
+      {"scale = 3", "--scale=3"},
+      {"SCALING=smooth", "--scaling=smooth"},
+      {"fullscreen = Yes", "--fullscreen"},
+      {"fullscreen = on", "--fullscreen"},
+      {"fullscreen = no", ""},
+      {"# drive C = /nowhere", ""},
+      {"   ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const host::SettingsFile settings = host::ParseSettings("tonnager.conf", c.line);
+    EXPECT_TRUE(settings.problems.empty()) << settings.problems.front();
+    if (c.argument.empty()) {
+      EXPECT_TRUE(settings.settings.empty());
+    } else {
+      ASSERT_EQ(settings.settings.size(), 1u);
+      EXPECT_EQ(settings.settings[0].argument, c.argument);
+    }
+  }
+}
+
+TEST_F(SettingsTest, AWrongLineIsNamedWithItsFileAndNumberAndTheRestStays) {
+  struct Case {
+    const char* line;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"scale 3", "expected 'key = value', not 'scale 3'"},
+      {"colour = red", "unknown setting 'colour'"},
+      {"drive = /games", "unknown setting 'drive'"},
+      {"drive CD = /games", "unknown setting 'drive CD'"},
+      {"drive C = dos", "must be a full path or start with ~/, not 'dos'"},
+      {"scale =", "scale has no value"},
+      {"fullscreen = maybe", "fullscreen is yes or no, not 'maybe'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = std::string("scale = 2\n\n") + c.line + "\r\nfullscreen = yes\n";
+    const host::SettingsFile settings = host::ParseSettings("/home/me/.config/tonnager/tonnager.conf", text);
+    ASSERT_EQ(settings.problems.size(), 1u);
+    EXPECT_EQ(settings.problems[0].rfind("/home/me/.config/tonnager/tonnager.conf, line 3: ", 0), 0u)
+        << settings.problems[0];
+    EXPECT_NE(settings.problems[0].find(c.problem), std::string::npos) << settings.problems[0];
+    ASSERT_EQ(settings.settings.size(), 2u);
+    EXPECT_EQ(settings.settings[0].number, 1);
+    EXPECT_EQ(settings.settings[1].number, 4);
+    EXPECT_EQ(settings.settings[1].argument, "--fullscreen");
+  }
+}
+
+TEST_F(SettingsTest, AMissingFileSetsNothingAndAFolderInItsPlaceIsAProblem) {
+  const host::SettingsFile missing = host::ReadSettingsFile(root / "none.conf");
+  EXPECT_TRUE(missing.settings.empty());
+  EXPECT_TRUE(missing.problems.empty());
+
+  std::filesystem::create_directories(root / "folder.conf");
+  const host::SettingsFile folder = host::ReadSettingsFile(root / "folder.conf");
+  ASSERT_EQ(folder.problems.size(), 1u);
+  EXPECT_NE(folder.problems[0].find("cannot be read"), std::string::npos);
+
+  Write("real.conf", "scale = 4\n");
+  const host::SettingsFile real = host::ReadSettingsFile(root / "real.conf");
+  ASSERT_EQ(real.settings.size(), 1u);
+  EXPECT_EQ(real.settings[0].argument, "--scale=4");
+}
+
+}  // namespace
