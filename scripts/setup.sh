@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tonnager needs to build, run and test,
-# through sudo when not root. Packages already present are left alone.
+# Installs the Debian packages Tonnager needs, through sudo when not root.
+# Packages already present are left alone.
+#
+#   scripts/setup.sh run    what building and running the program need
+#   scripts/setup.sh        that and what the tests, checks and package need
 set -euo pipefail
 
-packages=(
+run_packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libgtest-dev libpng-dev zlib1g-dev
+  libsdl2-dev libpng-dev zlib1g-dev
   console-data console-setup-linux
+)
+test_packages=(
+  libgtest-dev
   xvfb xdotool imagemagick x11-utils openbox
   clang libclang-rt-14-dev valgrind
   emscripten chromium nodejs
+  dosbox desktop-file-utils appstream mandoc lintian dpkg-dev
 )
 # Some builds of nodejs carry npm; Debian's has it as a package of its own.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+command -v npm >/dev/null 2>&1 || test_packages+=(npm)
+
+packages=("${run_packages[@]}")
+[ "${1:-all}" != run ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
