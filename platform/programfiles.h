@@ -4,7 +4,8 @@
 
 #include <string>
 
-// When the host looked for dosName beyond the current folder: names every
-// folder it was looked for in on standard error and on the screen from the
-// cursor on. Nothing otherwise.
+// When the current folder lacks dosName and the host looked for it in
+// other folders too: names those folders on the screen from the cursor on,
+// and on standard error the file that could not be used or, when there was
+// none, the folders. Nothing otherwise.
 void ReportProgramFileSearch(const std::string& dosName);

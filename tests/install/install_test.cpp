@@ -137,6 +137,14 @@ TEST_F(InstallTest, WithoutItsPicturesNamesEveryFolderItLookedIn) {
   EXPECT_NE(screen.find((root / "start").string()), std::string::npos) << screen;
   EXPECT_EQ(screen.rfind("**** ERROR ****", 0), 0u) << screen;
   EXPECT_NE(screen.find("CAN NOT LOAD FILE TONNAGER.GF"), std::string::npos);
+
+  // A damaged copy in the installation is named as the file that failed.
+  std::ofstream(prefix / "share/tonnager/TONNAGER.GF", std::ios::binary) << "short";
+  const Output damaged = RunInstalled(prefix / "bin/tonnager", root / "start", "key Space\nkey Space\nkey Space\n");
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_NE(damaged.err.find((prefix / "share/tonnager/TONNAGER.GF").string() + " could not be used"),
+            std::string::npos)
+      << damaged.err;
 }
 
 // Load with the default path, the first file the picker offers, yes; the
