@@ -43,7 +43,7 @@ TEST_F(ProgramFilesTest, CurrentFolderFirstThenEachFolderInTurn) {
     for (const char* holder : c.holders) Write(holder, std::filesystem::path(holder).parent_path().string() + "\r\n");
     std::filesystem::create_directories(root / "start");
     pc::SetCurrentFolder(root / "start");
-    pc::SetProgramFileFolders("tonnager.ini", {root / "a", root / "b"});
+    pc::SetProgramFileFolders({{"tonnager.ini", {root / "a", root / "b"}}});
     EXPECT_EQ(FindFirstFile("TONNAGER.INI"), c.found);
     EXPECT_EQ(FirstLine("TONNAGER.INI"), c.firstLine);
   }
@@ -54,7 +54,7 @@ TEST_F(ProgramFilesTest, OnlyPlainNamesOfProgramFilesComeFromElsewhere) {
   Write("data/OTHER.TXT", "other\n");
   std::filesystem::create_directories(root / "start");
   pc::SetCurrentFolder(root / "start");
-  pc::SetProgramFileFolders("TONNAGER.GF", {root / "data"});
+  pc::SetProgramFileFolders({{"TONNAGER.GF", {root / "data"}}});
   for (const char* name : {"C:TONNAGER.GF", "C:\\TONNAGER.GF", ".\\TONNAGER.GF", "OTHER.TXT"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(FindFirstFile(name), "");
