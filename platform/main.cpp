@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "editor/tonnager.h"
+#include "host/folders.h"
 #include "host/startup.h"
 #include "platform/dos.h"
 #include "platform/frontends.h"
@@ -90,19 +91,10 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, const std::str
   return true;
 }
 
-// "~" and "~/..." as a shell would expand them; other forms stay as written.
-std::filesystem::path ExpandHome(const std::string& folder) {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return folder;
-  if (folder == "~") return home;
-  if (folder.rfind("~/", 0) == 0) return std::filesystem::path(home) / folder.substr(2);
-  return folder;
-}
-
 std::string ParseDrive(const std::string& value, FrontEndOptions& options) {
   if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
     return "--drive expects X=DIR, e.g. --drive D=/home/me/mek, not '" + value + "'";
-  const std::filesystem::path folder = ExpandHome(value.substr(2));
+  const std::filesystem::path folder = host::ExpandHome(value.substr(2));
   const std::string drive = "--drive " + value.substr(0, 1) + ": ";
   std::error_code problem;
   if (std::filesystem::exists(folder, problem) && !std::filesystem::is_directory(folder, problem))
