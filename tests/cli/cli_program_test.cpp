@@ -3,11 +3,12 @@
 #include <sstream>
 
 #include "cli_support.h"
+#include "support/process.h"
 
 namespace cli_test {
 namespace {
 
-const fs::path DemoFolder = fs::path(TONNAGER_BUILD_DIR) / "demo" / "MECH2" / "MEK";
+const fs::path DemoFolder = support::BuildFolder() / "demo" / "MECH2" / "MEK";
 
 class ProgramTest : public CliTest {};
 

@@ -1,14 +1,10 @@
 #include "cli_support.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace cli_test {
 
@@ -28,10 +24,7 @@ std::string VariantBytes(const Attributes& a, size_t length) {
   return fault::VariantBytes(a.maxWeight, a.speed, a.jumpCapacity, a.heatSinks, a.headArmor, length);
 }
 
-std::string FileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string FileBytes(const fs::path& file) { return support::ReadFileBytes(file); }
 
 void CliTest::SetUp() {
   FaultTest::SetUp();
@@ -55,30 +48,14 @@ Result CliTest::Run(const std::vector<std::string>& args) {
 }
 
 Result CliTest::RunProgram(const std::vector<std::string>& args) {
-  const fs::path outFile = fs::temp_directory_path() / ("tonnager-cli-out-" + std::to_string(::getpid()));
-  const fs::path errFile = fs::temp_directory_path() / ("tonnager-cli-err-" + std::to_string(::getpid()));
-  std::vector<std::string> argv = {TONNAGER_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::execv(pointers[0], pointers.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const support::ProgramRun run = support::RunProgram(support::BuiltProgram(), args, folder, 60,
+                                                      folder / "cli-out", folder / "cli-err");
+  fs::remove(folder / "cli-out");
+  fs::remove(folder / "cli-err");
   Result result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = FileBytes(outFile);
-  result.err = FileBytes(errFile);
-  fs::remove(outFile);
-  fs::remove(errFile);
+  result.status = run.exited ? run.status : -1;
+  result.out = run.out;
+  result.err = run.err;
   return result;
 }
 

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "editor/tonnager.h"
-#include "picker_session.h"
 #include "platform/machine.h"
+#include "support/files.h"
+#include "support/scratch.h"
+#include "support/scripted.h"
+#include "support/textgrid.h"
+#include "support/variants.h"
 
-using namespace picker_session;
+using namespace support;
 
 namespace {
 
@@ -24,16 +28,16 @@ class PickerListingTest : public ::testing::Test {
   ScratchFolder drive;
 
   void MakeVariantFiles(int count) {
-    for (int i = 0; i < count; ++i) WriteFile(drive.path() / "MECH2" / "MEK" / FileName(i), "MEK");
+    for (int i = 0; i < count; ++i) WriteFileBytes(drive.path() / "MECH2" / "MEK" / FileName(i), "MEK");
   }
 
   // Runs the picker under script; the screen as it stands on return.
   std::string Pick(const std::string& script, const std::string& path = MekPath) {
     std::string result = "<picker did not return>";
-    RunScripted(drive.path(), script, [&] {
+    RunAfterStartUp(drive.path(), script, [&] {
       result = PickVariantFile(path, "*.MEK");
       screen = CurrentTextView();
-      pixels = ScreenPixels();
+      pixels = SnapshotScreen();
       textRows = pc::machine.video.textRows;
     });
     return result;
@@ -42,7 +46,7 @@ class PickerListingTest : public ::testing::Test {
   uint8_t Pixel(int x, int y) const { return pixels[static_cast<size_t>(640 * y + x)]; }
 
   std::vector<std::string> screen;
-  PixelPicture pixels;
+  Screen pixels;
   int textRows = 0;
 };
 
@@ -112,7 +116,7 @@ TEST_F(PickerListingTest, TitleAndBottomStripsAreWhiteWithBlackText) {
 TEST_F(PickerListingTest, HighlightMovesWithTheCursorAndLeavesTheOldCellAsItWas) {
   MakeVariantFiles(6);
   Pick("key Esc\n");
-  const PixelPicture firstCellHighlighted = pixels;
+  const Screen firstCellHighlighted = pixels;
   Pick("key Right\nkey Esc\n");
   // Box of cell (1, 1): x 8-119, y 15-30; of cell (2, 1): x 136-247.
   EXPECT_EQ(firstCellHighlighted[640 * 15 + 8], 15);

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "editor/tonnager.h"
-#include "picker_session.h"
 #include "platform/machine.h"
+#include "support/files.h"
+#include "support/scratch.h"
+#include "support/scripted.h"
+#include "support/textgrid.h"
+#include "support/variants.h"
 
-using namespace picker_session;
+using namespace support;
 
 namespace {
 
@@ -38,10 +42,10 @@ class PickerSelectionTest : public ::testing::TestWithParam<SelectionCase> {
 
 TEST_P(PickerSelectionTest, GivesTheChosenName) {
   const SelectionCase& c = GetParam();
-  for (int i = 0; i < c.files; ++i) WriteFile(drive.path() / "MECH2" / "MEK" / FileName(i), "MEK");
+  for (int i = 0; i < c.files; ++i) WriteFileBytes(drive.path() / "MECH2" / "MEK" / FileName(i), "MEK");
   std::string result = "<picker did not return>";
   bool pointerHidden = false;
-  RunScripted(drive.path(), c.script, [&] {
+  RunAfterStartUp(drive.path(), c.script, [&] {
     result = PickVariantFile("C:\\MECH2\\MEK\\", "*.MEK");
     pointerHidden = pc::machine.mouse.visibility < 0;
   });

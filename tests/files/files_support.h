@@ -1,6 +1,6 @@
 // Shared set-up of the file toolkit tests: a fresh machine with its own
-// folder as drive C:, keys handed over one at a time while the program
-// waits, and the built TONNAGER.GF and its picture source.
+// folder as drive C:, and keys handed over one at a time while the program
+// waits.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,14 +11,28 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/pictures.h"
+#include "support/scratch.h"
+#include "support/textgrid.h"
+
 namespace files_test {
+
+using support::BuiltSpriteFile;
+using support::DataWords;
+using support::DecodeBlock;
+using support::ReadFileBytes;
+using support::TextAt;
+using support::WithWord;
 
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   std::filesystem::path Write(const std::filesystem::path& relative, const std::string& bytes);
-  std::filesystem::path root;
+
+  support::ScratchFolder scratch;
+  const std::filesystem::path& root = scratch.path();
 };
 
 // The screen as the program left it when it next asked for a key.
@@ -35,24 +49,5 @@ bool RunWithKeys(const std::vector<std::string>& keys, const std::function<void(
 // Each character of typed as one key.
 std::vector<std::string> Keys(const std::string& typed);
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b);
-
-// Row (1-based) of the text grid, from column (1-based) on, length characters.
-std::string Cells(const std::vector<std::string>& text, int row, int column, size_t length);
-std::string Cells(int row, int column, size_t length);  // the screen now
-
-// The built graphics data file, whole.
-std::string BuiltGraphicsFile();
-
-struct Picture {
-  std::string name;
-  std::vector<std::string> rows;  // '.' and hex digits, one a pixel
-};
-std::vector<Picture> PictureSource();
-// The block image that starts at element index, in the source's notation.
-std::vector<std::string> DecodeBlock(const std::vector<int16_t>& words, size_t index);
-// The file's data as the 16-bit words it holds.
-std::vector<int16_t> DataWords(const std::string& file);
-
-std::string WithWord(std::string file, size_t byteOffset, uint16_t value);
 
 }  // namespace files_test

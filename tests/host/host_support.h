@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,13 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "support/files.h"
+#include "support/scratch.h"
+
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() /
-           ("tonnager-host-" + std::to_string(::getpid()) + "-" + info->name());
-    std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "home");
     if (const char* home = std::getenv("HOME")) savedHome = home;
     ::setenv("HOME", (root / "home").c_str(), 1);
@@ -27,15 +25,13 @@ class HostTest : public ::testing::Test {
     } else {
       ::unsetenv("HOME");
     }
-    std::filesystem::remove_all(root);
   }
   std::filesystem::path Write(const std::filesystem::path& relative, const std::string& text) {
-    const std::filesystem::path file = root / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
+    support::WriteFileBytes(root / relative, text);
+    return root / relative;
   }
 
-  std::filesystem::path root;
+  support::ScratchFolder scratch;
+  const std::filesystem::path& root = scratch.path();
   std::optional<std::string> savedHome;
 };

@@ -14,12 +14,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/process.h"
+
 namespace install {
 
 namespace fs = std::filesystem;
 
 // Builds without the window have no menu entry, icon or metadata.
-inline const bool WindowBuild = fs::exists(fs::path(TONNAGER_BUILD_DIR) / "icons/hicolor/32x32/apps/tonnager.png");
+inline const bool WindowBuild = fs::exists(support::BuildFolder() / "icons/hicolor/32x32/apps/tonnager.png");
 
 inline std::string Slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -56,7 +58,7 @@ inline Output Capture(const std::string& command, const fs::path& folder) {
 // Keeps the build's install_manifest.txt and puts it back when it goes.
 class ManifestKeeper {
  public:
-  ManifestKeeper() : file_(fs::path(TONNAGER_BUILD_DIR) / "install_manifest.txt") {
+  ManifestKeeper() : file_(support::BuildFolder() / "install_manifest.txt") {
     if (fs::exists(file_)) saved_ = Slurp(file_);
   }
   ~ManifestKeeper() {
@@ -84,7 +86,7 @@ class InstalledTest : public ::testing::Test {
     prefix = root / "prefix with space";
     ManifestKeeper keeper;
     const Output install =
-        Capture("cmake --install " + Quoted(TONNAGER_BUILD_DIR) + " --prefix " + Quoted(prefix), root);
+        Capture("cmake --install " + Quoted(support::BuildFolder().string()) + " --prefix " + Quoted(prefix), root);
     ASSERT_EQ(install.status, 0) << install.out << install.err;
   }
   void TearDown() override { fs::remove_all(root); }

@@ -24,7 +24,7 @@ TEST_F(InstallTest, PutsEachFileInPlaceAndTheProgramStripped) {
   }
   for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   EXPECT_FALSE(fs::exists(prefix / "bin/tonnager-launch"));
-  EXPECT_EQ(Slurp(prefix / "share/tonnager/TONNAGER.GF"), Slurp(fs::path(TONNAGER_BUILD_DIR) / "TONNAGER.GF"));
+  EXPECT_EQ(Slurp(prefix / "share/tonnager/TONNAGER.GF"), Slurp(support::BuildFolder() / "TONNAGER.GF"));
   EXPECT_EQ(access((prefix / "bin/tonnager").c_str(), X_OK), 0);
   const Output sections = Capture("readelf -S " + Quoted(prefix / "bin/tonnager"), root);
   ASSERT_EQ(sections.status, 0) << sections.err;

@@ -16,7 +16,7 @@ class PackageTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
     ManifestKeeper keeper;
-    built = Capture("cd " + Quoted(TONNAGER_BUILD_DIR) + " && cpack -G DEB -B " + Quoted(folder), folder);
+    built = Capture("cd " + Quoted(support::BuildFolder().string()) + " && cpack -G DEB -B " + Quoted(folder), folder);
     for (const auto& entry : fs::directory_iterator(folder))
       if (entry.path().extension() == ".deb") package = entry.path();
   }

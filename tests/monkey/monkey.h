@@ -13,10 +13,6 @@
 
 namespace monkey {
 
-// Whole files, bytes as they are.
-std::string ReadAll(const std::filesystem::path& file);
-void WriteAll(const std::filesystem::path& file, const std::string& bytes);
-
 // ---- Random script --------------------------------------------------------
 
 // splitmix64: the same numbers from the same seed on every system.
@@ -113,21 +109,6 @@ Comparison CompareSnapshots(const Snapshot& before, const Snapshot& after,
 // high byte is 128 or more; and to the top folder two plain variants, one
 // with a lower-case host name.
 void PrepareDrive(const std::filesystem::path& demo, const std::filesystem::path& drive);
-
-// ---- Running the program --------------------------------------------------
-
-struct RunResult {
-  bool timedOut = false;
-  bool exited = false;  // false: ended by a signal (or killed on time-out)
-  int status = -1;      // exit status when exited, else the signal number
-  double seconds = 0;
-  std::string out, err;
-};
-// Runs binary with args in folder, standard output and error to the given
-// files, and kills it when it has not ended after timeoutSeconds.
-RunResult RunProgram(const std::filesystem::path& binary, const std::vector<std::string>& args,
-                     const std::filesystem::path& folder, double timeoutSeconds,
-                     const std::filesystem::path& outFile, const std::filesystem::path& errFile);
 
 // ---- What the sampled screens showed ---------------------------------------
 

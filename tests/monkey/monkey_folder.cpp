@@ -7,27 +7,17 @@
 #include <vector>
 
 #include "monkey.h"
+#include "platform/ascii.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace monkey {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteAll(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 namespace {
 
 std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : s) c = pc::UpperAscii(c);
   return s;
 }
 
@@ -84,7 +74,7 @@ Snapshot TakeSnapshot(const fs::path& root) {
     entry.folder = item.is_directory();
     entry.link = item.is_symlink();
     entry.perms = item.symlink_status().permissions();
-    if (!entry.folder) entry.bytes = ReadAll(item.path());
+    if (!entry.folder) entry.bytes = support::ReadFileBytes(item.path());
     snapshot[item.path().lexically_relative(root).generic_string()] = entry;
   }
   return snapshot;
@@ -128,12 +118,12 @@ namespace {
 // is 128 or more, in folder under the given names.
 void AddAwkwardFiles(const fs::path& folder, const std::string& sample, const char* readOnly,
                      const char* shortOne, const char* heavyOne) {
-  WriteAll(folder / readOnly, sample);
+  support::WriteFileBytes(folder / readOnly, sample);
   fs::permissions(folder / readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  WriteAll(folder / shortOne, sample.substr(0, 10));
+  support::WriteFileBytes(folder / shortOne, sample.substr(0, 10));
   std::string heavy = sample;
   heavy[1] = static_cast<char>(0x9C);  // MaxWeight reads as a negative number
-  WriteAll(folder / heavyOne, heavy);
+  support::WriteFileBytes(folder / heavyOne, heavy);
 }
 
 }  // namespace
@@ -142,14 +132,14 @@ void PrepareDrive(const fs::path& demo, const fs::path& drive) {
   fs::create_directories(drive);
   fs::copy(demo, drive, fs::copy_options::recursive);
   const fs::path variants = drive / "MECH2" / "MEK";
-  AddAwkwardFiles(variants, ReadAll(variants / "NVA02.MEK"), "RFL07.MEK", "SMN08.MEK", "HLB04.MEK");
-  AddAwkwardFiles(drive, ReadAll(variants / "DRW00.MEK"), "WHK03.MEK", "JNR06.MEK", "STM05.MEK");
-  WriteAll(drive / "FRM02.MEK", ReadAll(variants / "TBR00.MEK"));
-  WriteAll(drive / "ktf01.mek", ReadAll(variants / "MDG01.MEK"));
+  AddAwkwardFiles(variants, support::ReadFileBytes(variants / "NVA02.MEK"), "RFL07.MEK", "SMN08.MEK", "HLB04.MEK");
+  AddAwkwardFiles(drive, support::ReadFileBytes(variants / "DRW00.MEK"), "WHK03.MEK", "JNR06.MEK", "STM05.MEK");
+  support::WriteFileBytes(drive / "FRM02.MEK", support::ReadFileBytes(variants / "TBR00.MEK"));
+  support::WriteFileBytes(drive / "ktf01.mek", support::ReadFileBytes(variants / "MDG01.MEK"));
   // A variant whose name leads out of the drive: it must never be written.
   const std::string outside = drive.filename().string() + "-outside";
   fs::create_directories(drive.parent_path() / outside);
-  WriteAll(drive.parent_path() / outside / "GRG09.MEK", ReadAll(variants / "TBR00.MEK"));
+  support::WriteFileBytes(drive.parent_path() / outside / "GRG09.MEK", support::ReadFileBytes(variants / "TBR00.MEK"));
   fs::create_symlink("../../../" + outside + "/GRG09.MEK", variants / "GRG09.MEK");
 }
 
@@ -174,7 +164,7 @@ std::map<std::string, int> ScreensSeen(const fs::path& observeFolder) {
   std::map<std::string, int> seen;
   std::error_code error;
   for (const fs::directory_entry& item : fs::directory_iterator(observeFolder, error)) {
-    const std::string text = ReadAll(item.path());
+    const std::string text = support::ReadFileBytes(item.path());
     for (const Kind& kind : kinds)
       if (text.find(kind.text) != std::string::npos) seen[kind.name]++;
     if (text.rfind(" Searching - ", 0) == 0) seen["picker"]++;

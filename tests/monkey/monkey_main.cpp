@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "monkey.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +110,7 @@ std::string Summary(const std::map<std::string, int>& seen) {
   return text.empty() ? "nothing" : text;
 }
 
-std::vector<std::string> RunProblems(const monkey::RunResult& run, const Options& options,
+std::vector<std::string> RunProblems(const support::ProgramRun& run, const Options& options,
                                      const fs::path& screens) {
   std::vector<std::string> problems;
   if (run.timedOut) {
@@ -139,9 +141,9 @@ std::vector<std::string> RefusalProblems(uint64_t seed, const Options& options, 
   const monkey::Refusal refusal =
       monkey::RefusalScript(seed, std::min(options.lines, MostLinesBeforeARefusal), traps);
   const fs::path script = work / "refusal.txt";
-  monkey::WriteAll(script, refusal.script);
-  const monkey::RunResult run =
-      monkey::RunProgram(fs::absolute(options.binary), {"--headless", "--script", script.string()}, drive,
+  support::WriteFileBytes(script, refusal.script);
+  const support::ProgramRun run =
+      support::RunProgram(fs::absolute(options.binary), {"--headless", "--script", script.string()}, drive,
                          options.timeout, work / "refusal-stdout.txt", work / "refusal-stderr.txt");
 
   std::vector<std::string> problems;
@@ -173,9 +175,9 @@ bool RunSeed(uint64_t seed, const Options& options) {
 
   const monkey::Snapshot before = monkey::TakeSnapshot(drive);
   const fs::path script = work / "script.txt";
-  monkey::WriteAll(script, monkey::MonkeyScript(seed, options.lines, screens.string()));
+  support::WriteFileBytes(script, monkey::MonkeyScript(seed, options.lines, screens.string()));
 
-  const monkey::RunResult run = monkey::RunProgram(fs::absolute(options.binary),
+  const support::ProgramRun run = support::RunProgram(fs::absolute(options.binary),
                                                    {"--headless", "--script", script.string()}, drive,
                                                    options.timeout, work / "stdout.txt", work / "stderr.txt");
   std::vector<std::string> problems = RunProblems(run, options, screens);

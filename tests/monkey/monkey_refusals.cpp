@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "monkey.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +42,7 @@ BadLine PickBadLine(Random& random, const fs::path& traps) {
 
 void PrepareTraps(const fs::path& traps) {
   fs::create_directories(traps);
-  WriteAll(traps / "victim", VictimBytes);
+  support::WriteFileBytes(traps / "victim", VictimBytes);
   fs::create_symlink(traps / "victim", traps / "link");
   fs::create_symlink(traps / "victim", traps / "link.png");
   ::mkfifo((traps / "fifo").c_str(), 0600);
@@ -49,7 +50,7 @@ void PrepareTraps(const fs::path& traps) {
 
 std::vector<std::string> TrapProblems(const fs::path& traps) {
   std::vector<std::string> problems;
-  if (ReadAll(traps / "victim") != VictimBytes) problems.push_back("the file behind the links changed");
+  if (support::ReadFileBytes(traps / "victim") != VictimBytes) problems.push_back("the file behind the links changed");
   for (const char* link : {"link", "link.png"}) {
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(traps / link)) || fs::read_symlink(traps / link, error) != traps / "victim")

@@ -13,6 +13,9 @@
 
 #include "monkey.h"
 #include "platform/headless.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -156,21 +159,21 @@ TEST(MonkeyRefusal, TheTrapsShowWhatARunDidToThem) {
     const char* problem;  // "" when nothing changed
   } cases[] = {
       {"nothing", [] {}, ""},
-      {"victim written", [&] { monkey::WriteAll(traps / "victim", "x"); }, "the file behind the links changed"},
+      {"victim written", [&] { support::WriteFileBytes(traps / "victim", "x"); }, "the file behind the links changed"},
       {"link replaced",
        [&] {
          fs::remove(traps / "link");
-         monkey::WriteAll(traps / "link", "x");
+         support::WriteFileBytes(traps / "link", "x");
        },
        "link is no longer the link it was"},
       {"FIFO replaced",
        [&] {
          fs::remove(traps / "fifo");
-         monkey::WriteAll(traps / "fifo", "x");
+         support::WriteFileBytes(traps / "fifo", "x");
        },
        "the FIFO was replaced"},
-      {"later line ran", [&] { monkey::WriteAll(traps / "after.txt", "x"); }, "a line after the refused one ran"},
-      {"temporary left", [&] { monkey::WriteAll(traps / "fifo.part1-0", ""); }, "files were left beside the traps"},
+      {"later line ran", [&] { support::WriteFileBytes(traps / "after.txt", "x"); }, "a line after the refused one ran"},
+      {"temporary left", [&] { support::WriteFileBytes(traps / "fifo.part1-0", ""); }, "files were left beside the traps"},
   };
   for (const auto& c : cases) {
     fs::remove_all(traps);
@@ -272,9 +275,9 @@ TEST_F(MonkeyFolder, OnlyAttributeBytesOfSaveableVariantsMayChange) {
 }
 
 TEST(MonkeyDrive, HoldsTheDemoFilesAndTheAwkwardOnes) {
-  const fs::path drive = fs::temp_directory_path() / ("tonnager-monkey-drive-" + std::to_string(::getpid()));
-  fs::remove_all(drive);
-  monkey::PrepareDrive(fs::path(TONNAGER_BUILD_DIR) / "demo", drive);
+  const support::ScratchFolder scratch;
+  const fs::path drive = scratch / "drive";
+  monkey::PrepareDrive(support::BuildFolder() / "demo", drive);
   const monkey::Snapshot snapshot = monkey::TakeSnapshot(drive);
   const std::set<std::string> saveable = monkey::SaveableFiles(snapshot);
   for (const char* name : {"MECH2/MEK/TBR00.MEK", "MECH2/MEK/HLB04.MEK", "STM05.MEK", "FRM02.MEK", "ktf01.mek"})
@@ -287,38 +290,6 @@ TEST(MonkeyDrive, HoldsTheDemoFilesAndTheAwkwardOnes) {
   for (const char* name : {"MECH2/MEK/SMN08.MEK", "JNR06.MEK"}) EXPECT_EQ(snapshot.at(name).bytes.size(), 10u);
   for (const char* name : {"MECH2/MEK/HLB04.MEK", "STM05.MEK"})
     EXPECT_GE(static_cast<unsigned char>(snapshot.at(name).bytes.at(1)), 128u);
-  fs::remove_all(drive);
-  fs::remove_all(drive.parent_path() / (drive.filename().string() + "-outside"));
-}
-
-// ---- Runner -------------------------------------------------------------------
-
-TEST(MonkeyRunner, TellsHangsCrashesAndStatusesApart) {
-  const fs::path folder = fs::temp_directory_path() / ("tonnager-monkey-run-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  const struct {
-    const char* command;
-    double timeout;
-    bool timedOut, exited;
-    int status;
-  } cases[] = {
-      {"exit 0", 20, false, true, 0},
-      {"echo said >&2; exit 3", 20, false, true, 3},
-      {"kill -SEGV $$", 20, false, false, 11},
-      {"sleep 30", 0.3, true, false, 9},
-  };
-  for (const auto& c : cases) {
-    const monkey::RunResult run =
-        monkey::RunProgram("/bin/sh", {"-c", c.command}, folder, c.timeout, folder / "out", folder / "err");
-    EXPECT_EQ(run.timedOut, c.timedOut) << c.command;
-    EXPECT_EQ(run.exited, c.exited) << c.command;
-    EXPECT_EQ(run.status, c.status) << c.command;
-  }
-  const monkey::RunResult said = monkey::RunProgram("/bin/sh", {"-c", "pwd; echo oops >&2"}, folder, 20,
-                                                    folder / "out", folder / "err");
-  EXPECT_EQ(said.out, fs::canonical(folder).string() + "\n");
-  EXPECT_EQ(said.err, "oops\n");
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -4,45 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo_copy.h"
+#include "support/files.h"
+#include "support/textgrid.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// One character a text cell, '?' for every character outside ASCII.
-std::vector<std::string> Lines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    std::string cells;
-    for (unsigned char c : line) {
-      if (c < 0x80) cells += static_cast<char>(c);
-      else if (c >= 0xC0) cells += '?';
-    }
-    lines.push_back(cells);
-  }
-  return lines;
-}
-
-// Row and column 1-based.
-std::string TextAt(const std::vector<std::string>& rows, size_t row, size_t column, size_t length) {
-  if (row == 0 || row > rows.size() || column == 0) return "<off the screen>";
-  const std::string& line = rows[row - 1];
-  return column - 1 < line.size() ? line.substr(column - 1, length) : "";
-}
 
 class DemoRoadTest : public DemoCopyTest {
  protected:
@@ -51,7 +22,7 @@ class DemoRoadTest : public DemoCopyTest {
 
 TEST_F(DemoRoadTest, LoadStepSaveHelpAndQuit) {
   const fs::path variant = folder / "demo" / "MECH2" / "MEK" / "DRW00.MEK";
-  const std::string original = ReadAll(variant);
+  const std::string original = support::ReadFileBytes(variant);
   ASSERT_GE(original.size(), 25u);
 
   const std::string script =
@@ -71,27 +42,27 @@ TEST_F(DemoRoadTest, LoadStepSaveHelpAndQuit) {
       "text " + Seen("closing.txt") + "\n"
       "key Space\n";
   const int status = RunTonnager(script);
-  EXPECT_EQ(status, 0) << ReadAll(folder / "out.txt");
+  EXPECT_EQ(status, 0) << support::ReadFileBytes(folder / "err.txt");
 
-  const std::vector<std::string> picker = Lines(Seen("picker.txt"));
+  const std::vector<std::string> picker = support::ReadTextView(Seen("picker.txt"));
   ASSERT_EQ(picker.size(), 30u);
-  EXPECT_EQ(TextAt(picker, 2, 19, 9), "MDG01.MEK") << "DRW00.MEK comes first, MDG01.MEK second";
+  EXPECT_EQ(support::TextAt(picker, 2, 19, 9), "MDG01.MEK") << "DRW00.MEK comes first, MDG01.MEK second";
 
-  const std::vector<std::string> loaded = Lines(Seen("loaded.txt"));
+  const std::vector<std::string> loaded = support::ReadTextView(Seen("loaded.txt"));
   ASSERT_EQ(loaded.size(), 60u);
-  EXPECT_EQ(TextAt(loaded, 9, 22, 10), "DIRE WOLF ");
-  EXPECT_EQ(TextAt(loaded, 14, 21, 3), " 1 ");
-  EXPECT_EQ(TextAt(loaded, 19, 21, 5), " 100 ");
-  EXPECT_EQ(TextAt(loaded, 24, 21, 3), " 3 ");
-  EXPECT_EQ(TextAt(loaded, 29, 21, 3), " 0 ");
-  EXPECT_EQ(TextAt(loaded, 34, 21, 4), " 20 ");
-  EXPECT_EQ(TextAt(loaded, 39, 21, 3), " 9 ");
+  EXPECT_EQ(support::TextAt(loaded, 9, 22, 10), "DIRE WOLF ");
+  EXPECT_EQ(support::TextAt(loaded, 14, 21, 3), " 1 ");
+  EXPECT_EQ(support::TextAt(loaded, 19, 21, 5), " 100 ");
+  EXPECT_EQ(support::TextAt(loaded, 24, 21, 3), " 3 ");
+  EXPECT_EQ(support::TextAt(loaded, 29, 21, 3), " 0 ");
+  EXPECT_EQ(support::TextAt(loaded, 34, 21, 4), " 20 ");
+  EXPECT_EQ(support::TextAt(loaded, 39, 21, 3), " 9 ");
 
   // Right +1, CtrlRight +5, "-" -1, "+" +1 on SPEED: 3 becomes 9.
-  EXPECT_EQ(TextAt(Lines(Seen("stepped.txt")), 24, 21, 3), " 9 ");
-  EXPECT_EQ(Lines(Seen("closing.txt")).size(), 30u) << "the closing screen is on the 30-row grid";
+  EXPECT_EQ(support::TextAt(support::ReadTextView(Seen("stepped.txt")), 24, 21, 3), " 9 ");
+  EXPECT_EQ(support::ReadTextView(Seen("closing.txt")).size(), 30u) << "the closing screen is on the 30-row grid";
 
-  const std::string edited = ReadAll(variant);
+  const std::string edited = support::ReadFileBytes(variant);
   ASSERT_EQ(edited.size(), original.size());
   for (size_t i = 0; i < edited.size(); ++i) {
     if (i == 4) {

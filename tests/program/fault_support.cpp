@@ -1,29 +1,14 @@
 #include "fault_support.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "support/files.h"
+#include "support/pictures.h"
+#include "support/process.h"
 
 namespace fault {
 
 namespace {
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 void AddEntries(const fs::path& top, const fs::path& base, DiskState& state) {
   if (!fs::exists(top)) return;
@@ -31,47 +16,23 @@ void AddEntries(const fs::path& top, const fs::path& base, DiskState& state) {
     DiskEntry entry;
     entry.folder = item.is_directory();
     entry.perms = item.symlink_status().permissions();
-    if (!entry.folder) entry.bytes = ReadAll(item.path());
+    if (!entry.folder) entry.bytes = support::ReadFileBytes(item.path());
     state[item.path().lexically_relative(base).generic_string()] = entry;
   }
 }
 
 }  // namespace
 
-std::string VariantBytes(int maxWeight, int speed, int jump, int heatSinks, int headArmor, size_t length) {
-  std::string bytes(length, '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x61 + i % 26);
-  const std::pair<size_t, int> fields[] = {{0, maxWeight & 0xFF}, {1, (maxWeight >> 8) & 0xFF}, {4, speed},
-                                           {8, jump},           {12, heatSinks},                {24, headArmor}};
-  for (auto [offset, value] : fields)
-    if (offset < bytes.size()) bytes[offset] = static_cast<char>(value);
-  return bytes;
-}
-
 void FaultTest::SetUp() {
-  static std::atomic<int> serial{0};
-  std::string leaf = "tonnager-fault-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  for (char& c : leaf)
-    if (c == '/') c = '_';
-  folder = fs::temp_directory_path() / leaf;
-  fs::remove_all(folder);
   fs::create_directories(Drive());
   fs::create_directories(Other());
   fs::create_directories(folder / "run" / "screens");
-  fs::copy_file(fs::path(TONNAGER_BUILD_DIR) / "TONNAGER.GF", Drive() / "TONNAGER.GF");
-}
-
-void FaultTest::TearDown() {
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
+  fs::copy_file(support::BuiltSpriteFile(), Drive() / "TONNAGER.GF");
 }
 
 fs::path FaultTest::Write(const fs::path& relative, const std::string& bytes) {
-  const fs::path file = folder / relative;
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-  return file;
+  support::WriteFileBytes(folder / relative, bytes);
+  return folder / relative;
 }
 
 std::string FaultTest::Look(const std::string& name) const {
@@ -79,7 +40,7 @@ std::string FaultTest::Look(const std::string& name) const {
 }
 
 std::string FaultTest::View(const std::string& name) const {
-  return ReadAll(folder / "run" / "screens" / (name + ".txt"));
+  return support::ReadFileBytes(folder / "run" / "screens" / (name + ".txt"));
 }
 
 std::string FaultTest::Row(const std::string& name, int row) const {
@@ -93,16 +54,22 @@ std::string FaultTest::Row(const std::string& name, int row) const {
 
 Outcome FaultTest::Run(const std::string& script, const std::vector<std::string>& args, int timeoutSeconds) {
   const fs::path run = folder / "run";
-  std::ofstream(run / "script.txt", std::ios::binary) << script;
-  std::string command = "cd " + Quoted(Drive().string()) + " && timeout -k 5 " + std::to_string(timeoutSeconds) +
-                        " " + launcher + " " + Quoted(TONNAGER_BINARY) + " --headless --script " + Quoted((run / "script.txt").string());
-  for (const std::string& a : args) command += " " + Quoted(a);
-  command += " </dev/null >" + Quoted((run / "stdout").string()) + " 2>" + Quoted((run / "stderr").string());
+  support::WriteFileBytes(run / "script.txt", script);
+  std::vector<std::string> arguments;
+  std::istringstream launcherWords(launcher);
+  for (std::string word; launcherWords >> word;) arguments.push_back(word);
+  arguments.push_back(support::BuiltProgram().string());
+  for (const char* word : {"--headless", "--script"}) arguments.push_back(word);
+  arguments.push_back((run / "script.txt").string());
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  const fs::path program = arguments.front();
+  arguments.erase(arguments.begin());
+  const support::ProgramRun ran =
+      support::RunProgram(program, arguments, Drive(), timeoutSeconds, run / "stdout", run / "stderr");
   Outcome outcome;
-  const int raw = std::system(command.c_str());
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  outcome.timedOut = outcome.status == 124 || outcome.status == 137;
-  outcome.err = ReadAll(run / "stderr");
+  outcome.status = ran.exited ? ran.status : -1;
+  outcome.timedOut = ran.timedOut;
+  outcome.err = ran.err;
   return outcome;
 }
 

@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+#include "support/variants.h"
+
 namespace fault {
 
 namespace fs = std::filesystem;
+using support::VariantBytes;
 
 struct Outcome {
   int status = -1;
@@ -29,15 +33,10 @@ struct DiskEntry {
 };
 using DiskState = std::map<std::string, DiskEntry>;  // by path below the folder
 
-// 40 bytes (or length) with the five attributes at their offsets and
-// distinct filler around them.
-std::string VariantBytes(int maxWeight, int speed, int jump, int heatSinks, int headArmor,
-                         size_t length = 40);
-
 class FaultTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
+  void TearDown() override { scratch.Empty(); }
 
   // Drive C:, the program's current folder.
   fs::path Drive() const { return folder / "c"; }
@@ -61,7 +60,8 @@ class FaultTest : public ::testing::Test {
   // Every file and folder below c/ and other/.
   DiskState Disk() const;
 
-  fs::path folder;
+  support::ScratchFolder scratch;
+  const fs::path& folder = scratch.path();
   std::string launcher;
 };
 

@@ -1,81 +1,43 @@
 // The built program, run as a user would run it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("program_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder / "run");
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  void WriteFile(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-  }
+  void SetUp() override { fs::create_directories(folder / "run"); }
 
   // Runs the program in folder/run with the given arguments and input,
   // and with HOME set to home when one is given.
-  Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
-              const fs::path& home = {}) {
-    WriteFile(folder / "stdin", input);
-    std::string command = "cd " + Quoted((folder / "run").string()) + " && ";
-    if (!home.empty()) command += "HOME=" + Quoted(home.string()) + " ";
-    command += Quoted(TONNAGER_BINARY);
-    for (const std::string& a : args) command += " " + Quoted(a);
-    command += " <" + Quoted((folder / "stdin").string()) + " >" + Quoted((folder / "stdout").string()) +
-               " 2>" + Quoted((folder / "stderr").string());
-    Outcome o;
-    const int raw = std::system(command.c_str());
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = Slurp(folder / "stdout");
-    o.err = Slurp(folder / "stderr");
-    return o;
+  support::ProgramRun Run(const std::vector<std::string>& args, const std::string& input = "",
+                          const fs::path& home = {}) {
+    support::WriteFileBytes(folder / "stdin", input);
+    std::vector<std::string> environment;
+    if (!home.empty()) environment.push_back("HOME=" + home.string());
+    return support::RunProgram(support::BuiltProgram(), args, folder / "run", 60, folder / "stdout",
+                               folder / "stderr", folder / "stdin", environment);
   }
 
-  fs::path folder;
+  support::ScratchFolder folder;
 };
 
 TEST_F(ProgramTest, VersionAndHelp) {
-  const Outcome version = Run({"--version"});
+  const support::ProgramRun version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "Tonnager 1.0\n");
 
-  const Outcome help = Run({"--help"});
+  const support::ProgramRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"--headless", "--script", "--drive", "--scale", "--scaling", "crisp",
                            "smooth", "F11", "Ctrl+F5", "Print Screen", "--fullscreen", "--stats",
@@ -96,11 +58,11 @@ TEST_F(ProgramTest, DriveFoldersStartingWithTildeAreInTheHomeFolder) {
        {std::vector<std::string>{"--drive", "D=~/mek"}, {"--drive=D=~/mek"}, {"--drive", "D=~"}}) {
     std::vector<std::string> args = {"--headless", "--script", "-"};
     args.insert(args.end(), drive.begin(), drive.end());
-    const Outcome o = Run(args, "key Space\n", folder / "home");
+    const support::ProgramRun o = Run(args, "key Space\n", folder / "home");
     EXPECT_EQ(o.err.find("--drive"), std::string::npos) << drive.back() << ": " << o.err;
     EXPECT_EQ(o.status, 1) << drive.back();  // past the options: no TONNAGER.GF here
   }
-  const Outcome elsewhere = Run({"--headless", "--script", "-", "--drive", "D=~/mek"}, "", folder / "run");
+  const support::ProgramRun elsewhere = Run({"--headless", "--script", "-", "--drive", "D=~/mek"}, "", folder / "run");
   EXPECT_EQ(elsewhere.status, 2);
   EXPECT_NE(elsewhere.err.find("no such folder " + (folder / "run" / "mek").string()), std::string::npos)
       << elsewhere.err;
@@ -127,7 +89,7 @@ TEST_F(ProgramTest, BadCommandLinesGiveStatus2AndSayWhy) {
       {{"--scaling"}, "--scaling needs a value"},
   };
   for (const auto& c : cases) {
-    const Outcome o = Run(c.args);
+    const support::ProgramRun o = Run(c.args);
     EXPECT_EQ(o.status, 2) << c.message;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_TRUE(o.out.empty());
@@ -135,23 +97,23 @@ TEST_F(ProgramTest, BadCommandLinesGiveStatus2AndSayWhy) {
 }
 
 TEST_F(ProgramTest, ABadScriptLineIsReportedBeforeTheProgramStarts) {
-  WriteFile(folder / "run" / "s.txt", "# try\ntext a.txt\nkey Spcae\nkey Space\n");
-  const Outcome o = Run({"--headless", "--script", "s.txt"});
+  support::WriteFileBytes(folder / "run" / "s.txt", "# try\ntext a.txt\nkey Spcae\nkey Space\n");
+  const support::ProgramRun o = Run({"--headless", "--script", "s.txt"});
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.err.find("tonnager: s.txt:3: key: unknown key 'Spcae'"), std::string::npos) << o.err;
   EXPECT_FALSE(fs::exists(folder / "run" / "a.txt"));  // nothing ran, nothing was observed
 
-  const Outcome fromInput = Run({"--headless", "--script", "-"}, "wait x\n");
+  const support::ProgramRun fromInput = Run({"--headless", "--script", "-"}, "wait x\n");
   EXPECT_EQ(fromInput.status, 2);
   EXPECT_NE(fromInput.err.find(":1: wait:"), std::string::npos) << fromInput.err;
 
-  const Outcome missing = Run({"--headless", "--script", "none.txt"});
+  const support::ProgramRun missing = Run({"--headless", "--script", "none.txt"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("cannot read script none.txt"), std::string::npos) << missing.err;
 }
 
 TEST_F(ProgramTest, WithoutTheGraphicsFileStartUpShowsTheErrorAndEndsWithStatus1) {
-  const Outcome o = Run({"--headless", "--script", "-"}, "text out.txt\nkey Space\n");
+  const support::ProgramRun o = Run({"--headless", "--script", "-"}, "text out.txt\nkey Space\n");
   EXPECT_EQ(o.status, 1) << o.err;
   std::ifstream in(folder / "run" / "out.txt");
   std::vector<std::string> rows;
@@ -163,7 +125,7 @@ TEST_F(ProgramTest, WithoutTheGraphicsFileStartUpShowsTheErrorAndEndsWithStatus1
 }
 
 TEST_F(ProgramTest, AnObservationThatCannotBeWrittenEndsTheRunWithStatus2) {
-  const Outcome o = Run({"--headless", "--script", "-"}, "\ntext nowhere/out.txt\nkey Space\n");
+  const support::ProgramRun o = Run({"--headless", "--script", "-"}, "\ntext nowhere/out.txt\nkey Space\n");
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.err.find("tonnager: stdin:2: cannot write nowhere/out.txt"), std::string::npos) << o.err;
 }

@@ -22,26 +22,15 @@ class EditorMainTest : public EditorTest {
   void WithTestSprites() { WriteFile("TONNAGER.GF", TestSpriteFile()); }
 
   int RunProgram(const std::string& script) {
-    std::string err;
-    int status = RunScripted(root, script, [] { EditorMain(); }, err);
-    EXPECT_TRUE(err.empty()) << err;
+    ScriptOutput output;
+    int status = RunScripted(root, script, [] { EditorMain(); }, &output);
+    EXPECT_TRUE(output.err.empty()) << output.err;
     return status;
   }
 
   std::string Observe(const char* name) { return (root / name).string(); }
-  std::vector<std::string> Lines(const char* name) { return ReadTextLines(root / name); }
+  std::vector<std::string> Lines(const char* name) { return ReadLines(root / name); }
 };
-
-std::string Cells(const std::vector<std::string>& lines, int row, int column, int count) {
-  // Rows hold only ASCII where these tests look, up to the first other character.
-  const std::string& line = lines.at(static_cast<size_t>(row - 1));
-  size_t start = 0;
-  for (int c = 1; c < column; c++) {
-    unsigned char lead = static_cast<unsigned char>(line[start]);
-    start += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  }
-  return line.substr(start, static_cast<size_t>(count));
-}
 
 TEST_F(EditorMainTest, StartsWithTheAboutScreenThenTheEditor) {
   WithBuiltSprites();
@@ -50,17 +39,17 @@ TEST_F(EditorMainTest, StartsWithTheAboutScreenThenTheEditor) {
   EXPECT_EQ(RunProgram(script), 0);
   std::vector<std::string> about = Lines("about.txt");
   ASSERT_EQ(about.size(), 30u);
-  EXPECT_EQ(Cells(about, 29, 16, 50), "PRESS [SPACE] OR THE LEFT MOUSE BUTTON TO CONTINUE");
+  EXPECT_EQ(TextAt(about, 29, 16, 50), "PRESS [SPACE] OR THE LEFT MOUSE BUTTON TO CONTINUE");
 
   std::vector<std::string> editor = Lines("editor.txt");
   ASSERT_EQ(editor.size(), 60u);
-  EXPECT_EQ(Cells(editor, 9, 4, 16), "MECH TYPE.......");
-  EXPECT_EQ(Cells(editor, 9, 22, 6), "(NONE)");
+  EXPECT_EQ(TextAt(editor, 9, 4, 16), "MECH TYPE.......");
+  EXPECT_EQ(TextAt(editor, 9, 22, 6), "(NONE)");
   const char* captions[] = {"MAX WEIGHT......", "SPEED...........", "JUMP CAPACITY...",
                             "HEAT SINKS......", "HEAD ARMOR......"};
-  for (int i = 1; i <= 5; i++) EXPECT_EQ(Cells(editor, 14 + 5 * i, 4, 16), captions[i - 1]);
-  EXPECT_EQ(Cells(editor, 19, 2, 2), "->");
-  EXPECT_EQ(Cells(editor, 55, 35, 11), "Version 1.0");
+  for (int i = 1; i <= 5; i++) EXPECT_EQ(TextAt(editor, 14 + 5 * i, 4, 16), captions[i - 1]);
+  EXPECT_EQ(TextAt(editor, 19, 2, 2), "->");
+  EXPECT_EQ(TextAt(editor, 55, 35, 11), "Version 1.0");
   EXPECT_EQ(VariantPath, DefaultVariantPath);
   EXPECT_EQ(pc::machine.mouse.visibility, 0);  // shown while the loop polls
 }
@@ -70,9 +59,9 @@ TEST_F(EditorMainTest, WithoutPicturesShowsTheErrorTextAndEndsWithOne) {
   EXPECT_EQ(RunProgram(script), 1);
   std::vector<std::string> text = Lines("error.txt");
   ASSERT_EQ(text.size(), 30u);
-  EXPECT_EQ(Cells(text, 1, 1, 15), "**** ERROR ****");
-  EXPECT_EQ(Cells(text, 3, 1, 29), "CAN NOT LOAD FILE TONNAGER.GF");
-  EXPECT_EQ(Cells(text, 5, 1, 22), "Press any key to exit.");
+  EXPECT_EQ(TextAt(text, 1, 1, 15), "**** ERROR ****");
+  EXPECT_EQ(TextAt(text, 3, 1, 29), "CAN NOT LOAD FILE TONNAGER.GF");
+  EXPECT_EQ(TextAt(text, 5, 1, 22), "Press any key to exit.");
 }
 
 TEST_F(EditorMainTest, OneEditFromTheKeyToTheDisk) {
@@ -90,8 +79,8 @@ TEST_F(EditorMainTest, OneEditFromTheKeyToTheDisk) {
       "key o\n";
   EXPECT_EQ(RunProgram(script), 0);
   std::vector<std::string> loaded = Lines("loaded.txt");
-  EXPECT_EQ(Cells(loaded, 9, 22, 11), "TIMBER WOLF");
-  EXPECT_EQ(Cells(loaded, 14, 21, 3), " 4 ");
+  EXPECT_EQ(TextAt(loaded, 9, 22, 11), "TIMBER WOLF");
+  EXPECT_EQ(TextAt(loaded, 14, 21, 3), " 4 ");
   std::vector<std::string> saved = Lines("saved.txt");
   bool notice = false;
   for (const std::string& line : saved) notice = notice || line.find("File Successfully Saved!") != std::string::npos;
@@ -113,7 +102,7 @@ TEST_F(EditorMainTest, QuitThenYesEndsWithTheClosingPage) {
   ASSERT_EQ(closing.size(), 30u);
   EXPECT_EQ(closing[0].substr(0, 1), " ");
   EXPECT_NE(closing[0].find("\u2588\u2588\u2588\u2588\u2588"), std::string::npos);
-  EXPECT_EQ(Cells(closing, 30, 1, 50), "PRESS [SPACE] TO OR THE LEFT MOUSE BUTTON TO EXIT.");
+  EXPECT_EQ(TextAt(closing, 30, 1, 50), "PRESS [SPACE] TO OR THE LEFT MOUSE BUTTON TO EXIT.");
 }
 
 struct IniCase {

@@ -75,7 +75,7 @@ void ExpectWindow(const Snapshot& shown, const std::vector<WindowLine>& lines) {
   for (const std::vector<WindowLine>* part : {&Banner, &lines}) {
     for (const WindowLine& line : *part) {
       std::string expected = line.text + std::string(30 - line.columnOffset - line.text.size(), ' ');
-      EXPECT_EQ(Cells(shown.text, IR + line.rowOffset, IC + line.columnOffset, expected.size()), expected)
+      EXPECT_EQ(TextAt(shown.text, IR + line.rowOffset, IC + line.columnOffset, expected.size()), expected)
           << "row IR+" << line.rowOffset;
     }
   }
@@ -86,7 +86,7 @@ class ImageLoad : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     SetTextRows(80, 30);  // as at start-up
-    built = BuiltGraphicsFile();
+    built = ReadFileBytes(BuiltSpriteFile());
     ASSERT_EQ(built.size(), 6447u) << "the build writes TONNAGER.GF";
   }
   // LoadImageFile as start-up calls it; one key answers each dialog.

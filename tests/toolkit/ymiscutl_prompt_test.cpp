@@ -35,7 +35,7 @@ std::string CaseName(const testing::TestParamInfo<PromptCase>& info) { return in
 
 // A click in the middle of a text cell.
 Input ClickCell(int column, int row, int button = 0) {
-  return Click(CellCentreX(column), CellCentreY(row), button);
+  return Click(CellX(column), CellY(row), button);
 }
 
 // ---- AskYesNo at column 30, row 40 --------------------------------------
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"ClickBetweenButtons", {ClickCell(37, 40)}, Waiting},
         PromptCase{"ClickYesLeftMargin", {ClickCell(30, 40)}, Waiting},
         PromptCase{"ClickYesRightMargin", {ClickCell(36, 40)}, Waiting},
-        PromptCase{"ClickBelowBand", {Click(CellCentreX(33), 8 * 39 + 15, 0)}, Waiting},
+        PromptCase{"ClickBelowBand", {Click(CellX(33), 8 * 39 + 15, 0)}, Waiting},
         PromptCase{"RightButtonOnYes", {ClickCell(33, 40, 1)}, Waiting},
         PromptCase{"MiddleButtonOnYes", {ClickCell(33, 40, 2)}, Waiting},
         PromptCase{"KeyLookedAtBeforeClick", {ClickCell(43, 40), Key("y")}, 1},
@@ -89,7 +89,7 @@ TEST_F(ToolkitTest, AskYesNoDrawsTwoSetsAndTheWordOr) {
   EXPECT_EQ(ButtonRegistry.BarTable[7][81], 30);
   EXPECT_EQ(ButtonRegistry.BarTable[8][81], 41);
   EXPECT_EQ(TextAt(41, 38, 2), "OR");
-  EXPECT_EQ(HitTestButtonBar(7, int16_t(CellCentreX(33)), int16_t(CellCentreY(40))), 1)
+  EXPECT_EQ(HitTestButtonBar(7, int16_t(CellX(33)), int16_t(CellY(40))), 1)
       << "buttons stay registered after the answer";
 }
 
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"ClickNo", {ClickCell(31, 31)}, 0},
         PromptCase{"ClickAbort", {ClickCell(40, 30)}, 2},
         PromptCase{"ClickBetweenNoAndAbort", {ClickCell(33, 30)}, Waiting},
-        PromptCase{"ClickAboveBand", {Click(CellCentreX(22), 8 * 29 - 1, 0)}, Waiting},
+        PromptCase{"ClickAboveBand", {Click(CellX(22), 8 * 29 - 1, 0)}, Waiting},
         PromptCase{"RightButtonOnAbort", {ClickCell(36, 30, 1)}, Waiting},
         PromptCase{"KeyBeforeClick", {ClickCell(36, 30), Key("y")}, 1}),
     CaseName);

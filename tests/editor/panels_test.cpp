@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "editor/tonnager.h"
+#include "editor_support.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "support/names.h"
+#include "support/pictures.h"
 #include "toolkit/common.h"
 #include "toolkit/ygwin60v.h"
-#include "toolkit_support.h"
 
-using namespace toolkit_test;
+using namespace editor_test;
+using support::ColourModeName;
+using support::CountChangedOutside;
+using support::FillPattern;
 
 namespace {
 
@@ -74,7 +79,7 @@ void PrintTo(const PanelCase& c, std::ostream* os) {
   *os << (c.kind == Kind::Editor ? "editor" : "notice") << " panel, ColourMode " << c.colours.mode;
 }
 
-class PanelFrameTest : public ToolkitTest, public ::testing::WithParamInterface<PanelCase> {};
+class PanelFrameTest : public EditorTest, public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(PanelFrameTest, RingsAndCurrentWindow) {
   const PanelCase& c = GetParam();
@@ -130,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
       return (info.param.kind == Kind::Editor ? "Editor" : "Notice") + ColourModeName(info.param.colours.mode);
     });
 
-TEST_F(ToolkitTest, WholeScreenNoticePanelClearsEverythingFirst) {
+TEST_F(EditorTest, WholeScreenNoticePanelClearsEverythingFirst) {
   ColourMode = 1;
   FillPattern();
   DrawNoticePanel(1, 1, 80, 60);
@@ -148,7 +153,7 @@ TEST_F(ToolkitTest, WholeScreenNoticePanelClearsEverythingFirst) {
 
 // The editor's value panels are three cells high: one text row inside the
 // inner ring, which lies at Y0+4 and Y0+17.
-TEST_F(ToolkitTest, ThreeRowEditorPanelKeepsItsTextRowInsideTheInnerRing) {
+TEST_F(EditorTest, ThreeRowEditorPanelKeepsItsTextRowInsideTheInnerRing) {
   ColourMode = 1;
   DrawEditorPanel(16, 23, 10, 3);
   const int y0 = 8 * 22, xMid = 8 * 15 + 40;

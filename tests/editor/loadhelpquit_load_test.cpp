@@ -7,12 +7,19 @@
 #include <vector>
 
 #include "editor/tonnager.h"
-#include "picker_session.h"
 #include "platform/machine.h"
+#include "support/files.h"
+#include "support/scratch.h"
+#include "support/scripted.h"
+#include "support/textgrid.h"
+#include "support/variants.h"
 
-using namespace picker_session;
+using namespace support;
 
 namespace {
+
+const VariantRecordFields Nova{.MaxWeight = 100, .Speed = 7, .JumpCapacity = 3, .HeatSinks = 20,
+                               .HeadArmor = 11, .MechTypeName = "NOVA", .VariantNumber = 2};
 
 class LoadCommandTest : public ::testing::Test {
  protected:
@@ -21,19 +28,13 @@ class LoadCommandTest : public ::testing::Test {
   std::filesystem::path Variants() const { return drive.path() / "MECH2" / "MEK"; }
 
   void SetUp() override {
-    WriteFile(Variants() / "AAA00.MEK", VariantBytes(20, 2, 1, 3, 4));
-    WriteFile(Variants() / "TBR03.MEK", VariantBytes(75, 5, 0, 15, 9));
+    WriteFileBytes(Variants() / "AAA00.MEK", VariantBytes(20, 2, 1, 3, 4));
+    WriteFileBytes(Variants() / "TBR03.MEK", VariantBytes(75, 5, 0, 15, 9));
   }
 
   // What a user had before this Load: a Nova, variant 2, from NVA01.MEK.
   static void HaveANovaLoaded() {
-    VariantRecord.MaxWeight = 100;
-    VariantRecord.Speed = 7;
-    VariantRecord.JumpCapacity = 3;
-    VariantRecord.HeatSinks = 20;
-    VariantRecord.HeadArmor = 11;
-    VariantRecord.MechTypeName = "NOVA";
-    VariantRecord.VariantNumber = 2;
+    VariantRecord = Nova;
     VariantFileName = "NVA01.MEK";
     VariantFilePath = "C:\\MECH2\\MEK\\NVA01.MEK";
   }
@@ -42,13 +43,7 @@ class LoadCommandTest : public ::testing::Test {
 };
 
 void ExpectNovaKept() {
-  EXPECT_EQ(VariantRecord.MaxWeight, 100);
-  EXPECT_EQ(VariantRecord.Speed, 7);
-  EXPECT_EQ(VariantRecord.JumpCapacity, 3);
-  EXPECT_EQ(VariantRecord.HeatSinks, 20);
-  EXPECT_EQ(VariantRecord.HeadArmor, 11);
-  EXPECT_EQ(VariantRecord.MechTypeName, "NOVA");
-  EXPECT_EQ(VariantRecord.VariantNumber, 2);
+  EXPECT_EQ(VariantRecord, Nova);
   EXPECT_EQ(VariantFilePath, "C:\\MECH2\\MEK\\NVA01.MEK");
 }
 
@@ -56,7 +51,7 @@ TEST_F(LoadCommandTest, YesReadsThePickedFileAndRedrawsTheEditor) {
   const std::string question = Seen("question.txt");
   bool finished = false;
   std::vector<std::string> editor;
-  RunScripted(drive.path(), "key Y\nkey Right\nkey Enter\ntext " + question + "\nkey Y\n", [&] {
+  RunAfterStartUp(drive.path(), "key Y\nkey Right\nkey Enter\ntext " + question + "\nkey Y\n", [&] {
     DrawEditorScreen();
     LoadCommand();
     editor = CurrentTextView();
@@ -69,13 +64,9 @@ TEST_F(LoadCommandTest, YesReadsThePickedFileAndRedrawsTheEditor) {
   EXPECT_EQ(TextAt(window, 27, 31, 11), " Load File:");
   EXPECT_EQ(TextAt(window, 29, 31, 14), " -> TBR03.MEK ");
 
-  EXPECT_EQ(VariantRecord.MaxWeight, 75);
-  EXPECT_EQ(VariantRecord.Speed, 5);
-  EXPECT_EQ(VariantRecord.JumpCapacity, 0);
-  EXPECT_EQ(VariantRecord.HeatSinks, 15);
-  EXPECT_EQ(VariantRecord.HeadArmor, 9);
-  EXPECT_EQ(VariantRecord.MechTypeName, "TIMBER WOLF");
-  EXPECT_EQ(VariantRecord.VariantNumber, 4);
+  const VariantRecordFields timberWolf{.MaxWeight = 75, .Speed = 5, .JumpCapacity = 0, .HeatSinks = 15,
+                                       .HeadArmor = 9, .MechTypeName = "TIMBER WOLF", .VariantNumber = 4};
+  EXPECT_EQ(VariantRecord, timberWolf);
   EXPECT_EQ(VariantFilePath, "C:\\MECH2\\MEK\\TBR03.MEK");
   ASSERT_EQ(editor.size(), 60u);
   EXPECT_EQ(TextAt(editor, 9, 22, 11), "TIMBER WOLF");
@@ -85,7 +76,7 @@ TEST_F(LoadCommandTest, YesReadsThePickedFileAndRedrawsTheEditor) {
 TEST_F(LoadCommandTest, NoOpensThePickerAgainOnTheSameFolder) {
   const std::string listing = Seen("listing.txt");
   bool finished = false;
-  RunScripted(drive.path(),
+  RunAfterStartUp(drive.path(),
               "key Y\nkey Enter\nkey N\ntext " + listing + "\nkey Right\nkey Enter\nkey Y\n", [&] {
                 DrawEditorScreen();
                 LoadCommand();
@@ -112,10 +103,10 @@ class LoadNothingTest : public LoadCommandTest,
 // Abort in the question and an aborted pick both redraw the editor with the
 // values it had; the disk is never touched.
 TEST_P(LoadNothingTest, KeepsTheOldValuesAndRedraws) {
-  const std::string before = ReadFile(Variants() / "TBR03.MEK");
+  const std::string before = ReadFileBytes(Variants() / "TBR03.MEK");
   bool finished = false;
   std::vector<std::string> editor;
-  RunScripted(drive.path(), GetParam().script, [&] {
+  RunAfterStartUp(drive.path(), GetParam().script, [&] {
     HaveANovaLoaded();
     DrawEditorScreen();
     LoadCommand();
@@ -127,7 +118,7 @@ TEST_P(LoadNothingTest, KeepsTheOldValuesAndRedraws) {
   ASSERT_EQ(editor.size(), 60u);
   EXPECT_EQ(TextAt(editor, 9, 22, 4), "NOVA");
   EXPECT_EQ(TextAt(editor, 19, 21, 5), " 100 ");
-  EXPECT_EQ(ReadFile(Variants() / "TBR03.MEK"), before);
+  EXPECT_EQ(ReadFileBytes(Variants() / "TBR03.MEK"), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoadCommandTest, AbortInThePathDialogLeavesTheScreenAsItWas) {
   bool finished = false;
-  PixelPicture before, after;
-  RunScripted(drive.path(), "key A\n", [&] {
+  Screen before, after;
+  RunAfterStartUp(drive.path(), "key A\n", [&] {
     HaveANovaLoaded();
     DrawEditorScreen();
-    before = ScreenPixels();
+    before = SnapshotScreen();
     LoadCommand();
-    after = ScreenPixels();
+    after = SnapshotScreen();
     finished = true;
   });
   ASSERT_TRUE(finished);
@@ -154,10 +145,10 @@ TEST_F(LoadCommandTest, AbortInThePathDialogLeavesTheScreenAsItWas) {
 }
 
 TEST_F(LoadCommandTest, ANewDirectoryStaysForTheNextLoadEvenAfterAbort) {
-  WriteFile(drive.path() / "OTHER" / "ZZZ07.MEK", VariantBytes(45, 7, 2, 10, 9));
+  WriteFileBytes(drive.path() / "OTHER" / "ZZZ07.MEK", VariantBytes(45, 7, 2, 10, 9));
   bool finished = false;
   std::string pathAfterAbort;
-  RunScripted(drive.path(),
+  RunAfterStartUp(drive.path(),
               "key N\ntype c:\\other\nkey Enter\nkey A\n"
               "key Y\nkey Enter\nkey Y\n",
               [&] {

@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "editor/tonnager.h"
-#include "picker_session.h"
 #include "platform/machine.h"
+#include "support/files.h"
+#include "support/scratch.h"
+#include "support/scripted.h"
+#include "support/textgrid.h"
+#include "support/variants.h"
 
-using namespace picker_session;
+using namespace support;
 
 namespace {
 
@@ -50,12 +54,12 @@ TEST_P(HelpMenuTest, ShowsThePageAndLeavesTheEditorScreenAsItWas) {
   for (int i = 0; i < c.okPresses; ++i) script += "key O\n";
 
   bool finished = false;
-  PixelPicture before, after;
-  RunScripted(drive.path(), script, [&] {
+  Screen before, after;
+  RunAfterStartUp(drive.path(), script, [&] {
     DrawEditorScreen();
-    before = ScreenPixels();
+    before = SnapshotScreen();
     HelpCommand();
-    after = ScreenPixels();
+    after = SnapshotScreen();
     finished = true;
     ExpectPointerConfinedToTheEditor();
   });
@@ -89,19 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HelpMenu, FreesThePointerWhileOpen) {
   ScratchFolder drive;
-  std::string printed;
-  RunScripted(drive.path(), "move 639 479\npointer\nkey E\n", [&] {
+  ScriptOutput printed;
+  RunAfterStartUp(drive.path(), "move 639 479\npointer\nkey E\n", [&] {
     DrawEditorScreen();
     HelpCommand();
   }, &printed);
-  EXPECT_EQ(printed, "pointer 639 479 shown\n");
+  EXPECT_EQ(printed.out, "pointer 639 479 shown\n");
 }
 
 TEST(HelpMenu, AKeyLetterWinsOverAClickInTheSamePass) {
   ScratchFolder drive;
   const std::string seen = (drive.path() / "page.txt").string();
   bool finished = false;
-  RunScripted(drive.path(), "text " + seen + "\nkey O\n", [&] {
+  RunAfterStartUp(drive.path(), "text " + seen + "\nkey O\n", [&] {
     DrawEditorScreen();
     pc::MoveMouse(300, 180);  // Getting Started
     pc::PressMouseButton(0);
@@ -118,7 +122,7 @@ TEST(HelpMenu, AKeyLetterWinsOverAClickInTheSamePass) {
 TEST(HelpMenu, IgnoresOtherKeysAndClicksBesideTheButtons) {
   ScratchFolder drive;
   bool finished = false;
-  RunScripted(drive.path(),
+  RunAfterStartUp(drive.path(),
               "key Esc\nkey Down\nkey Enter\nkey x\nkey O\n"
               "click 300 170\nclick 231 180\nclick 401 180\nclick 100 100\nclick 300 180 right\n"
               "key E\n",
@@ -133,13 +137,13 @@ TEST(HelpMenu, IgnoresOtherKeysAndClicksBesideTheButtons) {
 TEST(QuitCommand, NoLeavesTheEditorAsItWas) {
   ScratchFolder drive;
   bool finished = false;
-  PixelPicture before, after;
-  RunScripted(drive.path(), "key N\n", [&] {
+  Screen before, after;
+  RunAfterStartUp(drive.path(), "key N\n", [&] {
     VariantRecord.MaxWeight = 120;
     DrawEditorScreen();
-    before = ScreenPixels();
+    before = SnapshotScreen();
     QuitCommand();
-    after = ScreenPixels();
+    after = SnapshotScreen();
     finished = true;
     ExpectPointerConfinedToTheEditor();
   });

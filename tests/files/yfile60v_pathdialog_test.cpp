@@ -35,16 +35,16 @@ class PathDialog : public FilesTest {
     return answer;
   }
   static std::string Line(const Snapshot& s, int rowOffset, size_t length = 40) {
-    return Cells(s.text, R + rowOffset, C, length);
+    return TextAt(s.text, R + rowOffset, C, length);
   }
   std::vector<Snapshot> seen;
 };
 
 void ExpectHeading(const Snapshot& page) {
   const std::string dashes(40, '-');
-  EXPECT_EQ(Cells(page.text, R, C, 40), dashes);
-  EXPECT_EQ(Cells(page.text, R + 1, C, 40), "|              FILE  PATH              |");
-  EXPECT_EQ(Cells(page.text, R + 2, C, 40), dashes);
+  EXPECT_EQ(TextAt(page.text, R, C, 40), dashes);
+  EXPECT_EQ(TextAt(page.text, R + 1, C, 40), "|              FILE  PATH              |");
+  EXPECT_EQ(TextAt(page.text, R + 2, C, 40), dashes);
 }
 
 struct AnswerCase {

@@ -1,15 +1,15 @@
 // TONNAGER.GF as the build writes it, and the tool that writes it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "files_support.h"
+#include "support/files.h"
+#include "support/pictures.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
-using namespace files_test;
+using namespace support;
 
 namespace {
 
@@ -18,7 +18,7 @@ int Word(const std::string& file, size_t offset) {
 }
 
 TEST(GraphicsFile, HeaderAndTenSlotsOfItsPictures) {
-  const std::string file = BuiltGraphicsFile();
+  const std::string file = ReadFileBytes(BuiltSpriteFile());
   ASSERT_EQ(file.size(), 6447u);
   EXPECT_EQ(static_cast<uint8_t>(file[0]), 0xFD);
   EXPECT_EQ(Word(file, 5), 6440);
@@ -40,28 +40,25 @@ TEST(GraphicsFile, HeaderAndTenSlotsOfItsPictures) {
   }
 }
 
-class GfBuildTool : public FilesTest {
+class GfBuildTool : public ::testing::Test {
  protected:
-  // Runs the tool on source; its exit status, its messages in errors.
+  // Runs the tool on the source file; its exit status, its messages in errors.
+  int RunOn(const std::filesystem::path& source) {
+    const support::ProgramRun run =
+        support::RunProgram(support::BuildFolder() / "tools" / "gfbuild" / "gfbuild",
+                            {source.string(), Output().string()}, root.path(), 60, root / "out.txt",
+                            root / "errors.txt");
+    errors = run.err;
+    return run.exited ? run.status : -1;
+  }
   int Run(const std::string& source) {
-    Write("pictures.txt", source);
-    const std::string tool = std::string(TONNAGER_BUILD_DIR) + "/tools/gfbuild/gfbuild";
-    const std::string command = "'" + tool + "' '" + (root / "pictures.txt").string() + "' '" + Output().string() +
-                                "' 2>'" + (root / "errors.txt").string() + "'";
-    int status = std::system(command.c_str());
-    std::ifstream in(root / "errors.txt");
-    std::ostringstream text;
-    text << in.rdbuf();
-    errors = text.str();
-    return status;
+    support::WriteFileBytes(root / "pictures.txt", source);
+    return RunOn(root / "pictures.txt");
   }
   std::filesystem::path Output() const { return root / "OUT.GF"; }
-  std::string OutputBytes() const {
-    std::ifstream in(Output(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::string OutputBytes() const { return support::ReadFileBytes(Output()); }
+
+  support::ScratchFolder root;
   std::string errors;
 };
 
@@ -120,7 +117,7 @@ struct BadSource {
 class GfBuildRefuses : public GfBuildTool, public ::testing::WithParamInterface<BadSource> {};
 
 TEST_P(GfBuildRefuses, SaysWhyAndLeavesTheOldFile) {
-  Write("OUT.GF", "old");
+  support::WriteFileBytes(Output(), "old");
   EXPECT_NE(Run(GetParam().source), 0);
   EXPECT_NE(errors.find(GetParam().says), std::string::npos) << errors;
   EXPECT_EQ(OutputBytes(), "old");
@@ -149,9 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST_F(GfBuildTool, AMissingSourceIsReportedAndNothingIsWritten) {
-  const std::string tool = std::string(TONNAGER_BUILD_DIR) + "/tools/gfbuild/gfbuild";
-  const std::string command = "'" + tool + "' '" + (root / "none.txt").string() + "' '" + Output().string() + "' 2>/dev/null";
-  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_NE(RunOn(root / "none.txt"), 0);
   EXPECT_FALSE(std::filesystem::exists(Output()));
 }
 

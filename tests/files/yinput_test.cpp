@@ -33,7 +33,7 @@ class PathField : public FilesTest {
     EXPECT_TRUE(RunWithKeys(keys, [&] { result = EditPathField(FieldColumn, FieldRow, FieldLength); }, seen));
     return result;
   }
-  std::string Field(const std::vector<std::string>& text) { return Cells(text, FieldRow, FieldColumn, FieldLength); }
+  std::string Field(const std::vector<std::string>& text) { return TextAt(text, FieldRow, FieldColumn, FieldLength); }
 };
 
 struct FieldCase {
@@ -74,21 +74,21 @@ TEST_F(PathField, StartsBlankOverWhateverWasThere) {
   std::vector<Snapshot> seen;
   Edit({"a", Enter}, &seen);
   EXPECT_EQ(Field(seen[0].text), std::string(28, ' '));
-  EXPECT_EQ(Cells(seen[0].text, FieldRow, FieldColumn - 1, 1), "#");
-  EXPECT_EQ(Cells(seen[0].text, FieldRow, FieldColumn + FieldLength, 1), "#");
+  EXPECT_EQ(TextAt(seen[0].text, FieldRow, FieldColumn - 1, 1), "#");
+  EXPECT_EQ(TextAt(seen[0].text, FieldRow, FieldColumn + FieldLength, 1), "#");
 }
 
 TEST_F(PathField, EchoesWhatWasTypedAsTyped) {
   Edit(Join(Keys("c:\\mech2.mek"), {Enter}));
-  EXPECT_EQ(Cells(FieldRow, FieldColumn, 12), "c:\\mech2mek ");
+  EXPECT_EQ(TextAt(FieldRow, FieldColumn, 12), "c:\\mech2mek ");
 }
 
 TEST_F(PathField, BackspaceBlanksTheCellAndTheNextCharacterGoesThere) {
   std::vector<Snapshot> seen;
   EXPECT_EQ(Edit({"c", ":", Backspace, "d", Enter}, &seen), "CD\\");
   // seen[3] is the screen just before "d" is given.
-  EXPECT_EQ(Cells(seen[3].text, FieldRow, FieldColumn, 3), "c  ");
-  EXPECT_EQ(Cells(FieldRow, FieldColumn, 3), "cd ");
+  EXPECT_EQ(TextAt(seen[3].text, FieldRow, FieldColumn, 3), "c  ");
+  EXPECT_EQ(TextAt(FieldRow, FieldColumn, 3), "cd ");
 }
 
 TEST_F(PathField, TheTwentyNinthCharacterBlanksTheField) {

@@ -9,11 +9,15 @@
 #include "help/tonnhelp.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "tests/editor/picker_session.h"
+#include "support/files.h"
+#include "support/scratch.h"
+#include "support/scripted.h"
+#include "support/textgrid.h"
+#include "support/variants.h"
 #include "toolkit/vga60fix.h"
 #include "toolkit/ymiscutl.h"
 
-using namespace picker_session;
+using namespace support;
 
 namespace {
 
@@ -53,12 +57,12 @@ TEST_P(HelpPageTest, ShowsItsTextAboveOkAndPutsTheScreenBack) {
   const PageCase& c = GetParam();
   const std::string seen = (drive.path() / "page.txt").string();
   bool finished = false;
-  PixelPicture before, after;
-  RunScripted(drive.path(), "text " + seen + "\nkey O\n", [&] {
+  Screen before, after;
+  RunAfterStartUp(drive.path(), "text " + seen + "\nkey O\n", [&] {
     DrawBackground();
-    before = ScreenPixels();
+    before = SnapshotScreen();
     c.show();
-    after = ScreenPixels();
+    after = SnapshotScreen();
     finished = true;
   });
   ASSERT_TRUE(finished);
@@ -103,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<std::string> PageSeenAfter(const std::string& keys, void (*show)()) {
   ScratchFolder drive;
   const std::string seen = (drive.path() / "page.txt").string();
-  RunScripted(drive.path(), keys + "text " + seen + "\nkey O\nkey O\n", [&] {
+  RunAfterStartUp(drive.path(), keys + "text " + seen + "\nkey O\nkey O\n", [&] {
     DrawBackground();
     show();
   });
@@ -134,7 +138,7 @@ TEST(HelpPageText, KeyboardPageSecondScreenShowsTheArrowInItsGap) {
 // The script ends on the second screen, which then stays on the screen.
 TEST(HelpPageText, TheArrowIsDrawnInTheEditorsArrowColour) {
   ScratchFolder drive;
-  RunScripted(drive.path(), "key O\n", [&] {
+  RunAfterStartUp(drive.path(), "key O\n", [&] {
     DrawBackground();
     ShowHelpKeyboard();
   });

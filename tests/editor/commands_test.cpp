@@ -5,6 +5,7 @@
 #include "editor/tonnager.h"
 #include "editor_support.h"
 #include "platform/screen.h"
+#include "support/variants.h"
 #include "toolkit/ymousesg.h"
 
 namespace editor_test {
@@ -182,8 +183,7 @@ TEST_F(CommandTest, RefusedStepAndUnknownCodesChangeNothing) {
   const VariantRecordFields record = VariantRecord;
   for (int16_t code : {14, 15, 0, -1, 26, 100, -32768}) ExecuteCommand(code);
   EXPECT_EQ(SnapshotScreen(), before);
-  EXPECT_EQ(VariantRecord.JumpCapacity, record.JumpCapacity);
-  EXPECT_EQ(VariantRecord.MaxWeight, record.MaxWeight);
+  EXPECT_EQ(VariantRecord, record);
   EXPECT_EQ(PolygonColourScheme, 0);
 }
 

@@ -68,12 +68,12 @@ TEST_F(AboutClosingTest, OnlyInputAfterThePromptDismissesTheAboutScreen) {
     ShowAboutScreen();
     returned = true;
   };
-  std::string err;
-  EXPECT_EQ(RunScripted(root, "", aboutWithInputAhead, err), 0) << err;
+  ScriptOutput output;
+  EXPECT_EQ(RunScripted(root, "", aboutWithInputAhead, &output), 0) << output.err;
   EXPECT_FALSE(returned);
-  EXPECT_EQ(RunScripted(root, "key Space\n", aboutWithInputAhead, err), 0) << err;
+  EXPECT_EQ(RunScripted(root, "key Space\n", aboutWithInputAhead, &output), 0) << output.err;
   EXPECT_TRUE(returned);
-  EXPECT_EQ(RunScripted(root, "click 10 10\n", aboutWithInputAhead, err), 0) << err;
+  EXPECT_EQ(RunScripted(root, "click 10 10\n", aboutWithInputAhead, &output), 0) << output.err;
   EXPECT_TRUE(returned);
 }
 
