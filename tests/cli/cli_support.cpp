@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/scratch.h"
 
 namespace cli_test {
 
@@ -48,10 +49,9 @@ Result CliTest::Run(const std::vector<std::string>& args) {
 }
 
 Result CliTest::RunProgram(const std::vector<std::string>& args) {
-  const support::ProgramRun run = support::RunProgram(support::BuiltProgram(), args, folder, 60,
-                                                      folder / "cli-out", folder / "cli-err");
-  fs::remove(folder / "cli-out");
-  fs::remove(folder / "cli-err");
+  const support::ScratchFolder streams;
+  const support::ProgramRun run = support::RunProgram(support::BuiltProgram(), args, streams.path(), 60,
+                                                      streams / "out", streams / "err");
   Result result;
   result.status = run.exited ? run.status : -1;
   result.out = run.out;

@@ -69,7 +69,7 @@ TEST_F(ProgramTest, DriveFoldersStartingWithTildeAreInTheHomeFolder) {
 }
 
 TEST_F(ProgramTest, BadCommandLinesGiveStatus2AndSayWhy) {
-  WriteFile(folder / "plain", "");
+  support::WriteFileBytes(folder / "plain", "");
   const struct {
     std::vector<std::string> args;
     const char* message;

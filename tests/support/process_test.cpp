@@ -45,8 +45,7 @@ TEST(ProcessRunner, RunsInTheFolderWithTheGivenStreams) {
   EXPECT_EQ(quiet.out, "") << "standard input is empty unless a file is given";
   const support::ProgramRun withHome = support::RunProgram("/bin/sh", {"-c", "echo $HOME"}, folder.path(), 20,
                                                            folder / "out", folder / "err", "/dev/null", {"HOME=/x y"});
-  EXPECT_EQ(withHome.out, "/x y
-");
+  EXPECT_EQ(withHome.out, "/x y\n");
 }
 
 }  // namespace
