@@ -8,6 +8,7 @@ set(PLATFORM_MACHINE_SOURCES
   dos.cpp
   dos_names.cpp
   dos_search.cpp
+  dos_signals.cpp
   host.cpp
   interrupts.cpp
   keyboard.cpp

@@ -6,9 +6,7 @@
 // notice, keep the values on the screen, and leave the disk exactly as the
 // fault left it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +19,7 @@
 #include "editor_support.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "support/process.h"
 
 namespace {
 
@@ -137,10 +136,12 @@ class FaultSaveTest : public editor_test::EditorTest {
   void RunSecondCopy() const {
     std::ofstream(root / "second.txt") << "key Space\nkey L\nkey Y\nkey Enter\nkey Y\nkey Right\nkey S\nkey O\n"
                                           "key Q\nkey Y\nkey Space\n";
-    std::string command = "cd '" + root.string() + "' && '" TONNAGER_BINARY "' --headless --script second.txt --drive 'C=" +
-                          (root / "c").string() + "' >/dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
+    const support::ProgramRun run = support::RunProgram(
+        support::BuiltProgram(), {"--headless", "--script", "second.txt", "--drive", "C=" + (root / "c").string()},
+        root, 60, root / "second.out", root / "second.err");
+    ASSERT_TRUE(run.exited && run.status == 0) << run.err;
+    fs::remove(root / "second.out");
+    fs::remove(root / "second.err");
     fs::remove(root / "second.txt");
   }
 
