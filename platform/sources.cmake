@@ -15,6 +15,7 @@ set(PLATFORM_MACHINE_SOURCES
   machine.cpp
   mouse.cpp
   observe.cpp
+  programfiles.cpp
   random.cpp
   text.cpp
   video.cpp

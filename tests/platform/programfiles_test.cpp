@@ -2,8 +2,8 @@
 // folder that the current folder lacks is found, opened and listed from the
 // first program-file folder that holds it, as FindFirstFile and the start-up
 // reads ask for it.
+#include "dos_fixture.h"
 #include "files/yfile60v.h"
-#include "tests/platform/dos_fixture.h"
 
 namespace {
 
