@@ -121,6 +121,14 @@ if [ -z "$window_note" ]; then
     "$(with_unit "$(tr ' ' '\n' <<<"$first_frame" | median)" ms)" "$first_frame"
   row "Window: processor time waiting, animating, 10 s" \
     "$(with_unit "$(tr ' ' '\n' <<<"$idle" | median)" '% of a core')" "$idle"
+  smooth="$(window_values 'smooth scaling over the screen, animating' '%' | tr '\n' ' ')"
+  row "Window: the same, smooth scaling over the screen" \
+    "$(with_unit "$(tr ' ' '\n' <<<"$smooth" | median)" '% of a core')" "$smooth"
+  dosbox="$(window_values 'DOSBox polling INT 16h in mode 12h' '%' | tr '\n' ' ')"
+  if [ -n "${dosbox// /}" ]; then
+    row "DOSBox polling the keyboard, side by side" \
+      "$(with_unit "$(tr ' ' '\n' <<<"$dosbox" | median)" '% of a core')" "$dosbox"
+  fi
   row "Window: key to screen" "$(with_unit "$latency_median" ms)" \
     "worst $(with_unit "$latency_worst" ms) over all runs"
   row "Window: peak memory (max RSS), waiting" \

@@ -1,6 +1,9 @@
 #!/bin/bash
 # Figures of the window build under Xvfb: processor time while the program
-# waits, start to first presented frame, and key-to-screen latency.
+# waits (crisp and smooth scaling), start to first presented frame,
+# key-to-screen latency, and, side by side in the same Xvfb, the processor
+# time of DOSBox busy-polling the keyboard in the same 640x480 16-colour mode
+# (when Debian's dosbox is installed).
 #
 #   bench/window/run.sh BUILD_DIR/tonnager [SECONDS]
 #
@@ -20,8 +23,10 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tonnager-bench.XXXXXX")
 xvfb_pid=
 app_pid=
+dosbox_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -59,9 +64,11 @@ idle_share() {
     'BEGIN { printf "%.2f%% (scheduler: %.2f%%)", 100 * t / hz / s, 100 * ns / 1e9 / s }'
 }
 
-start_app() {  # folder
-  mkdir -p "$1"
-  (cd "$1" && exec "$binary" --stats 2>stats.txt) &
+start_app() {  # folder [options...]
+  local folder=$1
+  shift
+  mkdir -p "$folder"
+  (cd "$folder" && exec "$binary" --stats "$@" 2>stats.txt) &
   app_pid=$!
   window=$(timeout 20 xdotool search --sync --name '^Tonnager$' | head -n 1)
   [ -n "$window" ] || { echo "run.sh: no window appeared" >&2; exit 1; }
@@ -79,7 +86,7 @@ end_app() {
 
 stat_line() { sed -n "s/^tonnager: $2: //p" "$1/stats.txt"; }
 
-echo "Tonnager window under Xvfb (scale 2, 1280x960), $(nproc) processors"
+echo "Tonnager window under Xvfb (1400x1100 screen, scale 2, 1280x960), $(nproc) processors"
 
 # The start-up error screen: one prompt waiting for a key.
 start_app "$work/error"
@@ -117,3 +124,45 @@ echo "  (Xvfb meanwhile, drawing what it is sent: $server_idle of one core)"
 echo "  start to first frame (about screen):  $(stat_line "$work/editor" 'start to first frame')"
 echo "  frames presented in the editor run:   $(stat_line "$work/editor" 'frames presented')"
 echo "  key to screen, $keys arrow keys:       $(stat_line "$work/editor" 'input to present')"
+
+# Smooth scaling over the whole screen, 1400x1050 at 2.19 times.
+mkdir -p "$work/smooth"
+cp "$graphics" "$work/smooth/"
+start_app "$work/smooth" --scaling smooth --fullscreen
+sleep 0.5
+xdotool key space
+sleep 1
+smooth_idle=$(idle_share "$app_pid")
+kill -TERM "$app_pid"
+end_app
+echo "  waiting in the editor, smooth scaling over the screen, animating: $smooth_idle of one core over ${seconds} s"
+
+# Side by side: the editor waiting (crisp) and DOSBox running a 17-byte
+# program that sets mode 12h and loops on INT 16h function 1 (is a key
+# waiting?), both measured over the same seconds.
+if ! command -v dosbox >/dev/null; then
+  echo "  (no dosbox: the side-by-side figures are skipped)"
+  exit 0
+fi
+mkdir -p "$work/dos" "$work/dosbox-home"
+printf '\xb8\x12\x00\xcd\x10\xb4\x01\xcd\x16\x74\xfa\xb4\x00\xcd\x16\xcd\x20' >"$work/dos/POLL.COM"
+HOME="$work/dosbox-home" SDL_AUDIODRIVER=dummy \
+  dosbox -c "mount c $work/dos" -c "c:" -c "POLL.COM" -c "exit" >/dev/null 2>&1 &
+dosbox_pid=$!
+mkdir -p "$work/side"
+cp "$graphics" "$work/side/"
+start_app "$work/side"
+sleep 0.5
+xdotool key space
+sleep 2
+idle_share "$dosbox_pid" >"$work/dosbox-share" &
+side_idle=$(idle_share "$app_pid")
+wait $!
+dosbox_idle=$(cat "$work/dosbox-share")
+kill "$dosbox_pid" 2>/dev/null
+kill -TERM "$app_pid"
+end_app
+echo "  side by side, Tonnager waiting in the editor (crisp): $side_idle of one core over ${seconds} s"
+echo "  side by side, DOSBox polling INT 16h in mode 12h:    $dosbox_idle of one core"
+awk -v t="${side_idle%%%*}" -v d="${dosbox_idle%%%*}" \
+  'BEGIN { if (t > 0) printf "  side by side, Tonnager / DOSBox: 1/%.0f\n", d / t; else print "  side by side, Tonnager / DOSBox: Tonnager used no measurable time" }'
