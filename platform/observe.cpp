@@ -255,9 +255,6 @@ std::vector<std::string> TextView() {
 }
 
 // ---- Files -----------------------------------------------------------------
-// Left out of a build without observation files (the browser's, which has
-// no PNG library and whose page shows the screen itself).
-#ifndef TONNAGER_NO_OBSERVATION_FILES
 
 std::string ErrnoText(int number) {
   std::string text = std::strerror(number);
@@ -274,6 +271,10 @@ const char* EntryKind(mode_t mode) {
   if (S_ISSOCK(mode)) return "it is a socket";
   return "it is not a regular file";
 }
+
+// Left out of a build without observation files (the browser's, which has
+// no PNG library and whose page shows the screen itself).
+#ifndef TONNAGER_NO_OBSERVATION_FILES
 
 namespace {
 
