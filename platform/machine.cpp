@@ -44,6 +44,14 @@ void Rect::Add(const Rect& r) {
   Add(r.x2, r.y2);
 }
 
+Rect ClippedToScreen(Rect r) {
+  r.x1 = std::max(r.x1, 0);
+  r.y1 = std::max(r.y1, 0);
+  r.x2 = std::min(r.x2, ScreenWidth - 1);
+  r.y2 = std::min(r.y2, ScreenHeight - 1);
+  return r;
+}
+
 void ResetMachine() {
   ResetVideoAdapter();
   machine.keyboard.clear();

@@ -27,6 +27,8 @@ struct Rect {
   void Add(int x, int y);
   void Add(const Rect& r);
 };
+// The part of r on the screen.
+Rect ClippedToScreen(Rect r);
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;

@@ -270,14 +270,6 @@ bool PointerNeedsRedraw() {
          (state.pointerArea.x1 != machine.mouse.x || state.pointerArea.y1 != machine.mouse.y);
 }
 
-Rect ClippedToScreen(Rect r) {
-  r.x1 = std::max(r.x1, 0);
-  r.y1 = std::max(r.y1, 0);
-  r.x2 = std::min(r.x2, ScreenWidth - 1);
-  r.y2 = std::min(r.y2, ScreenHeight - 1);
-  return r;
-}
-
 bool SameRect(const Rect& a, const Rect& b) {
   if (a.Empty() || b.Empty()) return a.Empty() == b.Empty();
   return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;

@@ -45,14 +45,6 @@ void UpdateColours() {
   }
 }
 
-Rect ClippedToScreen(Rect r) {
-  r.x1 = std::max(r.x1, 0);
-  r.y1 = std::max(r.y1, 0);
-  r.x2 = std::min(r.x2, ScreenWidth - 1);
-  r.y2 = std::min(r.y2, ScreenHeight - 1);
-  return r;
-}
-
 void PaintArea(const Rect& area) {
   for (int y = area.y1; y <= area.y2; ++y) {
     uint8_t* out = present.rgba.data() + (size_t(y) * ScreenWidth + area.x1) * 4;
