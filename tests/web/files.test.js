@@ -46,6 +46,22 @@ for (const [what, refuse, leftOver, otherReason] of Refusals) {
   });
 }
 
+test('TONNAGER.INI in the picked folder names the folder of the variants', async t => {
+  const ini = 'C:\\VARIANTS\\\r\n';
+  const steps = ['screen about', 'key Space', 'wait 1', 'key L', 'screen path', 'key Y', 'screen picker'];
+  const screens = support.headlessScreens(steps, folder => {
+    fs.writeFileSync(path.join(folder, 'TONNAGER.INI'), ini);
+    fs.renameSync(path.join(folder, 'MECH2', 'MEK'), path.join(folder, 'VARIANTS'));
+  });
+  const { page, problems, close } = await support.launch('ini');
+  t.after(close);
+  const variants = support.demoFiles().map(([name, bytes]) => [`VARIANTS/${name}`, bytes]);
+  await support.pickFolder(page, [['TONNAGER.INI', [...Buffer.from(ini)]], ...variants]);
+  await support.playOnPage(page, steps, screens, (name, expected) =>
+    support.screenCheck(page, name, expected, [support.AnimationPanel]));
+  assert.deepStrictEqual(problems, []);
+});
+
 test('without a folder: opened .MEK files form C:\\MECH2\\MEK\\ and a save is a download', async t => {
   const downloads = support.temporaryFolder('downloads');
   t.after(() => fs.rmSync(downloads, { recursive: true, force: true }));

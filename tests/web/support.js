@@ -25,20 +25,27 @@ function demoFiles() {
   return fs.readdirSync(DemoVariants).sort().map(name => [name, [...fs.readFileSync(path.join(DemoVariants, name))]]);
 }
 
-// The demo variants as MECH2/MEK in the page's origin-private file system,
-// whose root is then taken as the picked folder (drive C:).
-async function pickDemoFolder(page) {
-  await page.evaluate(async files => {
+// Files (relative path, bytes) into the page's origin-private file system,
+// whose root is then taken as the picked folder.
+async function pickFolder(page, files) {
+  await page.evaluate(async entries => {
     const root = await navigator.storage.getDirectory();
-    const mech2 = await root.getDirectoryHandle('MECH2', { create: true });
-    const mek = await mech2.getDirectoryHandle('MEK', { create: true });
-    for (const [name, bytes] of files) {
-      const writable = await (await mek.getFileHandle(name, { create: true })).createWritable();
+    for (const [relative, bytes] of entries) {
+      const parts = relative.split('/');
+      let folder = root;
+      for (const part of parts.slice(0, -1)) folder = await folder.getDirectoryHandle(part, { create: true });
+      const file = await folder.getFileHandle(parts[parts.length - 1], { create: true });
+      const writable = await file.createWritable();
       await writable.write(new Uint8Array(bytes));
       await writable.close();
     }
     await window.tonnagerUseFolder(root);
-  }, demoFiles());
+  }, files);
+}
+
+// The demo variants in MECH2/MEK of the picked folder, which is drive C:.
+async function pickDemoFolder(page) {
+  await pickFolder(page, demoFiles().map(([name, bytes]) => [`MECH2/MEK/${name}`, bytes]));
 }
 
 // The files of MECH2/MEK in the origin-private file system, by name.
@@ -234,5 +241,5 @@ async function playOnPage(page, steps, screens, check) {
 
 module.exports = {
   launch, headlessScreens, screenCheck, playOnPage, settle, temporaryFolder,
-  pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants, Site,
+  pickFolder, pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants, Site,
 };
