@@ -18,6 +18,7 @@
   const screen = element('screen'), pointer = element('pointer');
   const context = screen.getContext('2d');
   const status = text => { element('status').textContent = text; };
+  let lastProblem = '';  // what the program last wrote to standard error
   const hasPicker = typeof window.showDirectoryPicker === 'function';
 
   // ---- Screen and pointer ---------------------------------------------------
@@ -122,6 +123,8 @@
   // ---- Drive C: ----------------------------------------------------------------
 
   const fs = () => Module.FS;
+  let driveMade = null;  // resolves once the program's folders exist
+  const driveReady = new Promise(resolve => { driveMade = resolve; });
   const files = {
     root: null,             // the picked folder
     mount: null,            // { path, handle }: where the picked folder is in drive C:
@@ -316,6 +319,7 @@
   }
 
   async function useFolder(handle) {
+    await driveReady;
     emptyDriveC();
     const path = await placeOf(handle);
     fs().mkdirTree(path);
@@ -326,6 +330,7 @@
   }
 
   async function useFiles(list) {
+    await driveReady;
     emptyDriveC();
     fs().mkdirTree(VariantFolder);
     const names = [];
@@ -373,15 +378,20 @@
     preRun: [() => {
       fs().mkdir(ProgramFolder);
       fs().mkdir(DriveC);
+      driveMade();
       Module.addRunDependency('TONNAGER.GF');
       fetch('TONNAGER.GF')
         .then(response => (response.ok ? response.arrayBuffer() : Promise.reject(new Error(response.statusText))))
         .then(data => fs().writeFile(`${ProgramFolder}/TONNAGER.GF`, new Uint8Array(data)))
-        .catch(error => status(`TONNAGER.GF could not be loaded: ${reasonOf(error)}`))
+        .catch(error => { lastProblem = `TONNAGER.GF could not be loaded: ${reasonOf(error)}.`; })
         .finally(() => Module.removeRunDependency('TONNAGER.GF'));
     }],
     print: text => console.log(text),
-    printErr: text => { console.warn(text); status(text); },
+    printErr: text => {
+      console.warn(text);
+      lastProblem = text;
+      status(text);
+    },
     tonnagerPage: {
       paint, placePointer, setPointerShape, rest,
       takeEvent: () => {
@@ -390,7 +400,8 @@
       },
       programEnded: code => {
         window.tonnagerEnded = code;
-        status('Tonnager has ended. Reload the page to start it again.');
+        const ended = 'Tonnager has ended. Reload the page to start it again.';
+        status(code !== 0 && lastProblem ? `${lastProblem} ${ended}` : ended);
       },
     },
     tonnagerFiles: { beforeListing, beforeOpening, afterWriting, afterClosing },

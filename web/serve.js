@@ -15,10 +15,15 @@ const Types = {
 function serve(folder, port = 0) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    let file = path.join(root, decodeURIComponent(url.pathname));
-    if (!file.startsWith(root)) file = root;
-    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+    let file = root;
+    try {
+      const url = new URL(request.url, 'http://127.0.0.1');
+      file = path.join(root, decodeURIComponent(url.pathname));
+      if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+    } catch {
+      file = root;  // a malformed address finds nothing
+    }
+    if (!file.startsWith(root + path.sep)) file = root;
     fs.readFile(file, (error, data) => {
       if (error) {
         response.writeHead(404, { 'Content-Type': 'text/plain' });

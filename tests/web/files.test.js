@@ -62,6 +62,23 @@ test('TONNAGER.INI in the picked folder names the folder of the variants', async
   assert.deepStrictEqual(problems, []);
 });
 
+test('a page whose TONNAGER.GF cannot be had shows the program\'s start-up error and says so', async t => {
+  const site = support.temporaryFolder('site');
+  t.after(() => fs.rmSync(site, { recursive: true, force: true }));
+  for (const name of ['index.html', 'page.js', 'tonnager.js', 'tonnager.wasm']) {
+    fs.copyFileSync(path.join(support.Site, name), path.join(site, name));
+  }
+  const steps = ['screen error', 'key Space'];
+  const screens = support.headlessScreens(steps, folder => fs.rmSync(path.join(folder, 'TONNAGER.GF')), 1);
+  const { page, problems, close } = await support.launch('nogf', site);
+  t.after(close);
+  await support.playOnPage(page, steps, screens, (name, expected) => support.screenCheck(page, name, expected));
+  await page.waitForFunction(() => window.tonnagerEnded !== undefined);
+  assert.strictEqual(await page.evaluate(() => window.tonnagerEnded), 1);
+  assert.match(await page.$eval('#status', element => element.textContent), /TONNAGER\.GF could not be loaded/);
+  assert.deepStrictEqual(problems, []);
+});
+
 test('without a folder: opened .MEK files form C:\\MECH2\\MEK\\ and a save is a download', async t => {
   const downloads = support.temporaryFolder('downloads');
   t.after(() => fs.rmSync(downloads, { recursive: true, force: true }));

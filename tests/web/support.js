@@ -6,7 +6,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const { execFileSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('../../web/serve.js');
 
@@ -140,8 +140,8 @@ function readRgbPng(file) {
 
 // Runs steps (lines of a headless script, where a line "screen NAME" stands
 // for a screenshot) in a copy of the demo folder, which prepare may change
-// first; gives the screens by name.
-function headlessScreens(steps, prepare = () => {}) {
+// first; gives the screens by name. The run must end with exitStatus.
+function headlessScreens(steps, prepare = () => {}, exitStatus = 0) {
   const folder = temporaryFolder('headless');
   fs.cpSync(path.join(NativeBuild, 'demo'), folder, { recursive: true });
   prepare(folder);
@@ -153,7 +153,9 @@ function headlessScreens(steps, prepare = () => {}) {
     return `screenshot ${path.join(folder, `${name}.png`)}`;
   });
   fs.writeFileSync(path.join(folder, 'script.txt'), `${script.join('\n')}\n`);
-  execFileSync(path.join(NativeBuild, 'tonnager'), ['--headless', '--script', 'script.txt'], { cwd: folder });
+  const run = spawnSync(path.join(NativeBuild, 'tonnager'), ['--headless', '--script', 'script.txt'],
+    { cwd: folder, encoding: 'utf8' });
+  if (run.status !== exitStatus) throw new Error(`headless run ended with ${run.status}: ${run.stderr}`);
   const screens = {};
   for (const name of names) screens[name] = readRgbPng(path.join(folder, `${name}.png`));
   fs.rmSync(folder, { recursive: true, force: true });
