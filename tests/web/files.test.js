@@ -72,7 +72,11 @@ test('a page whose TONNAGER.GF cannot be had shows the program\'s start-up error
   const screens = support.headlessScreens(steps, folder => fs.rmSync(path.join(folder, 'TONNAGER.GF')), 1);
   const { page, problems, close } = await support.launch('nogf', site);
   t.after(close);
-  await support.playOnPage(page, steps, screens, (name, expected) => support.screenCheck(page, name, expected));
+  // Below its first lines the native program lists the host folders it
+  // looked in; the page has none to name.
+  const hostFolders = { x1: 0, y1: 96, x2: 639, y2: 479 };
+  await support.playOnPage(page, steps, screens, (name, expected) =>
+    support.screenCheck(page, name, expected, [hostFolders]));
   await page.waitForFunction(() => window.tonnagerEnded !== undefined);
   assert.strictEqual(await page.evaluate(() => window.tonnagerEnded), 1);
   assert.match(await page.$eval('#status', element => element.textContent), /TONNAGER\.GF could not be loaded/);
