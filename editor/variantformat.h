@@ -33,7 +33,7 @@ inline constexpr VariantAttributeFormat VariantAttributeTable[VariantAttributeCo
     {24, 1, 1, 255},  // HeadArmor
 };
 
-// A variant file reaches at least the head armour byte.
+// A variant file reaches at least the head armor byte.
 constexpr int32_t VariantFileMinimumBytes = 25;
 
 // The value of width bytes, low first, taken as a 16-bit number: a high byte

@@ -97,15 +97,28 @@ TEST_F(DosboxTest, CIsTheFirstMountedFolderThatHoldsTheVariants) {
   EXPECT_TRUE(host::FindEmulatorDriveC(home, home / ".config").folder.empty());
 }
 
-// The emulator writes its configuration at its first start; the player
-// then adds a mount line to its [autoexec] section.
-TEST_F(DosboxTest, ReadsTheConfigurationFileTheEmulatorWrites) {
-  const fs::path home = root / "home";
+// The configuration Debian's dosbox writes at its first start, in the
+// emulator's own home folder.
+fs::path FirstStartConfiguration(const fs::path& home) {
   const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() +
                               "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox -c exit >dosbox.log 2>&1";
   const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "is Debian's dosbox installed?";
-  const fs::path conf = home / ".dosbox/dosbox-0.74-3.conf";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "is Debian's dosbox installed?";
+  return home / ".dosbox/dosbox-0.74-3.conf";
+}
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The player adds a mount line to the [autoexec] section of the file the
+// emulator wrote.
+TEST_F(DosboxTest, ReadsTheConfigurationFileTheEmulatorWrites) {
+  const fs::path home = root / "home";
+  const fs::path conf = FirstStartConfiguration(home);
   ASSERT_TRUE(fs::exists(conf));
   std::ofstream(conf, std::ios::app) << "mount c \"~/My Games/dos\" -t dir\nc:\n";
   fs::create_directories(home / "My Games/dos/Mech2/mek");
@@ -113,6 +126,45 @@ TEST_F(DosboxTest, ReadsTheConfigurationFileTheEmulatorWrites) {
   const host::EmulatorMount found = host::FindEmulatorDriveC(home, home / ".config");
   EXPECT_EQ(found.folder, home / "My Games/dos");
   EXPECT_EQ(found.configFile, conf);
+}
+
+// Each form of mount line names the folder the emulator itself mounts, as
+// it does when started from the menu in the home folder: it lists its C:
+// onto a drive D: of the test's.
+TEST_F(DosboxTest, EachMountLineNamesTheFolderTheEmulatorMounts) {
+  const fs::path home = root / "home";
+  const fs::path conf = FirstStartConfiguration(home);
+  ASSERT_TRUE(fs::exists(conf));
+  const std::string written = FileText(conf);
+  struct Case {
+    std::string line;
+    fs::path folder;
+  };
+  const Case cases[] = {
+      {"mount c \"~/My Games/dos\"", home / "My Games/dos"},
+      {"mount c ~/dos -t dir", home / "dos"},
+      {"mount c relative/c", home / "relative/c"},
+      {"MOUNT C: \"" + (root / "far away").string() + "\" -label GAMES", root / "far away"},
+  };
+  int marker = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string mark = "MARK" + std::to_string(++marker);
+    fs::create_directories(c.folder / mark);
+    fs::remove_all(root / "out");
+    fs::create_directories(root / "out");
+    std::ofstream(conf, std::ios::binary) << written << c.line << "\nmount d \"" << (root / "out").string()
+                                          << "\"\ndir c:\\ > d:\\list.txt\nexit\n";
+    const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() +
+                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox >dosbox.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string listing = FileText(root / "out/LIST.TXT");
+    EXPECT_NE(listing.find(mark), std::string::npos) << "the emulator's C: is elsewhere:\n" << listing;
+
+    const std::vector<host::EmulatorMount> mounts = host::DriveCMounts(conf, FileText(conf), home);
+    ASSERT_FALSE(mounts.empty());
+    EXPECT_EQ(mounts.front().folder, c.folder);
+  }
 }
 
 }  // namespace

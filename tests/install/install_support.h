@@ -21,7 +21,7 @@ namespace install {
 namespace fs = std::filesystem;
 
 // Builds without the window have no menu entry, icon or metadata.
-inline const bool WindowBuild = fs::exists(support::BuildFolder() / "icons/hicolor/32x32/apps/tonnager.png");
+inline constexpr bool WindowBuild = TONNAGER_WINDOW_BUILD;
 
 inline std::string Slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -10,10 +10,10 @@ const support = require('./support');
 
 // Step buttons -5, -1, +1, +5 of the attribute rows, as screen pixels.
 const StepX = { '-5': 228, '-1': 260, '+1': 292, '+5': 324 };
-const RowY = { weight: 148, speed: 188, jump: 228, heat: 268, armour: 308 };
+const RowY = { weight: 148, speed: 188, jump: 228, heat: 268, armor: 308 };
 const click = (row, step) => `click ${StepX[step]} ${RowY[row]}`;
 
-// DRW00.MEK: weight 100, speed 3, jump 0, heat sinks 20, head armour 9.
+// DRW00.MEK: weight 100, speed 3, jump 0, heat sinks 20, head armor 9.
 const Road = [
   'screen about',
   // The animation's first steps also draw at pixel (0, 0): let it run.
@@ -21,11 +21,11 @@ const Road = [
   'key L', 'screen path',
   'key Y', 'screen picker',
   'key Enter', 'key Y', 'screen loaded',
-  // weight +1 +5, speed +1, jump +5, heat -1, armour +1 by key ...
+  // weight +1 +5, speed +1, jump +5, heat -1, armor +1 by key ...
   'key Right', 'key CtrlRight', 'key Down', 'key Right', 'key Down', 'key CtrlRight',
   'key Down', 'key Left', 'key Down', 'key +',
-  // ... then weight -1, speed +5, jump +1, heat -5, armour +1 by click
-  click('weight', '-1'), click('speed', '+5'), click('jump', '+1'), click('heat', '-5'), click('armour', '+1'),
+  // ... then weight -1, speed +5, jump +1, heat -5, armor +1 by click
+  click('weight', '-1'), click('speed', '+5'), click('jump', '+1'), click('heat', '-5'), click('armor', '+1'),
   'screen stepped',
   'key S', 'screen saved', 'key O',
   'key H', 'screen helpmenu', 'key K', 'screen helppage', 'key O', 'key O', 'key H', 'key E',
