@@ -107,13 +107,6 @@ fs::path FirstStartConfiguration(const fs::path& home) {
   return home / ".dosbox/dosbox-0.74-3.conf";
 }
 
-std::string FileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The player adds a mount line to the [autoexec] section of the file the
 // emulator wrote.
 TEST_F(DosboxTest, ReadsTheConfigurationFileTheEmulatorWrites) {
@@ -135,7 +128,7 @@ TEST_F(DosboxTest, EachMountLineNamesTheFolderTheEmulatorMounts) {
   const fs::path home = root / "home";
   const fs::path conf = FirstStartConfiguration(home);
   ASSERT_TRUE(fs::exists(conf));
-  const std::string written = FileText(conf);
+  const std::string written = support::ReadFileBytes(conf);
   struct Case {
     std::string line;
     fs::path folder;
@@ -158,10 +151,10 @@ TEST_F(DosboxTest, EachMountLineNamesTheFolderTheEmulatorMounts) {
     const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() +
                                 "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox >dosbox.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string listing = FileText(root / "out/LIST.TXT");
+    const std::string listing = support::ReadFileBytes(root / "out/LIST.TXT");
     EXPECT_NE(listing.find(mark), std::string::npos) << "the emulator's C: is elsewhere:\n" << listing;
 
-    const std::vector<host::EmulatorMount> mounts = host::DriveCMounts(conf, FileText(conf), home);
+    const std::vector<host::EmulatorMount> mounts = host::DriveCMounts(conf, support::ReadFileBytes(conf), home);
     ASSERT_FALSE(mounts.empty());
     EXPECT_EQ(mounts.front().folder, c.folder);
   }

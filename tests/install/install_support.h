@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
+
 #include "support/process.h"
 
 namespace install {
@@ -23,12 +25,7 @@ namespace fs = std::filesystem;
 // Builds without the window have no menu entry, icon or metadata.
 inline constexpr bool WindowBuild = TONNAGER_WINDOW_BUILD;
 
-inline std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string Slurp(const fs::path& file) { return support::ReadFileBytes(file); }
 
 inline std::string Quoted(const fs::path& path) {
   std::string quoted = "'";
