@@ -13,6 +13,8 @@ test('the screen is drawn at the largest whole factor of device pixels that fits
     [1000, 800, 2, 640], [1100, 900, 2, 960], [500, 400, 1, 640]];
   for (const [width, height, deviceScaleFactor, expected] of cases) {
     await page.setViewport({ width, height, deviceScaleFactor });
+    // The page follows the resize event, which comes before the next frames.
+    await page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
     const box = await page.$eval('#screen', element => element.getBoundingClientRect().toJSON());
     assert.deepStrictEqual([box.width, box.height], [expected, expected * 3 / 4],
       `viewport ${width}x${height} at ${deviceScaleFactor}`);
@@ -37,4 +39,16 @@ test('keys the program uses go to it, the browser keeps its own shortcuts', asyn
     }, init);
     assert.strictEqual(prevented, taken, JSON.stringify(init));
   }
+});
+
+test('Full screen puts the screen alone into the browser\'s full screen', async t => {
+  const { page, close } = await launch('fullscreen');
+  t.after(close);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.strictEqual(await page.evaluate(() => document.fullscreenElement.id), 'stage');
+  const box = await page.$eval('#screen', element => element.getBoundingClientRect().toJSON());
+  const [width, height] = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+  const factor = Math.floor(Math.min(width / 640, height / 480));
+  assert.deepStrictEqual([box.width, box.height], [640 * factor, 480 * factor]);
 });
