@@ -14,8 +14,9 @@
 #   editor is back, answered No, then two closes end the program, and the
 #   variant file is as it was; a window killed by another client ends the
 #   program with status 0.
-# no_wm: without a window manager a flood of Alt+Enter leaves the window
-#   responsive: full screen or not, and the next Alt+Enter switches.
+# no_wm: without a window manager, Alt let go in another window does not
+#   stay held; a flood of Alt+Enter leaves the window responsive: full
+#   screen or not, and the next Alt+Enter switches.
 # no_display: without a display the program says what to do and ends with
 #   status 4.
 # Exit 77 (skipped) when a tool is missing.
@@ -173,6 +174,25 @@ run_no_wm() {
   xdotool mousemove --window "$window" 10 10
   sleep 0.5
   xdotool key space
+
+  # Alt held while the focus goes to another window (it follows the pointer
+  # here) and let go there: back in the window, Enter is Enter, not
+  # Alt+Enter.
+  if command -v xmessage >/dev/null; then
+    xmessage -geometry 200x100+1100+600 'another window' &
+    local other=$!
+    sleep 1
+    xdotool keydown alt
+    xdotool mousemove 1150 650
+    sleep 0.5
+    xdotool keyup alt
+    xdotool mousemove --window "$window" 20 20
+    sleep 0.5
+    xdotool key Return
+    sleep 1
+    kill "$other"
+    size_is 640x480 || fail "Enter after Alt was let go in another window changed the window to $(window_size)"
+  fi
   local toggles=()
   for _ in $(seq 301); do toggles+=(alt+Return); done
   # Presses this close together partly count as a held key's repeats, so
