@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/folders.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/sdl_frontend.h"
@@ -49,11 +50,11 @@ void ShowNotice(const std::string& text) {
   ShowTitle();
 }
 
-// $HOME/... as the desktop's folder files write it.
-std::filesystem::path ExpandHome(std::string value) {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-  return value;
+// "$HOME/..." as the desktop's user-dirs.dirs writes it.
+std::filesystem::path ExpandHomeVariable(const std::string& value) {
+  const std::filesystem::path home = host::HomeFolder();
+  if (home.empty() || value.rfind("$HOME", 0) != 0) return value;
+  return home.string() + value.substr(5);
 }
 
 // XDG_PICTURES_DIR from the environment, else from the desktop's
@@ -61,20 +62,18 @@ std::filesystem::path ExpandHome(std::string value) {
 std::filesystem::path PicturesFolder() {
   std::error_code error;
   if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) {
-    if (std::filesystem::is_directory(ExpandHome(pictures), error)) return ExpandHome(pictures);
+    const std::filesystem::path folder = ExpandHomeVariable(pictures);
+    if (std::filesystem::is_directory(folder, error)) return folder;
   }
-  const char* home = std::getenv("HOME");
-  const std::filesystem::path homeFolder = home && *home ? home : ".";
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::filesystem::path configFolder = config && *config ? config : homeFolder / ".config";
-  std::ifstream dirs(configFolder / "user-dirs.dirs");
+  std::ifstream dirs(host::ConfigFolder() / "user-dirs.dirs");
   const std::string key = "XDG_PICTURES_DIR=\"";
   for (std::string line; std::getline(dirs, line);) {
     if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
-    const std::filesystem::path folder = ExpandHome(line.substr(key.size(), line.size() - key.size() - 1));
+    const std::filesystem::path folder = ExpandHomeVariable(line.substr(key.size(), line.size() - key.size() - 1));
     if (std::filesystem::is_directory(folder, error)) return folder;
   }
-  return homeFolder;
+  const std::filesystem::path home = host::HomeFolder();
+  return home.empty() ? std::filesystem::path(".") : home;
 }
 
 std::string TimeStamp() {
