@@ -12,8 +12,8 @@
 #   full screen shows it at a whole factor (crisp) or filling the height
 #   (smooth, F11); a close while the help menu is open is asked once the
 #   editor is back, answered No, then two closes end the program, and the
-#   variant file is as it was; a window killed by another client ends the
-#   program with status 0.
+#   variant file is as it was; a window killed or destroyed by another
+#   client ends the program with status 0.
 # no_wm: without a window manager, Alt let go in another window does not
 #   stay held; a flood of Alt+Enter leaves the window responsive: full
 #   screen or not, and the next Alt+Enter switches.
@@ -166,6 +166,22 @@ run_desktop() {
   xdotool windowkill "$window"
   expect_end 0 "the window killed by another client"
   grep -q 'nothing was written' "$work/stderr" || fail "no word of the lost window: $(cat "$work/stderr")"
+
+  # Another client destroys the window itself (through libX11, by ctypes).
+  if command -v python3 >/dev/null; then
+    start_app
+    xdotool mousemove --window "$window" 10 10
+    sleep 0.5
+    xdotool key space
+    python3 -c '
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = ctypes.c_void_p(x11.XOpenDisplay(None))
+x11.XDestroyWindow(display, ctypes.c_ulong(int(sys.argv[1])))
+x11.XSync(display, 0)' "$window" || fail "could not destroy the window from another client"
+    expect_end 0 "the window destroyed by another client"
+  fi
 }
 
 run_no_wm() {
