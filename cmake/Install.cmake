@@ -1,9 +1,6 @@
 # cmake --install and the Debian package: the program in bin/, its pictures
 # in share/tonnager/, the manual page, the licence, and for window builds
 # the menu entry with its icon and the software-centre metadata.
-set(TONNAGER_HOMEPAGE "https://tonnager.example.org" CACHE STRING
-    "Home page named in the metadata (with its screenshots), until the project has its own")
-set(TONNAGER_APP_ID "org.example.tonnager.Tonnager" CACHE STRING "AppStream component id")
 set(TONNAGER_INSTALLED_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/tonnager)
 set(PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tonnager)

@@ -44,15 +44,20 @@ cp MECH2/MEK/TBR03.MEK ../original.MEK
 animation=(373,60,610,313 0,0,0,0)
 masked=("${animation[@]}")
 
+has_frame_extents() {
+  xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [0-9]*, [0-9]*, [0-9]*, [0-9]'
+}
+
 # The window's frame lies on the screen.
 expect_on_screen() {  # SCREEN_WIDTH SCREEN_HEIGHT
   local x y w h extents left right top bottom
+  # openbox sets the extents a moment after it has framed the window.
+  wait_until has_frame_extents || fail "openbox gave the window no frame extents"
   read -r x y w h < <(xwininfo -id "$window" |
     awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
          /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
   extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   read -r left right top bottom <<<"$extents"
-  [ -n "$bottom" ] || fail "openbox gave the window no frame extents"
   if [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] ||
      [ $((x + w + right)) -gt "$1" ] || [ $((y + h + bottom)) -gt "$2" ]; then
     fail "the ${w}x$h window at $x,$y with its frame ($extents) does not fit the $1x$2 screen"

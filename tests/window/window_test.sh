@@ -118,7 +118,12 @@ expect_window ../expected.png "the first screen"
 # name at each press; the title tells where.
 if [ "$mode" = editor ]; then
   xdotool key ctrl+F5 ctrl+F5
-  two_pictures() { [ "$(ls ../pictures | wc -l)" = 2 ]; }
+  # Where a folder takes no hard links the name is claimed empty first, so
+  # a picture counts once it reads whole.
+  two_pictures() {
+    [ "$(ls ../pictures | wc -l)" = 2 ] || return 1
+    for picture in ../pictures/*; do identify "$picture" >/dev/null 2>&1 || return 1; done
+  }
   wait_until two_pictures || fail "two presses of Ctrl+F5 did not write two pictures: $(ls ../pictures)"
   for picture in ../pictures/*; do
     case $(basename "$picture") in
