@@ -61,39 +61,15 @@ std::vector<std::string> FolderVariants(const std::string& folder, std::string& 
   return files;
 }
 
-bool ReadFully(int fd, uint8_t* buffer, size_t count, off_t offset) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::pread(fd, buffer + done, count - done, offset + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
-bool WriteFully(int fd, const std::string& bytes, off_t offset) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(put);
-  }
-  return true;
+bool WriteBytesAt(int fd, const std::string& bytes, off_t offset) {
+  return pc::WriteFully(fd, bytes.data(), bytes.size(), offset);
 }
 
 // The previous bytes of changes 0 to last, last first; false when one of
 // them could not be written.
 bool PutBack(int fd, const std::vector<ByteChange>& changes, size_t last) {
   bool whole = true;
-  for (size_t i = last + 1; i-- > 0;) whole = WriteFully(fd, changes[i].previous, changes[i].offset) && whole;
+  for (size_t i = last + 1; i-- > 0;) whole = WriteBytesAt(fd, changes[i].previous, changes[i].offset) && whole;
   return ::fsync(fd) == 0 && whole;
 }
 
@@ -170,7 +146,8 @@ std::string OpenVariantFile(const std::string& path, Access access, OpenVariant&
   if (status.st_size < VariantFileMinimumBytes)
     return "too short for a variant file: " + std::to_string(status.st_size) + " bytes, at least " +
            std::to_string(VariantFileMinimumBytes) + " needed";
-  if (!ReadFully(file.fd, file.head, sizeof file.head, 0)) return "cannot be read: " + pc::ErrnoReason(errno);
+  if (!pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0))
+    return "cannot be read: " + (errno == 0 ? std::string("the file ended early") : pc::ErrnoReason(errno));
   return {};
 }
 
@@ -195,7 +172,7 @@ std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes) {
   std::string reason;
   size_t failing = 0;
   for (; failing < changes.size(); failing++) {
-    if (!WriteFully(fd, changes[failing].bytes, changes[failing].offset)) {
+    if (!WriteBytesAt(fd, changes[failing].bytes, changes[failing].offset)) {
       reason = "cannot be written: " + pc::ErrnoReason(errno);
       break;
     }

@@ -35,37 +35,6 @@ constexpr size_t LineLimit = 4096;
 constexpr size_t ImageHeaderBytes = 7;
 
 
-// Reads exactly count bytes at offset into buffer; false on a short read,
-// with errno 0 when the file simply ended.
-bool ReadFully(int fd, char* buffer, size_t count, int64_t offset) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t got = ::pread(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) errno = 0;
-      return false;
-    }
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
-bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
-  // Past a file-size limit the write fails with EFBIG, as SIGXFSZ is ignored.
-  size_t done = 0;
-  while (done < count) {
-    ssize_t put = ::pwrite(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
 int64_t FileSize(int fd) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
@@ -149,6 +118,37 @@ int OpenRegularFile(const char* operation, const std::string& dosName, bool forW
 }
 
 }  // namespace
+
+// Reads exactly count bytes at offset into buffer; false on a short read,
+// with errno 0 when the file simply ended.
+bool ReadFully(int fd, char* buffer, size_t count, int64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t got = ::pread(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = 0;
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
+  // Past a file-size limit the write fails with EFBIG, as SIGXFSZ is ignored.
+  size_t done = 0;
+  while (done < count) {
+    ssize_t put = ::pwrite(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
 
 std::string ErrnoReason(int number) {
   std::string reason = std::strerror(number);

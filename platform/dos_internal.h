@@ -137,6 +137,12 @@ bool IsRegularEntry(const HostFolder& folder, const std::string& name, struct st
 // empty otherwise.
 std::string DosSpelling(const std::string& hostName);
 
+// Exactly count bytes at offset, going on after interrupted calls. A short
+// read gives false with errno 0 when the file simply ended; a write that
+// makes no progress gives false with ENOSPC (EFBIG past a size limit).
+bool ReadFully(int fd, char* buffer, size_t count, int64_t offset);
+bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset);
+
 // The host's text for an errno value, starting in lower case.
 std::string ErrnoReason(int number);
 
