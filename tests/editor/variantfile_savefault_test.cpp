@@ -19,6 +19,7 @@
 #include "editor_support.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "support/disk.h"
 #include "support/process.h"
 
 namespace {
@@ -89,13 +90,7 @@ class Driver {
   std::map<std::string, std::string> views_;
 };
 
-struct DiskEntry {
-  bool folder;
-  std::string bytes;  // a link: its target
-  fs::perms perms;
-  bool operator==(const DiskEntry&) const = default;
-};
-using DiskState = std::map<std::string, DiskEntry>;
+using support::DiskState;
 
 // Drive C: is c/ of the test's folder, which holds TONNAGER.GF; outside/
 // lies beside it, out of every drive.
@@ -117,19 +112,7 @@ class FaultSaveTest : public editor_test::EditorTest {
   fs::path Variant() const { return root / "c/MECH2/MEK/TBR03.MEK"; }
   fs::path Outside() const { return root / "outside/MEK/TBR03.MEK"; }
 
-  DiskState Disk() const {
-    DiskState state;
-    for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
-      DiskEntry entry{item.is_directory() && !item.is_symlink(), "", item.symlink_status().permissions()};
-      if (item.is_symlink()) {
-        entry.bytes = fs::read_symlink(item.path()).string();
-      } else if (!entry.folder) {
-        entry.bytes = ReadFile(item.path().lexically_relative(root));
-      }
-      state[item.path().lexically_relative(root).generic_string()] = entry;
-    }
-    return state;
-  }
+  DiskState Disk() const { return support::TakeDiskState(root); }
 
   // Another copy of the program, run to its end in the same folders: it
   // loads TBR03.MEK, raises MaxWeight by one and saves.

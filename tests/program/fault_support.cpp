@@ -8,21 +8,6 @@
 
 namespace fault {
 
-namespace {
-
-void AddEntries(const fs::path& top, const fs::path& base, DiskState& state) {
-  if (!fs::exists(top)) return;
-  for (const fs::directory_entry& item : fs::recursive_directory_iterator(top)) {
-    DiskEntry entry;
-    entry.folder = item.is_directory();
-    entry.perms = item.symlink_status().permissions();
-    if (!entry.folder) entry.bytes = support::ReadFileBytes(item.path());
-    state[item.path().lexically_relative(base).generic_string()] = entry;
-  }
-}
-
-}  // namespace
-
 void FaultTest::SetUp() {
   fs::create_directories(Drive());
   fs::create_directories(Other());
@@ -75,24 +60,9 @@ Outcome FaultTest::Run(const std::string& script, const std::vector<std::string>
 
 DiskState FaultTest::Disk() const {
   DiskState state;
-  AddEntries(Drive(), folder, state);
-  AddEntries(Other(), folder, state);
+  support::AddDiskEntries(Drive(), folder, state);
+  support::AddDiskEntries(Other(), folder, state);
   return state;
-}
-
-std::string Differences(const DiskState& before, const DiskState& after) {
-  std::string text;
-  for (const auto& [name, entry] : before) {
-    auto found = after.find(name);
-    if (found == after.end()) {
-      text += name + ": removed\n";
-    } else if (!(found->second == entry)) {
-      text += name + ": changed\n";
-    }
-  }
-  for (const auto& [name, entry] : after)
-    if (before.count(name) == 0) text += name + ": created\n";
-  return text;
 }
 
 }  // namespace fault

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/disk.h"
 #include "support/scratch.h"
 #include "support/variants.h"
 
@@ -25,13 +26,9 @@ struct Outcome {
   std::string err;
 };
 
-struct DiskEntry {
-  bool folder = false;
-  std::string bytes;
-  fs::perms perms = fs::perms::none;
-  bool operator==(const DiskEntry&) const = default;
-};
-using DiskState = std::map<std::string, DiskEntry>;  // by path below the folder
+using support::DiskEntry;
+using support::DiskState;
+using support::Differences;
 
 class FaultTest : public ::testing::Test {
  protected:
@@ -65,7 +62,5 @@ class FaultTest : public ::testing::Test {
   std::string launcher;
 };
 
-// What differs between two disk states, one line per entry; "" when equal.
-std::string Differences(const DiskState& before, const DiskState& after);
 
 }  // namespace fault
