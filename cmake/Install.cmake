@@ -13,14 +13,19 @@ install(TARGETS tonnager RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/TONNAGER.GF DESTINATION ${CMAKE_INSTALL_DATADIR}/tonnager)
 
 find_program(GZIP_PROGRAM gzip REQUIRED)
+# file.gz beside file, built by target, with no time stamp inside.
+function(tonnager_gzip target file)
+  add_custom_command(
+    OUTPUT ${file}.gz
+    COMMAND ${GZIP_PROGRAM} -9nkf ${file}
+    DEPENDS ${file}
+    COMMENT "Compressing ${file}")
+  add_custom_target(${target} ALL DEPENDS ${file}.gz)
+endfunction()
+
 set(MAN_PAGE ${CMAKE_BINARY_DIR}/packaging/tonnager.6)
 configure_file(${PACKAGING_DIR}/tonnager.6.in ${MAN_PAGE} @ONLY)
-add_custom_command(
-  OUTPUT ${MAN_PAGE}.gz
-  COMMAND ${GZIP_PROGRAM} -9nkf ${MAN_PAGE}
-  DEPENDS ${MAN_PAGE}
-  COMMENT "Compressing the manual page")
-add_custom_target(man_page ALL DEPENDS ${MAN_PAGE}.gz)
+tonnager_gzip(man_page ${MAN_PAGE})
 install(FILES ${MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The Debian changelog, dated with the release.
@@ -28,12 +33,7 @@ execute_process(COMMAND date -u -R -d ${TONNAGER_RELEASE_DATE}
                 OUTPUT_VARIABLE TONNAGER_RELEASE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog)
 configure_file(${PACKAGING_DIR}/changelog.in ${CHANGELOG} @ONLY)
-add_custom_command(
-  OUTPUT ${CHANGELOG}.gz
-  COMMAND ${GZIP_PROGRAM} -9nkf ${CHANGELOG}
-  DEPENDS ${CHANGELOG}
-  COMMENT "Compressing the changelog")
-add_custom_target(changelog ALL DEPENDS ${CHANGELOG}.gz)
+tonnager_gzip(changelog ${CHANGELOG})
 install(FILES ${CHANGELOG}.gz ${PACKAGING_DIR}/copyright DESTINATION ${DOC_DIR})
 
 if(TONNAGER_WINDOW)

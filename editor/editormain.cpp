@@ -39,16 +39,6 @@ constexpr int16_t QuitCommandCode = 5;
   EndProgram(1);
 }
 
-void SeedAnimation() {
-  for (int v = 0; v <= 4; v++) {
-    for (int s = 1; s <= 2; s++) {
-      Animation.PolygonX[s][v] = 491;
-      Animation.PolygonY[s][v] = 186;
-      Animation.PolygonStepX[s][v] = RandomBetween(-8, 8);
-      Animation.PolygonStepY[s][v] = RandomBetween(-6, 6);
-    }
-  }
-}
 
 // An empty or unreadable TONNAGER.INI must not end the program: the read
 // runs under this trap and falls back to the default directory.
@@ -120,6 +110,17 @@ void RunMainLoopTurn() {
 }
 
 }  // namespace
+
+void SeedAnimation() {
+  for (int v = 0; v <= 4; v++) {
+    for (int s = 1; s <= 2; s++) {
+      Animation.PolygonX[s][v] = 491;
+      Animation.PolygonY[s][v] = 186;
+      Animation.PolygonStepX[s][v] = RandomBetween(-8, 8);
+      Animation.PolygonStepY[s][v] = RandomBetween(-6, 6);
+    }
+  }
+}
 
 void EditorMain() {
   StartUp();

@@ -104,6 +104,8 @@ struct AnimationTables {
 };
 extern AnimationTables Animation;
 
+// Both polygon sets at the panel's centre with random steps, as at start-up.
+void SeedAnimation();
 void TickAnimation();
 int16_t RandomBetween(int16_t low, int16_t high);
 

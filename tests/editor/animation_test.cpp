@@ -24,21 +24,10 @@ class AnimationTest : public EditorTest {
       Animation.PolygonStepY[s][v] = 0;
     }
   }
-
-  void Seed() {
-    for (int v = 0; v <= 4; v++) {
-      for (int s = 1; s <= 2; s++) {
-        Animation.PolygonX[s][v] = 491;
-        Animation.PolygonY[s][v] = 186;
-        Animation.PolygonStepX[s][v] = RandomBetween(-8, 8);
-        Animation.PolygonStepY[s][v] = RandomBetween(-6, 6);
-      }
-    }
-  }
 };
 
 TEST_F(AnimationTest, FirstEightStepsEraseTheEmptySlotsAtTheTopLeftPixel) {
-  Seed();
+  SeedAnimation();
   ASSERT_EQ(Pixel(0, 0), 14);
   for (int step = 1; step <= 8; step++) {
     pc::machine.video.pixels[0][0] = 14;
@@ -52,7 +41,7 @@ TEST_F(AnimationTest, FirstEightStepsEraseTheEmptySlotsAtTheTopLeftPixel) {
 }
 
 TEST_F(AnimationTest, OutlinesStayInsideThePanelForAnyNumberOfSteps) {
-  Seed();
+  SeedAnimation();
   for (int step = 0; step < 8; step++) TickAnimation();
   Screen before = SnapshotScreen();
   for (int step = 0; step < 3000; step++) {
