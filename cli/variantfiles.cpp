@@ -13,19 +13,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/ascii.h"
-#include "platform/dos_internal.h"
+#include "pc/ascii.h"
+#include "pc/hostfiles.h"
 
 namespace cli {
 
 namespace {
 
 constexpr const char* VariantExtension = ".MEK";
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text) c = pc::UpperAscii(c);
-  return text;
-}
 
 std::string FileName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
@@ -53,7 +48,7 @@ std::vector<std::string> FolderVariants(const std::string& folder, std::string& 
     return {};
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string upperA = UpperAscii(a), upperB = UpperAscii(b);
+    const std::string upperA = pc::UpperAscii(a), upperB = pc::UpperAscii(b);
     return upperA != upperB ? upperA < upperB : a < b;
   });
   std::vector<std::string> files;
@@ -158,7 +153,7 @@ VariantValues DecodeVariant(const std::string& path, const uint8_t head[VariantF
     values.attributes[attribute] = AttributeFromBytes(format.width, head + format.offset);
   }
   // The editor sees host names in capitals, as DOS spells them.
-  const std::string name = UpperAscii(FileName(path));
+  const std::string name = pc::UpperAscii(FileName(path));
   const char* type = MechTypeNameOf(name);
   values.type = type != nullptr ? type : UnknownMechType;
   values.variant = VariantNumberOf(name);

@@ -4,8 +4,8 @@
 
 #include "editor/tonnager.h"
 #include "files/yvgrload.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "pc/dos.h"
+#include "pc/screen.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit/ymiscutl.h"
 #include "toolkit/ymousesg.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "editor/tonnager.h"
-#include "platform/screen.h"
+#include "pc/screen.h"
 
 AnimationTables Animation;
 

@@ -5,8 +5,8 @@
 
 #include "editor/tonnager.h"
 #include "files/yvgrload.h"
-#include "platform/keys.h"
-#include "platform/screen.h"
+#include "pc/keys.h"
+#include "pc/screen.h"
 #include "toolkit/ybutton.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit/ymiscutl.h"

@@ -3,7 +3,7 @@
 // panel, the pictures, the version line and the notice.
 #include "editor/tonnager.h"
 #include "files/yvgrload.h"
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "toolkit/vga60fix.h"
 #include "toolkit/ybutton.h"
 #include "toolkit/ygwin60v.h"

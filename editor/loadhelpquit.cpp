@@ -4,7 +4,7 @@
 #include "editor/tonnager.h"
 #include "files/yfile60v.h"
 #include "help/tonnhelp.h"
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "toolkit/vga60fix.h"
 #include "toolkit/ybutton.h"
 #include "toolkit/ygwin60v.h"

@@ -1,7 +1,7 @@
 // The bevelled panels of the editor and about screens. Nothing is saved
 // under a panel; it only moves CurrentWindow to its inner cells.
 #include "editor/tonnager.h"
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ygwin60v.h"
 

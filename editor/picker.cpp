@@ -5,8 +5,8 @@
 
 #include "editor/tonnager.h"
 #include "files/yfile60v.h"
-#include "platform/keys.h"
-#include "platform/screen.h"
+#include "pc/keys.h"
+#include "pc/screen.h"
 #include "toolkit/vga60fix.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit/ymiscutl.h"

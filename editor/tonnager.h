@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/variantformat.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 
 // ---- Start-up and main loop (editormain.cpp) -------------------------------
 

@@ -5,8 +5,8 @@
 
 #include "editor/tonnager.h"
 #include "editor/variantformat.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "pc/dos.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit/ymiscutl.h"

@@ -1,8 +1,8 @@
 // YDISKUTL: the dialogs shown when the graphics data file cannot be used.
 #include "files/ydiskutl.h"
 
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "pc/dos.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit/ymiscutl.h"

@@ -3,8 +3,8 @@
 #include "files/yfile60v.h"
 
 #include "files/yinput.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "pc/dos.h"
+#include "pc/screen.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit/ymiscutl.h"
 

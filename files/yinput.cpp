@@ -1,8 +1,8 @@
 // YINPUT: the single-line entry field in which a new path is typed.
 #include "files/yinput.h"
 
-#include "platform/keys.h"
-#include "platform/screen.h"
+#include "pc/keys.h"
+#include "pc/screen.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "files/ydiskutl.h"
 #include "files/yfile60v.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "pc/dos.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ymiscutl.h"
 

@@ -11,8 +11,8 @@
 
 #include "editor/tonnager.h"
 #include "fuzz_support.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "frontends/headless/headless.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "frontends/headless/headless.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "toolkit/ymousesg.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "files/yvgrload.h"
 #include "fuzz_support.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "pc/dos.h"
+#include "pc/screen.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "editor/tonnager.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace fuzz {
 

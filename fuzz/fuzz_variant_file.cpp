@@ -10,8 +10,8 @@
 
 #include "editor/tonnager.h"
 #include "fuzz_support.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "pc/dos.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ymiscutl.h"
 

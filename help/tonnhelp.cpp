@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit/ymiscutl.h"
 

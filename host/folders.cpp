@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/ascii.h"
+#include "pc/ascii.h"
 
 namespace host {
 

@@ -8,6 +8,6 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j"$(nproc)")
-tests/web/run.sh build  # the page in Chromium
+tests/frontends/web/run.sh build  # the page in Chromium
 scripts/sanitize.sh
 echo "test: all checks passed"

@@ -18,15 +18,15 @@ esac
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 cmake -S . -B "$out/native" -DBUILD_TESTING=OFF -DTONNAGER_WINDOW=OFF >/dev/null
-cmake --build "$out/native" -j"$(nproc)" --target platform_lib gf_file demo_files
+cmake --build "$out/native" -j"$(nproc)" --target pc_lib gf_file demo_files
 emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release \
   -DTONNAGER_HOST_BUILD="$PWD/$out/native" >/dev/null
 cmake --build "$out/wasm" -j"$(nproc)"
 
-cp web/index.html web/page.js "$out/wasm/site/tonnager.js" "$out/wasm/site/tonnager.wasm" \
+cp frontends/web/index.html frontends/web/page.js "$out/wasm/site/tonnager.js" "$out/wasm/site/tonnager.wasm" \
    "$out/native/TONNAGER.GF" "$out/"
 echo "web: $out/ is ready (index.html, page.js, tonnager.js, tonnager.wasm, TONNAGER.GF)"
 
 if [ "$serve" -eq 1 ]; then
-  exec node web/serve.js "$out" "${PORT:-8080}"
+  exec node frontends/web/serve.js "$out" "${PORT:-8080}"
 fi

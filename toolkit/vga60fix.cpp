@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 
 namespace {
 

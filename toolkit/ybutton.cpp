@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ygwin60v.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 
 WindowArea CurrentWindow;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/screen.h"
+#include "pc/keys.h"
+#include "pc/screen.h"
 #include "toolkit/ybutton.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit/ymousesg.h"

@@ -2,7 +2,7 @@
 // freshly cleared register record; this side keeps no state of its own.
 #include "toolkit/ymousesg.h"
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 
 namespace {
 

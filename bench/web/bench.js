@@ -9,7 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { launch, settle, Site } = require('../../tests/web/support');
+const { launch, settle, Site } = require('../../tests/frontends/web/support');
 
 const PageFiles = ['index.html', 'page.js', 'tonnager.js', 'tonnager.wasm', 'TONNAGER.GF'];
 const Goals = { firstFrameMs: 300, gzipKb: 400, waitingPercent: 2 };

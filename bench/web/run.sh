@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/web.sh >/dev/null
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+(cd tests/frontends/web && npm ci --no-audit --no-fund --loglevel=error)
 node bench/web/bench.js "$@"

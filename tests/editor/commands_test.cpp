@@ -4,7 +4,7 @@
 
 #include "editor/tonnager.h"
 #include "editor_support.h"
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "support/variants.h"
 #include "toolkit/ymousesg.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/files.h"
 #include "support/input.h"
 #include "support/pictures.h"

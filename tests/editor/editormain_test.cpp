@@ -7,7 +7,7 @@
 
 #include "editor/tonnager.h"
 #include "editor_support.h"
-#include "platform/screen.h"
+#include "pc/screen.h"
 
 namespace editor_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/tonnager.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/files.h"
 #include "support/scratch.h"
 #include "support/scripted.h"

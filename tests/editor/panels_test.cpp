@@ -3,8 +3,8 @@
 
 #include "editor/tonnager.h"
 #include "editor_support.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "support/names.h"
 #include "support/pictures.h"
 #include "toolkit/common.h"

@@ -17,8 +17,8 @@
 
 #include "editor/tonnager.h"
 #include "editor_support.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
 #include "support/disk.h"
 #include "support/process.h"
 

@@ -1,7 +1,7 @@
 #include "files_support.h"
 
-#include "platform/dos.h"
-#include "platform/machine.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
 #include "support/scripted.h"
 
 namespace files_test {

@@ -7,8 +7,8 @@
 
 #include "files/yfile60v.h"
 #include "files_support.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ybutton.h"
 

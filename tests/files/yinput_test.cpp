@@ -7,8 +7,8 @@
 
 #include "files/yinput.h"
 #include "files_support.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 
 using namespace files_test;
 

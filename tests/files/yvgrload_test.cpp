@@ -12,9 +12,9 @@
 #include "files/ydiskutl.h"
 #include "files/yvgrload.h"
 #include "files_support.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 
 using namespace files_test;

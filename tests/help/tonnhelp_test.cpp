@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "help/tonnhelp.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "support/files.h"
 #include "support/scratch.h"
 #include "support/scripted.h"

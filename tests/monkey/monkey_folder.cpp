@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "monkey.h"
-#include "platform/ascii.h"
+#include "pc/ascii.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 namespace monkey {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = pc::UpperAscii(c);
-  return s;
-}
 
 bool Writable(fs::perms perms) {
   return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) !=
@@ -83,7 +78,7 @@ Snapshot TakeSnapshot(const fs::path& root) {
 std::set<std::string> SaveableFiles(const Snapshot& before) {
   std::set<std::string> names;
   for (const auto& [name, entry] : before) {
-    const std::string extension = Upper(fs::path(name).extension().string());
+    const std::string extension = pc::UpperAscii(fs::path(name).extension().string());
     if (!entry.folder && !entry.link && extension == ".MEK" && entry.bytes.size() >= 25 && Writable(entry.perms))
       names.insert(name);
   }

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "monkey.h"
-#include "platform/headless.h"
+#include "frontends/headless/headless.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/scratch.h"

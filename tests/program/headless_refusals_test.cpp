@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fault_support.h"
-#include "platform/headless.h"
+#include "frontends/headless/headless.h"
 
 namespace fault {
 namespace {

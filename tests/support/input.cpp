@@ -1,6 +1,6 @@
 #include "support/input.h"
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace support {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "files/yvgrload.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/process.h"
 
 namespace support {

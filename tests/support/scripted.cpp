@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "editor/tonnager.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "frontends/headless/headless.h"
+#include "pc/machine.h"
 #include "support/pictures.h"
 #include "toolkit/common.h"
 

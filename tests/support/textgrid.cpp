@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/files.h"
 
 namespace support {

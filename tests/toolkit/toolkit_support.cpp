@@ -1,7 +1,7 @@
 #include "toolkit_support.h"
 
 #include "editor/tonnager.h"
-#include "platform/screen.h"
+#include "pc/screen.h"
 
 namespace toolkit_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/input.h"
 #include "support/names.h"
 #include "support/pictures.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ybutton.h"
 #include "toolkit_support.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "toolkit/common.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit_support.h"

@@ -2,8 +2,8 @@
 // the display shows for each attribute.
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "toolkit/vga60fix.h"
 #include "toolkit/ymiscutl.h"
 #include "toolkit_support.h"

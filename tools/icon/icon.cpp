@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "toolkit/ymiscutl.h"
 
 namespace {

@@ -1,0 +1,23 @@
+// What a run takes from the host before the program starts: the settings
+// file under the command line's options, the program's own files from the
+// installation and the settings folder, and drive C: from a PC emulator's
+// configuration when nothing else names it.
+#pragma once
+
+#include <ostream>
+
+#include "host/settings.h"
+#include "frontends/frontends.h"
+
+namespace app {
+
+// tonnager.conf in the settings folder.
+host::SettingsFile ReadSettings();
+
+// Where TONNAGER.GF and TONNAGER.INI are taken from when the current folder
+// has none; and, when no --drive option or setting maps C: and the current
+// folder holds no MECH2\MEK, C: is the first folder an emulator's
+// configuration mounts as C: that holds one, said on err.
+void PrepareRun(FrontEndOptions& options, std::ostream& err);
+
+}  // namespace app

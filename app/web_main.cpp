@@ -1,0 +1,38 @@
+// The program in the browser: drive C: is what the player picks on the
+// page, the current folder holds TONNAGER.GF (and TONNAGER.INI from the
+// picked folder), the clock is the host's.
+#include <emscripten.h>
+
+#include "editor/tonnager.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "frontends/web/web.h"
+
+namespace {
+
+// The folders the page's script prepares before the program starts.
+constexpr const char* ProgramFolder = "/tonnager";
+constexpr const char* DriveCFolder = "/c";
+
+EM_JS(void, TellPageProgramEnded, (int status), { Module.tonnagerPage.programEnded(status); });
+
+}  // namespace
+
+int main() {
+  pc::ResetMachine();
+  pc::SetCurrentFolder(ProgramFolder);
+  pc::MapDrive('C', DriveCFolder);
+  pc::machine.clock.realTime = true;
+  pc::web::InstallPollHook();
+  pc::web::InstallFileHooks();
+  int status = 0;
+  try {
+    EditorMain();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  pc::SetPollHook(nullptr);
+  pc::web::Present();
+  TellPageProgramEnded(status);
+  return status;
+}

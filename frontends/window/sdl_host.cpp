@@ -1,0 +1,147 @@
+// The window's title, its close requests and the screenshot key: the
+// host's side of what the program reports and asks through host.h.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/folders.h"
+#include "pc/dos.h"
+#include "pc/host.h"
+#include "frontends/window/window.h"
+
+namespace pc::sdl {
+
+namespace {
+
+constexpr uint32_t NoticeMs = 4000;
+
+std::string TitleText() {
+  if (!state.notice.empty()) return "Tonnager - " + state.notice;
+  if (state.loadedFile.empty()) return "Tonnager";
+  return "Tonnager - " + state.loadedFile + (state.changed ? " (changed)" : "");
+}
+
+void ShowLoadedFile(const std::string& fileName, bool changed) {
+  if (fileName == state.loadedFile && changed == state.changed) return;
+  state.loadedFile = fileName;
+  state.changed = changed;
+  ShowTitle();
+}
+
+// Asked by the editor on its screen at every turn: a close kept for it is
+// handed over once, and the question it then shows has been answered by
+// the time it asks again.
+bool TakeCloseRequest() {
+  state.programAsksAtClose = true;
+  state.closeAsked = state.closePending;
+  state.closePending = false;
+  return state.closeAsked;
+}
+
+void ShowNotice(const std::string& text) {
+  state.notice = text;
+  state.noticeEndsMs = SDL_GetTicks() + NoticeMs;
+  ShowTitle();
+}
+
+// "$HOME/..." as the desktop's user-dirs.dirs writes it.
+std::filesystem::path ExpandHomeVariable(const std::string& value) {
+  const std::filesystem::path home = host::HomeFolder();
+  if (home.empty() || value.rfind("$HOME", 0) != 0) return value;
+  return home.string() + value.substr(5);
+}
+
+// XDG_PICTURES_DIR from the environment, else from the desktop's
+// user-dirs.dirs, else the home folder.
+std::filesystem::path PicturesFolder() {
+  std::error_code error;
+  if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) {
+    const std::filesystem::path folder = ExpandHomeVariable(pictures);
+    if (std::filesystem::is_directory(folder, error)) return folder;
+  }
+  std::ifstream dirs(host::ConfigFolder() / "user-dirs.dirs");
+  const std::string key = "XDG_PICTURES_DIR=\"";
+  for (std::string line; std::getline(dirs, line);) {
+    if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
+    const std::filesystem::path folder = ExpandHomeVariable(line.substr(key.size(), line.size() - key.size() - 1));
+    if (std::filesystem::is_directory(folder, error)) return folder;
+  }
+  const std::filesystem::path home = host::HomeFolder();
+  return home.empty() ? std::filesystem::path(".") : home;
+}
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// The next free name of this second's screenshot: -2, -3 ... added when
+// the plain one is taken.
+std::filesystem::path ScreenshotName(const std::filesystem::path& folder, const std::string& stem, int n) {
+  return folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
+}
+
+// Puts the finished picture under a name that no file has: a hard link
+// cannot replace a file. Where the folder allows no links, the name is
+// claimed by creating it empty, then the picture renamed over the claim.
+bool PlaceUnderNewName(const std::filesystem::path& picture, std::filesystem::path& file) {
+  const std::string stem = "tonnager-" + TimeStamp();
+  for (int n = 1; n < 100; ++n) {
+    file = ScreenshotName(picture.parent_path(), stem, n);
+    if (::link(picture.c_str(), file.c_str()) == 0) return true;  // the caller removes picture
+    if (errno == EEXIST) continue;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      if (::rename(picture.c_str(), file.c_str()) == 0) return true;
+      ::unlink(file.c_str());
+      return false;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void InstallHostHooks() { SetHostHooks(HostHooks{ShowLoadedFile, TakeCloseRequest}); }
+
+// Before the editor's screen nothing can be lost; once it asks, a close is
+// kept for it, and a second one while it asks (or before it could) ends.
+void RequestClose() {
+  if (!state.programAsksAtClose || state.closePending || state.closeAsked) EndProgram(0);
+  state.closePending = true;
+}
+
+void ShowTitle() {
+  if (state.window != nullptr) SDL_SetWindowTitle(state.window, TitleText().c_str());
+}
+
+void ExpireNotice() {
+  if (state.notice.empty() || static_cast<int32_t>(SDL_GetTicks() - state.noticeEndsMs) < 0) return;
+  state.notice.clear();
+  ShowTitle();
+}
+
+void SaveScreenshot() {
+  const std::filesystem::path folder = PicturesFolder();
+  const std::filesystem::path picture = folder / (".tonnager-screenshot-" + std::to_string(::getpid()) + ".png");
+  std::filesystem::path file;
+  const bool saved = WriteScreenshotPng(picture, false) && PlaceUnderNewName(picture, file);
+  std::error_code error;
+  std::filesystem::remove(picture, error);
+  ShowNotice(saved ? "screenshot saved as " + file.string()
+                   : "screenshot not saved: " + folder.string() + " cannot be written");
+}
+
+}  // namespace pc::sdl

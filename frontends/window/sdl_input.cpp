@@ -1,0 +1,298 @@
+// Input and pacing: at every keyboard or mouse poll the window's events
+// become keys and presses of the PC, pending changes are presented, and a
+// program that keeps finding nothing is let to rest until the next event or
+// clock tick.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "pc/dos.h"
+#include "pc/keys.h"
+#include "pc/screen.h"
+#include "frontends/window/window.h"
+
+namespace pc::sdl {
+
+namespace {
+
+constexpr uint32_t LongestRestMs = 100;
+
+// The scan code of an extended key, 0 for any other. The keypad's keys act
+// as the main ones while Num Lock is off; with it on, their digits arrive
+// as text.
+uint8_t ExtendedScanCode(const SDL_Keysym& key) {
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) return static_cast<uint8_t>(scan::F1 + (key.sym - SDLK_F1));
+  switch (key.sym) {
+    case SDLK_UP: return scan::Up;
+    case SDLK_DOWN: return scan::Down;
+    case SDLK_LEFT: return ctrl ? scan::CtrlLeft : scan::Left;
+    case SDLK_RIGHT: return ctrl ? scan::CtrlRight : scan::Right;
+    case SDLK_HOME: return scan::Home;
+    case SDLK_END: return scan::End;
+    case SDLK_PAGEUP: return scan::PgUp;
+    case SDLK_PAGEDOWN: return scan::PgDn;
+    case SDLK_INSERT: return scan::Ins;
+    case SDLK_DELETE: return scan::Del;
+    default: break;
+  }
+  if (key.mod & KMOD_NUM) return 0;
+  switch (key.scancode) {
+    case SDL_SCANCODE_KP_8: return scan::Up;
+    case SDL_SCANCODE_KP_2: return scan::Down;
+    case SDL_SCANCODE_KP_4: return ctrl ? scan::CtrlLeft : scan::Left;
+    case SDL_SCANCODE_KP_6: return ctrl ? scan::CtrlRight : scan::Right;
+    case SDL_SCANCODE_KP_7: return scan::Home;
+    case SDL_SCANCODE_KP_1: return scan::End;
+    case SDL_SCANCODE_KP_9: return scan::PgUp;
+    case SDL_SCANCODE_KP_3: return scan::PgDn;
+    case SDL_SCANCODE_KP_0: return scan::Ins;
+    case SDL_SCANCODE_KP_PERIOD: return scan::Del;
+    default: return 0;
+  }
+}
+
+// Keys that give a control character rather than text.
+char ControlCharacter(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return key::Enter;
+    case SDLK_ESCAPE: return key::Esc;
+    case SDLK_BACKSPACE: return key::Backspace;
+    case SDLK_TAB: return key::Tab;
+    default: return 0;
+  }
+}
+
+// The window's own keys, which the PC never sees: Alt+Enter full screen,
+// F11 the scaling, Ctrl+F5 and Print Screen a screenshot, Alt+F4 a close
+// (a window manager usually takes that one itself).
+bool HandleWindowKey(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& key = event.keysym;
+  const bool alt = (key.mod & KMOD_ALT) != 0, ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  const bool screenshot = key.sym == SDLK_PRINTSCREEN || (ctrl && key.sym == SDLK_F5);
+  if (!(enter && alt) && key.sym != SDLK_F11 && !screenshot && !(alt && key.sym == SDLK_F4))
+    return false;
+  if (event.repeat) return true;
+  if (enter) ++state.fullscreenToggles;
+  if (key.sym == SDLK_F11) SwitchScaling();
+  if (screenshot) SaveScreenshot();
+  if (key.sym == SDLK_F4) RequestClose();
+  return true;
+}
+
+bool HandleKeyDown(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& key = event.keysym;
+  if (HandleWindowKey(event)) return false;
+  if (const uint8_t scan = ExtendedScanCode(key)) {
+    PushKey(ExtendedKey(scan));
+    return true;
+  }
+  if (const char control = ControlCharacter(key.sym)) {
+    PushKey(std::string(1, control));
+    return true;
+  }
+  return false;
+}
+
+// Decodes UTF-8 text and types each character that code page 437 has.
+bool HandleText(const char* text) {
+  bool typed = false;
+  const std::string utf8 = text;
+  for (size_t pos = 0; pos < utf8.size();) {
+    char32_t codePoint = 0;
+    if (!NextUtf8CodePoint(utf8, pos, codePoint)) {
+      ++pos;
+      continue;
+    }
+    if (const uint8_t c = Cp437FromUnicode(codePoint)) {
+      PushKey(std::string(1, static_cast<char>(c)));
+      typed = true;
+    }
+  }
+  return typed;
+}
+
+// The host's own arrow shows wherever the PC's pointer cannot follow: over
+// the bars, and outside the range the program confined it to, where the
+// PC's pointer waits at the edge.
+void ShowHostPointer(bool inRange) {
+  if (inRange == state.pointerInRange) return;
+  state.pointerInRange = inRange;
+  SDL_ShowCursor(inRange ? SDL_DISABLE : SDL_ENABLE);
+}
+
+// The screen pixel under a window position, letterboxing accounted for.
+void MovePointerTo(int windowX, int windowY) {
+  const Layout& layout = state.layout;
+  if (layout.width <= 0 || layout.height <= 0) return;
+  const int column = std::clamp(windowX - layout.left, 0, layout.width - 1);
+  const int row = std::clamp(windowY - layout.top, 0, layout.height - 1);
+  const int x = layout.sourceColumn[column], y = layout.sourceRow[row];
+  MoveMouse(x, y);
+  const MouseDriverState& mouse = machine.mouse;
+  const bool overImage = column == windowX - layout.left && row == windowY - layout.top;
+  ShowHostPointer(overImage && mouse.x == x && mouse.y == y);
+}
+
+// A range set by the program can leave the PC's pointer behind the host's.
+void FollowHostPointerIfRangeChanged() {
+  const MouseDriverState& mouse = machine.mouse;
+  const std::array<int16_t, 4> range{mouse.xMin, mouse.xMax, mouse.yMin, mouse.yMax};
+  if (range == state.rangeSeen) return;
+  state.rangeSeen = range;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  if (SDL_GetMouseFocus() == state.window) MovePointerTo(x, y);
+}
+
+bool HandleButtonDown(const SDL_MouseButtonEvent& event) {
+  int button = -1;
+  if (event.button == SDL_BUTTON_LEFT) button = 0;
+  if (event.button == SDL_BUTTON_RIGHT) button = 1;
+  if (event.button == SDL_BUTTON_MIDDLE) button = 2;
+  if (button < 0) return false;
+  MovePointerTo(event.x, event.y);
+  PressMouseButton(button);
+  return true;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      FollowWindowSize();
+      state.redrawAll = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+      state.redrawAll = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      SDL_ResetKeyboard();  // no key or modifier stays down from before
+      break;
+    case SDL_WINDOWEVENT_CLOSE: RequestClose(); break;
+    default: break;
+  }
+}
+
+// Gives whether the event put a key or a press into the machine.
+bool HandleEvent(const SDL_Event& event) {
+  bool delivered = false;
+  switch (event.type) {
+    case SDL_QUIT: EndProgram(0);  // a signal: window closes come as window events
+    case SDL_SYSWMEVENT:
+      if (X11WindowDestroyed(*event.syswm.msg)) EndProgram(0);
+      break;
+    case SDL_KEYDOWN: delivered = HandleKeyDown(event.key); break;
+    case SDL_TEXTINPUT: delivered = HandleText(event.text.text); break;
+    case SDL_MOUSEMOTION: MovePointerTo(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: delivered = HandleButtonDown(event.button); break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+    default: break;
+  }
+  if (delivered) NoteInputEvent(event.common.timestamp);
+  return delivered;
+}
+
+bool InputWaiting() { return !machine.keyboard.empty() || machine.mouse.pressCount[0] > 0; }
+
+// Polls since the timer reading last changed: the program gets one quiet
+// turn of its loop after every tick (its animation steps then) before the
+// window lets it rest.
+void NoteTimerReading() {
+  const float reading = ReadTimer();
+  if (reading != state.timerSeen) {
+    state.timerSeen = reading;
+    state.quietPollsThisTick = 0;
+    state.hostTickAtTimerChange = std::llround(static_cast<double>(reading) * TicksPerSecond);
+  }
+}
+
+// Until the timer reading's next tick; 1 ms steps when the host clock is
+// already past it but the reading has not moved yet.
+uint32_t MillisecondsUntilNextTick() {
+  const double now = HostSecondsSinceMidnight();
+  const auto hostTick = static_cast<int64_t>(std::floor(now * TicksPerSecond));
+  if (hostTick > state.hostTickAtTimerChange) return 1;
+  const double next = static_cast<double>(state.hostTickAtTimerChange + 1) / TicksPerSecond;
+  return static_cast<uint32_t>(std::clamp(std::ceil((next - now) * 1000.0), 1.0, 1000.0));
+}
+
+void Rest() {
+  const uint32_t timeout =
+      std::min({MillisecondsUntilNextTick(), MillisecondsUntilPresentDue(), LongestRestMs});
+  if (timeout == 0) return;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) HandleEvent(event);
+  PumpEvents();
+  PresentIfDue();
+}
+
+void OnPoll(PollKind) {
+  if (X11WindowLost()) EndProgram(0);
+  NoteTimerReading();
+  const bool delivered = PumpEvents();
+  ExpireNotice();
+  FollowHostPointerIfRangeChanged();
+  PresentIfDue();
+  if (delivered || InputWaiting()) return;
+  if (machine.polls.nothingStreak >= 2 && state.quietPollsThisTick >= 2) {
+    NoteIdle();
+    Rest();
+  }
+  ++state.quietPollsThisTick;
+}
+
+}  // namespace
+
+// A flood of Alt+Enter toggles once per batch of events at most.
+bool PumpEvents() {
+  bool delivered = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) delivered = HandleEvent(event) || delivered;
+  if (state.fullscreenToggles % 2 == 1) ToggleFullscreen();
+  state.fullscreenToggles = 0;
+  return delivered;
+}
+
+// Without a window manager to ask, full screen is the window moved over
+// the whole display, and back.
+void CoverDisplay(bool cover) {
+  if (cover) {
+    SDL_GetWindowPosition(state.window, &state.windowed.x, &state.windowed.y);
+    SDL_GetWindowSize(state.window, &state.windowed.w, &state.windowed.h);
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(state.window), 0), &display) != 0) return;
+    SDL_SetWindowPosition(state.window, display.x, display.y);
+    SDL_SetWindowSize(state.window, display.w, display.h);
+  } else {
+    SDL_SetWindowPosition(state.window, state.windowed.x, state.windowed.y);
+    SDL_SetWindowSize(state.window, state.windowed.w, state.windowed.h);
+  }
+}
+
+void ToggleFullscreen() {
+  state.fullscreen = !state.fullscreen;
+  if (state.windowManager) {
+    SDL_SetWindowFullscreen(state.window, state.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else {
+    CoverDisplay(state.fullscreen);
+  }
+  FollowWindowSize();
+  state.redrawAll = true;
+}
+
+void SwitchScaling() {
+  state.scaling = state.scaling == Scaling::Crisp ? Scaling::Smooth : Scaling::Crisp;
+  state.layout = Layout{};
+  FollowWindowSize();
+  state.redrawAll = true;
+}
+
+void InstallPollHook() { SetPollHook(OnPoll); }
+
+}  // namespace pc::sdl

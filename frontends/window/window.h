@@ -1,0 +1,135 @@
+// The SDL window front end's own state, shared by the frontends/window/sdl_*.cpp
+// files only. Everything else reaches the window through RunWindow.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace pc::sdl {
+
+enum class Scaling { Crisp, Smooth };
+
+// How one image column (or row) is made from the screen's: a blend of two
+// neighbouring source pixels, weight/256 of the second one. Crisp scaling
+// and the inside of smooth scaling's pixels have weight 0.
+struct Sample {
+  int first = 0, second = 0, weight = 0;
+  bool operator==(const Sample&) const = default;
+};
+
+// Where the 640x480 screen lies in the window surface and how each image
+// column and row is sampled; per screen column and row, the image pixels
+// whose samples it takes part in.
+struct Layout {
+  int surfaceWidth = 0, surfaceHeight = 0;
+  int left = 0, top = 0, width = 0, height = 0;  // the image, bars outside
+  std::vector<int> sourceColumn, sourceRow;       // nearest, per image pixel
+  std::vector<Sample> columnSample, rowSample;    // per image pixel
+  std::vector<int> firstColumn, lastColumn;       // per screen column
+  std::vector<int> firstRow, lastRow;             // per screen row
+};
+
+struct Stats {
+  bool enabled = false;
+  uint64_t startMs = 0;          // steady clock, when the process started
+  uint64_t firstFrameMs = 0;     // steady clock, 0 until the first present
+  uint64_t frames = 0;
+  double inputMs = 0;            // when the input being timed arrived
+  bool timingInput = false;
+  Rect changedAtInput;           // what was already waiting to be shown
+  std::vector<double> latenciesMs;
+};
+
+struct SdlState {
+  SDL_Window* window = nullptr;
+  int scale = 0;                 // 0: the largest that fits the desktop
+  Scaling scaling = Scaling::Crisp;
+  bool fullscreen = false;
+  bool windowManager = true;     // false: full screen is done by hand
+  SDL_Rect windowed{};           // where the window was before that
+  int fullscreenToggles = 0;     // asked for in the events being handled
+  uint32_t refreshMs = 16;       // one display refresh
+  Layout layout;
+  SDL_Surface* surface = nullptr;  // the surface the layout was made for
+  uint32_t colours[16] = {};     // attribute -> surface pixel value
+  Rgb colourLevels[16] = {};     // attribute -> 8-bit levels
+  uint32_t black = 0, white = 0;
+  std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
+  bool pointerDrawn = false;     // the pointer is on the surface at:
+  Rect pointerArea;              // its screen rectangle when drawn
+  uint32_t lastPresentMs = 0;
+  bool presentedOnce = false;
+  bool redrawAll = true;         // the whole surface must be rebuilt
+  // Idle pacing: the timer reading last seen at a poll, how many polls in a
+  // row found nothing since it changed, and the tick of that reading.
+  float timerSeen = -1;
+  int quietPollsThisTick = 0;
+  int64_t hostTickAtTimerChange = 0;
+  // Closing: whether the editor asks at a close, a close kept for it,
+  // and whether its question is showing now.
+  bool programAsksAtClose = false;
+  bool closePending = false;
+  bool closeAsked = false;
+  // The title: what the program reported, and a notice shown instead of
+  // it until noticeEndsMs.
+  std::string loadedFile;
+  bool changed = false;
+  std::string notice;
+  uint32_t noticeEndsMs = 0;
+  bool pointerInRange = true;    // the host pointer is where the PC's can be
+  std::array<int16_t, 4> rangeSeen{};  // the mouse driver's, last looked at
+  Stats stats;
+};
+
+extern SdlState state;
+void ResetSdlState();
+
+// Presentation (sdl_present.cpp).
+// The layout for the window's present size: pointer positions that follow
+// a resize must already be read through the new one.
+void FollowWindowSize();
+bool PresentationPending();
+// Presents when something changed and a display refresh has passed since
+// the last present; gives whether it presented.
+bool PresentIfDue();
+uint32_t MillisecondsUntilPresentDue();
+
+// Input and pacing (sdl_input.cpp).
+void InstallPollHook();
+// Handles every waiting event; gives whether any reached the machine.
+bool PumpEvents();
+void ToggleFullscreen();
+void SwitchScaling();
+
+// Title, closing and screenshots (sdl_host.cpp).
+void InstallHostHooks();
+void RequestClose();
+void ShowTitle();
+void ExpireNotice();
+void SaveScreenshot();
+
+// Under X11 (sdl_x11.cpp); elsewhere no window manager is missing and no
+// window is lost.
+bool X11WindowManagerRunning(SDL_Window* window);
+void WatchX11Window(SDL_Window* window);
+bool X11WindowDestroyed(const SDL_SysWMmsg& message);
+bool X11WindowLost();
+
+// Figures for --stats (sdl_stats.cpp).
+uint64_t SteadyMilliseconds();
+double PreciseMilliseconds();
+uint64_t ProcessStartMilliseconds();
+void NoteInputEvent(uint32_t timestampMs);
+void NotePresent(bool programDrew);
+// The program went quiet after an input that it drew nothing for.
+void NoteIdle();
+void PrintStats();
+
+}  // namespace pc::sdl

@@ -1,0 +1,31 @@
+// The clock: seconds since midnight in whole ticks of 1/18.2 s, from the
+// host's local time in the window and from counted ticks in headless runs.
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "pc/machine.h"
+#include "pc/screen.h"
+
+namespace pc {
+
+double HostSecondsSinceMidnight() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t whole = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  const double fraction = duration<double>(now - system_clock::from_time_t(whole)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+}  // namespace pc
+
+float ReadTimer() {
+  const pc::ClockState& clock = pc::machine.clock;
+  if (clock.realTime) {
+    const double ticks = std::floor(pc::HostSecondsSinceMidnight() * pc::TicksPerSecond);
+    return static_cast<float>(ticks / pc::TicksPerSecond);
+  }
+  return static_cast<float>(clock.startSeconds + clock.ticks / pc::TicksPerSecond);
+}

@@ -1,0 +1,68 @@
+// Holding termination signals while a file is open for writing, so that a
+// save is never cut off between its writes. The signals are blocked in the
+// calling thread; one sent to another thread of the process meanwhile is
+// caught, remembered and raised again at the release.
+#include <pthread.h>
+
+#include <csignal>
+
+#include "pc/dos_internal.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr size_t SignalCount = sizeof TerminationSignals / sizeof TerminationSignals[0];
+
+struct HoldState {
+  bool holding = false;
+  sigset_t previousMask{};
+  struct sigaction previousActions[SignalCount]{};
+};
+
+HoldState hold;
+volatile sig_atomic_t caughtSignal = 0;
+
+void RememberSignal(int number) { caughtSignal = number; }
+
+sigset_t TerminationSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : TerminationSignals) sigaddset(&set, number);
+  return set;
+}
+
+}  // namespace
+
+void HoldTermination() {
+  if (hold.holding) return;
+  caughtSignal = 0;
+  sigset_t set = TerminationSet();
+  pthread_sigmask(SIG_BLOCK, &set, &hold.previousMask);
+  struct sigaction remember {};
+  remember.sa_handler = RememberSignal;
+  sigemptyset(&remember.sa_mask);
+  for (size_t i = 0; i < SignalCount; ++i) {
+    sigaction(TerminationSignals[i], nullptr, &hold.previousActions[i]);
+    // An ignored signal stays ignored.
+    if (hold.previousActions[i].sa_handler != SIG_IGN) sigaction(TerminationSignals[i], &remember, nullptr);
+  }
+  hold.holding = true;
+}
+
+void ReleaseTermination() {
+  if (!hold.holding) return;
+  hold.holding = false;
+  for (size_t i = 0; i < SignalCount; ++i) sigaction(TerminationSignals[i], &hold.previousActions[i], nullptr);
+  // A signal pending for this thread acts as soon as it is unblocked.
+  pthread_sigmask(SIG_SETMASK, &hold.previousMask, nullptr);
+  if (int number = caughtSignal; number != 0) {
+    caughtSignal = 0;
+    std::raise(number);
+  }
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace pc

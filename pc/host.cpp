@@ -1,0 +1,22 @@
+// The host calls, passed on to the front end that installed them.
+#include "pc/host.h"
+
+#include <utility>
+
+namespace pc {
+
+namespace {
+
+HostHooks hostHooks;
+
+}  // namespace
+
+void SetHostHooks(HostHooks hooks) { hostHooks = std::move(hooks); }
+
+void HostShowLoadedFile(const std::string& fileName, bool changed) {
+  if (hostHooks.showLoadedFile) hostHooks.showLoadedFile(fileName, changed);
+}
+
+bool HostCloseRequested() { return hostHooks.closeRequested && hostHooks.closeRequested(); }
+
+}  // namespace pc

@@ -1,0 +1,151 @@
+// The screen written out as observation files: a PNG picture, the raw
+// attribute bytes, the text grid. Native builds only; the browser's page
+// shows the screen itself.
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pc/hostfiles.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int TemporaryAttempts = 100;
+
+// Whether file is free to take an observation: a regular file or a name not
+// yet taken. Links are not followed, so nothing outside the name is reached.
+bool ObservationTarget(const std::filesystem::path& file, bool& taken, std::string& problem) {
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) == 0) {
+    taken = true;
+    if (S_ISREG(status.st_mode)) return true;
+    problem = EntryKind(status.st_mode);
+    return false;
+  }
+  taken = false;
+  if (errno == ENOENT) return true;
+  problem = ErrnoReason(errno);
+  return false;
+}
+
+// A new file beside the target, created here and nowhere else (no link is
+// followed, no existing name reused); -1 with errno set when none can be made.
+int CreateTemporaryBeside(const std::filesystem::path& file, std::filesystem::path& temporary) {
+  for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
+    temporary = file;
+    temporary += ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// A name not taken when it was checked is claimed without replacing whatever
+// may have appeared there since; a regular file is replaced whole.
+bool MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file, bool taken) {
+  if (!taken) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+  }
+  return ::rename(temporary.c_str(), file.c_str()) == 0;
+}
+
+// The bytes into file as a whole: written beside it, then renamed over it.
+bool WriteObservation(const std::filesystem::path& file, const uint8_t* bytes, size_t count,
+                      std::string* problem) {
+  std::string reason;
+  bool taken = false;
+  if (!ObservationTarget(file, taken, reason)) {
+    if (problem) *problem = reason;
+    return false;
+  }
+  std::filesystem::path temporary;
+  const int fd = CreateTemporaryBeside(file, temporary);
+  bool done = fd >= 0 && WriteFully(fd, reinterpret_cast<const char*>(bytes), count, 0);
+  int number = errno;
+  if (fd >= 0 && ::close(fd) != 0 && done) {
+    done = false;
+    number = errno;
+  }
+  if (done && !MoveIntoPlace(temporary, file, taken)) {
+    done = false;
+    number = errno;
+  }
+  if (!done) {
+    if (fd >= 0) ::unlink(temporary.c_str());
+    if (problem) *problem = number == EEXIST ? "the name was taken while it was written" : ErrnoReason(number);
+  }
+  return done;
+}
+
+void DrawPointer(std::vector<uint8_t>& rgb) {
+  const MouseDriverState& mouse = machine.mouse;
+  for (int row = 0; row < PointerHeight; ++row) {
+    for (int column = 0; column < PointerWidth; ++column) {
+      const char shade = PointerShape[row][column];
+      const int x = mouse.x + column, y = mouse.y + row;
+      if (shade == '0' || x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) continue;
+      const uint8_t level = shade == '2' ? 255 : 0;
+      uint8_t* pixel = &rgb[(size_t(y) * ScreenWidth + x) * 3];
+      pixel[0] = pixel[1] = pixel[2] = level;
+    }
+  }
+}
+
+bool EncodePng(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = ScreenWidth;
+  image.height = ScreenHeight;
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return false;
+  png.resize(size);
+  const bool encoded = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr);
+  png.resize(size);
+  png_image_free(&image);
+  return encoded;
+}
+
+}  // namespace
+
+bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std::string* problem) {
+  std::vector<uint8_t> rgb(size_t(ScreenWidth) * ScreenHeight * 3);
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      const Rgb colour = ScreenRgb(x, y);
+      uint8_t* pixel = &rgb[(size_t(y) * ScreenWidth + x) * 3];
+      pixel[0] = colour.r;
+      pixel[1] = colour.g;
+      pixel[2] = colour.b;
+    }
+  }
+  if (withPointer && machine.mouse.visibility >= 0) DrawPointer(rgb);
+  std::vector<uint8_t> png;
+  if (!EncodePng(rgb, png)) {
+    if (problem) *problem = "the picture could not be encoded";
+    return false;
+  }
+  return WriteObservation(file, png.data(), png.size(), problem);
+}
+
+bool WritePixels(const std::filesystem::path& file, std::string* problem) {
+  return WriteObservation(file, &machine.video.pixels[0][0], sizeof machine.video.pixels, problem);
+}
+
+bool WriteTextView(const std::filesystem::path& file, std::string* problem) {
+  std::string view;
+  for (const std::string& row : TextView()) view += row + "\n";
+  return WriteObservation(file, reinterpret_cast<const uint8_t*>(view.data()), view.size(), problem);
+}
+
+}  // namespace pc
