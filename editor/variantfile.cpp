@@ -109,11 +109,11 @@ void RefuseSave(const char* reason1, const char* reason2) {
 // Why the variant file would not open for writing, from the DOS error.
 void RefuseSaveOpen() {
   switch (LastFileError()) {
-    case 2:  // file not found
-    case 3:  // path not found
+    case FileNotFoundError:
+    case PathNotFoundError:
       RefuseSave("could not be found.", "");
       return;
-    case 5:  // access denied
+    case AccessDeniedError:
       RefuseSave("is read-only.", "");
       return;
     default:

@@ -256,7 +256,7 @@ void WriteBytes(int16_t channel, const std::string& bytes) {
   if (!pc::UsableChannel("write", channel)) return;
   pc::ChannelState& open = dos.channel;
   if (open.mode != FileMode::ByteAccess) {
-    pc::Fail("write", open.name, "file is open for reading only", pc::AccessDeniedError);
+    pc::Fail("write", open.name, "file is open for reading only", AccessDeniedError);
     return;
   }
   if (open.writeFailed) {

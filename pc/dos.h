@@ -43,9 +43,12 @@ struct FileIdentity {
 };
 FileIdentity ChannelFileIdentity(int16_t channel);
 // The DOS error code of the last failed operation, as function 59h of
-// interrupt 21h gives it: 2 file not found, 3 path not found, 5 access
-// denied (a read-only file opened for writing), 31 any other failure.
+// interrupt 21h gives it.
 int16_t LastFileError();
+constexpr int16_t FileNotFoundError = 2;
+constexpr int16_t PathNotFoundError = 3;
+constexpr int16_t AccessDeniedError = 5;  // also a read-only file opened for writing
+constexpr int16_t GeneralFailureError = 31;  // any other failure
 
 // Reads a memory image file (7-byte header: identification byte, segment,
 // offset, length) and copies length bytes into the array from element index

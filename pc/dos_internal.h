@@ -91,12 +91,6 @@ struct DosState {
 
 extern DosState dos;
 
-// DOS error codes, as function 59h of interrupt 21h would give them.
-constexpr int16_t FileNotFoundError = 2;
-constexpr int16_t PathNotFoundError = 3;
-constexpr int16_t AccessDeniedError = 5;
-constexpr int16_t GeneralFailureError = 31;
-
 // The front end's file hooks (SetFileHooks), called where the services
 // read a folder or open a file.
 void PrepareFolder(const std::filesystem::path& folder);
