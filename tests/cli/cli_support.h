@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../program/fault_support.h"
+#include "../program/program_support.h"
 
 namespace cli_test {
 

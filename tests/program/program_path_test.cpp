@@ -4,7 +4,7 @@
 // had, and nothing on disk changes.
 #include <string>
 
-#include "fault_support.h"
+#include "program_support.h"
 
 namespace fault {
 namespace {

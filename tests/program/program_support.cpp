@@ -1,4 +1,4 @@
-#include "fault_support.h"
+#include "program_support.h"
 
 #include <sstream>
 

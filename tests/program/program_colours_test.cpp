@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_copy.h"
+#include "program_support.h"
 
 namespace {
 

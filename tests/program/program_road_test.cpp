@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_copy.h"
+#include "program_support.h"
 #include "support/files.h"
 #include "support/textgrid.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "fault_support.h"
+#include "program_support.h"
 
 namespace fault {
 namespace {

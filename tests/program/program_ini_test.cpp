@@ -4,7 +4,7 @@
 // searches there, and the program never fails or writes anything.
 #include <string>
 
-#include "fault_support.h"
+#include "program_support.h"
 
 namespace fault {
 namespace {

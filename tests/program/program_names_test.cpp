@@ -4,7 +4,7 @@
 // find, in capitals, and a lower-case file loads and saves in place.
 #include <string>
 
-#include "fault_support.h"
+#include "program_support.h"
 
 namespace fault {
 namespace {

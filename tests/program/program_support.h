@@ -1,7 +1,8 @@
-// Shared by the fault tests of the built program: a scratch folder with a
-// drive C: (holding TONNAGER.GF) and room for other drives, headless runs
-// with a time limit, the text views a run wrote, and a snapshot of every
-// file to prove that nothing else changed on disk.
+// Shared by the tests of the built program. For the fault tests: a scratch
+// folder with a drive C: (holding TONNAGER.GF) and room for other drives,
+// headless runs with a time limit, the text views a run wrote, and a
+// snapshot of every file to prove that nothing else changed on disk. For
+// runs of the demo: a scratch copy of build/demo.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "support/disk.h"
+#include "support/files.h"
+#include "support/process.h"
 #include "support/scratch.h"
 #include "support/variants.h"
 
@@ -64,3 +67,25 @@ class FaultTest : public ::testing::Test {
 
 
 }  // namespace fault
+
+class DemoCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path demo = support::BuildFolder() / "demo";
+    ASSERT_TRUE(std::filesystem::exists(demo / "TONNAGER.GF")) << "build the demo_files target first";
+    std::filesystem::copy(demo, folder / "demo", std::filesystem::copy_options::recursive);
+  }
+
+  // Runs the script headless in the copy; its output goes to folder/out.txt.
+  int RunTonnager(const std::string& script) {
+    const std::filesystem::path scriptFile = folder / "script.txt";
+    support::WriteFileBytes(scriptFile, script);
+    const support::ProgramRun run =
+        support::RunProgram(support::BuiltProgram(), {"--headless", "--script", scriptFile.string()},
+                            folder / "demo", 120, folder / "out.txt", folder / "err.txt");
+    return run.exited ? run.status : -1;
+  }
+
+  support::ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.path();
+};

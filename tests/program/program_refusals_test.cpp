@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "fault_support.h"
+#include "program_support.h"
 #include "frontends/headless/headless.h"
 
 namespace fault {

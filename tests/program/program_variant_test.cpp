@@ -4,7 +4,7 @@
 // is the one a save writes).
 #include <string>
 
-#include "fault_support.h"
+#include "program_support.h"
 
 namespace fault {
 namespace {
