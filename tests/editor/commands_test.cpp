@@ -5,6 +5,7 @@
 #include "editor/tonnager.h"
 #include "editor_support.h"
 #include "pc/screen.h"
+#include "support/scancodes.h"
 #include "support/variants.h"
 #include "toolkit/ymousesg.h"
 
@@ -42,7 +43,7 @@ class CommandTest : public EditorTest {
   }
 };
 
-constexpr uint8_t Up = 72, Down = 80, Left = 75, Right = 77, CtrlLeft = 115, CtrlRight = 116;
+using namespace support::scancode;
 
 TEST_F(CommandTest, FirstPollDrawsTheArrowAtMaxWeightWhateverIsPending) {
   EXPECT_TRUE(ArrowRows().empty());
@@ -78,8 +79,8 @@ TEST_F(CommandTest, KeysGiveTheirCodesForTheSelectedAttribute) {
       {pc::ExtendedKey(CtrlRight), 13}, {"-", 11}, {"+", 12},
       {"L", 1}, {"l", 1}, {"S", 2}, {"s", 2}, {"H", 3}, {"h", 3},
       {"M", 4}, {"m", 4}, {"Q", 5}, {"q", 5},
-      {"x", 0}, {"\r", 0}, {"\x1B", 0}, {" ", 0}, {pc::ExtendedKey(59), 0},
-      {pc::ExtendedKey(71), 0},
+      {"x", 0}, {"\r", 0}, {"\x1B", 0}, {" ", 0}, {pc::ExtendedKey(F1), 0},
+      {pc::ExtendedKey(Home), 0},
   };
   for (const auto& [key, code] : keys) EXPECT_EQ(KeyCode(key), code) << "key " << key;
   EXPECT_EQ(ArrowRows(), std::vector<int>{24});  // step keys do not move it

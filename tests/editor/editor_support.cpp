@@ -5,17 +5,11 @@
 #include "editor/tonnager.h"
 #include "pc/dos.h"
 #include "pc/screen.h"
+#include "support/idle.h"
 #include "toolkit/common.h"
 #include "toolkit/ymiscutl.h"
 
 namespace editor_test {
-
-namespace {
-
-struct StillWaiting {};
-constexpr int IdlePollsBeforeGivingUp = 100;
-
-}  // namespace
 
 void EditorTest::SetUp() {
   support::FreshStart(root);
@@ -44,27 +38,23 @@ Outcome RunWithInput(const std::vector<Input>& inputs, const std::function<void(
                      const std::function<void()>& onPoll) {
   support::Give(inputs);
   Outcome run;
-  int idlePolls = 0;
-  pc::SetPollHook([&](pc::PollKind kind) {
+  support::IdleGuard guard;
+  const auto runToItsEnd = [&] {
+    try {
+      code();
+    } catch (const ProgramEnd& end) {
+      run.endStatus = end.status;
+    }
+  };
+  run.finished = support::RunUntilIdle(runToItsEnd, [&](pc::PollKind kind) {
     if (onPoll) onPoll();
     if (kind == pc::PollKind::Key) {
       std::ostringstream joined;
       for (const std::string& row : pc::TextView()) joined << row << '\n';
       if (run.screens.empty() || run.screens.back() != joined.str()) run.screens.push_back(joined.str());
     }
-    bool pending = !pc::machine.keyboard.empty() || pc::machine.mouse.pressCount[0] > 0;
-    idlePolls = pending ? 0 : idlePolls + 1;
-    if (idlePolls > IdlePollsBeforeGivingUp) throw StillWaiting{};
+    guard.Poll();
   });
-  try {
-    code();
-    run.finished = true;
-  } catch (const StillWaiting&) {
-  } catch (const ProgramEnd& end) {
-    run.finished = true;
-    run.endStatus = end.status;
-  }
-  pc::SetPollHook(nullptr);
   return run;
 }
 

@@ -20,7 +20,9 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "support/disk.h"
+#include "support/idle.h"
 #include "support/process.h"
+#include "support/scancodes.h"
 
 namespace {
 
@@ -38,8 +40,6 @@ Step Press(const std::string& key) { return {Step::Key, key, nullptr}; }
 Step Do(std::function<void()> act) { return {Step::Act, "", std::move(act)}; }
 Step Look(const std::string& name) { return {Step::Look, name, nullptr}; }
 
-struct StillWaiting {};
-
 class Driver {
  public:
   explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {}
@@ -47,15 +47,15 @@ class Driver {
   // Runs program; its exit status, or -1 when it still waited for input
   // after the last step.
   int Run(const std::function<void()>& program) {
-    pc::SetPollHook([this](pc::PollKind) { OnPoll(); });
     int status = -1;
-    try {
-      program();
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    } catch (const StillWaiting&) {
-    }
-    pc::SetPollHook(nullptr);
+    const auto runToItsEnd = [&] {
+      try {
+        program();
+      } catch (const ProgramEnd& end) {
+        status = end.status;
+      }
+    };
+    support::RunUntilIdle(runToItsEnd, [this](pc::PollKind) { OnPoll(); });
     return status;
   }
 
@@ -76,7 +76,7 @@ class Driver {
         case Step::Key: pc::PushKey(step.text); return;
       }
     }
-    throw StillWaiting{};
+    support::StopWaiting();
   }
 
   static std::string JoinedView() {
@@ -136,7 +136,7 @@ class FaultSaveTest : public editor_test::EditorTest {
                      fault();
                      afterFault = Disk();
                    }),
-                   Press(pc::ExtendedKey(77)), Press("S"), Look("save"), Press("O"), Look("after"), Press("Q"),
+                   Press(pc::ExtendedKey(support::scancode::Right)), Press("S"), Look("save"), Press("O"), Look("after"), Press("Q"),
                    Press("Y"), Press(" ")});
     ResetProgramState();
     status = driver.Run(EditorMain);

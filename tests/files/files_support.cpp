@@ -2,16 +2,10 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "support/idle.h"
 #include "support/scripted.h"
 
 namespace files_test {
-
-namespace {
-
-struct StillWaiting {};
-constexpr int IdlePollsBeforeGivingUp = 400;
-
-}  // namespace
 
 void FilesTest::SetUp() { support::FreshStart(root); }
 
@@ -29,24 +23,16 @@ std::filesystem::path FilesTest::Write(const std::filesystem::path& relative, co
 bool RunWithKeys(const std::vector<std::string>& keys, const std::function<void()>& program,
                  std::vector<Snapshot>* seen) {
   size_t next = 0;
-  int idle = 0;
-  pc::SetPollHook([&](pc::PollKind kind) {
+  support::IdleGuard guard;
+  return support::RunUntilIdle(program, [&](pc::PollKind kind) {
     if (kind != pc::PollKind::Key || !pc::machine.keyboard.empty()) return;
     if (next == keys.size()) {
-      if (++idle > IdlePollsBeforeGivingUp) throw StillWaiting{};
+      guard.Poll();
       return;
     }
     if (seen) seen->push_back({pc::TextView(), pc::machine.video.textRows});
     pc::PushKey(keys[next++]);
   });
-  bool finished = true;
-  try {
-    program();
-  } catch (const StillWaiting&) {
-    finished = false;
-  }
-  pc::SetPollHook(nullptr);
-  return finished;
 }
 
 std::vector<std::string> Keys(const std::string& typed) {

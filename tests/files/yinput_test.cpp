@@ -9,6 +9,7 @@
 #include "files_support.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
+#include "support/scancodes.h"
 
 using namespace files_test;
 
@@ -61,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"ColonAfterTwoIgnored", Keys("ab:c"), "ABC\\"},
         FieldCase{"DotIgnored", Keys("a.b"), "AB\\"},
         FieldCase{"BlankDashEscapeIgnored", {"a", " ", "-", Escape, "\t", "b"}, "AB\\"},
-        FieldCase{"ExtendedKeysIgnored", {"a", pc::ExtendedKey(75), pc::ExtendedKey(83), "b"}, "AB\\"},
+        FieldCase{"ExtendedKeysIgnored",
+                  {"a", pc::ExtendedKey(support::scancode::Left), pc::ExtendedKey(support::scancode::Del), "b"},
+                  "AB\\"},
         FieldCase{"BackspaceOnEmptyDoesNothing", {Backspace, "x"}, "X\\"},
         FieldCase{"BackspaceLetsTheColonBackIn", {"c", ":", Backspace, ":"}, "C:\\"},
         FieldCase{"FullField", std::vector<std::string>(28, "q"), std::string(28, 'Q') + "\\"},

@@ -5,8 +5,11 @@
 
 #include "frontends/headless/headless.h"
 #include "pc/machine.h"
+#include "support/scancodes.h"
 
 namespace {
+
+using namespace support::scancode;
 
 struct BadLine {
   const char* text;
@@ -103,8 +106,8 @@ TEST(ScriptParse, TranslatesEveryCommand) {
   EXPECT_EQ(l[1].keys, std::vector<std::string>{"-"});
   EXPECT_EQ(l[1].lineNumber, 2);
   EXPECT_EQ(l[2].keys, std::vector<std::string>{"\r"});
-  EXPECT_EQ(l[3].keys, std::vector<std::string>{pc::ExtendedKey(116)});
-  EXPECT_EQ(l[4].keys, std::vector<std::string>{pc::ExtendedKey(68)});
+  EXPECT_EQ(l[3].keys, std::vector<std::string>{pc::ExtendedKey(CtrlRight)});
+  EXPECT_EQ(l[4].keys, std::vector<std::string>{pc::ExtendedKey(F10)});
   EXPECT_EQ(l[5].command, Command::Type);
   EXPECT_EQ(l[5].keys, (std::vector<std::string>{"A", "b", " ", "1"}));
   EXPECT_EQ(l[6].command, Command::Move);
@@ -128,13 +131,13 @@ TEST(ScriptParse, NamedKeysGiveTheirCodes) {
     const char* name;
     std::string code;
   } keys[] = {{"Enter", "\r"},          {"Esc", "\x1b"},          {"Backspace", "\b"},
-              {"Tab", "\t"},            {"Space", " "},           {"Up", pc::ExtendedKey(72)},
-              {"Down", pc::ExtendedKey(80)},  {"Left", pc::ExtendedKey(75)},
-              {"Right", pc::ExtendedKey(77)}, {"CtrlLeft", pc::ExtendedKey(115)},
-              {"Home", pc::ExtendedKey(71)},  {"End", pc::ExtendedKey(79)},
-              {"PgUp", pc::ExtendedKey(73)},  {"PgDn", pc::ExtendedKey(81)},
-              {"Ins", pc::ExtendedKey(82)},   {"Del", pc::ExtendedKey(83)},
-              {"F1", pc::ExtendedKey(59)},    {"F5", pc::ExtendedKey(63)}};
+              {"Tab", "\t"},            {"Space", " "},           {"Up", pc::ExtendedKey(Up)},
+              {"Down", pc::ExtendedKey(Down)},  {"Left", pc::ExtendedKey(Left)},
+              {"Right", pc::ExtendedKey(Right)}, {"CtrlLeft", pc::ExtendedKey(CtrlLeft)},
+              {"Home", pc::ExtendedKey(Home)},  {"End", pc::ExtendedKey(End)},
+              {"PgUp", pc::ExtendedKey(PgUp)},  {"PgDn", pc::ExtendedKey(PgDn)},
+              {"Ins", pc::ExtendedKey(Ins)},   {"Del", pc::ExtendedKey(Del)},
+              {"F1", pc::ExtendedKey(F1)},    {"F5", pc::ExtendedKey(F5)}};
   for (const auto& k : keys) {
     headless::Script script;
     std::string error;

@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/scratch.h"
+#include "support/scancodes.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +69,8 @@ TEST(MonkeyScript, ReachesEveryKeyAndEveryKindOfClick) {
                                 "q", "Y", "y", "N", "n", "A", "a", "O", "o", "G", "K", "W", "J", "E", "+",
                                 "-", "0", "9", "\\", ":", "\x82", "\xdb"};
   for (const std::string& key : wanted) EXPECT_TRUE(keys.count(key)) << "key code " << int(key[0]);
-  for (uint8_t scan : {72, 80, 75, 77, 115, 116, 71, 79, 73, 81, 82, 83, 59, 68})
+  using namespace support::scancode;
+  for (uint8_t scan : {Up, Down, Left, Right, CtrlLeft, CtrlRight, Home, End, PgUp, PgDn, Ins, Del, F1, F10})
     EXPECT_TRUE(keys.count(std::string(1, '\0') + static_cast<char>(scan))) << "scan code " << int(scan);
   EXPECT_TRUE(rightClick && offScreen && move && wait && type);
   EXPECT_EQ(zonesHit.size(), monkey::TargetZones().size());

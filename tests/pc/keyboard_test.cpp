@@ -5,6 +5,7 @@
 
 #include "pc/machine.h"
 #include "pc/screen.h"
+#include "support/scancodes.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ TEST_F(KeyboardTest, BufferHoldsFifteenKeysAndGivesThemInOrder) {
 }
 
 TEST_F(KeyboardTest, ExtendedKeysAreAZeroByteAndTheScanCode) {
-  const std::string up = pc::ExtendedKey(72);
+  const std::string up = pc::ExtendedKey(support::scancode::Up);
   ASSERT_EQ(up.size(), 2u);
   EXPECT_EQ(up[0], '\0');
-  EXPECT_EQ(up[1], 72);
+  EXPECT_EQ(up[1], support::scancode::Up);
   pc::PushKey(up);
   pc::PushKey("\r");
   EXPECT_EQ(ReadKey(), up);

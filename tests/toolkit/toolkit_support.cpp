@@ -2,15 +2,9 @@
 
 #include "editor/tonnager.h"
 #include "pc/screen.h"
+#include "support/idle.h"
 
 namespace toolkit_test {
-
-namespace {
-
-struct StillWaiting {};
-constexpr int PollsBeforeGivingUp = 400;
-
-}  // namespace
 
 void ToolkitTest::SetUp() {
   pc::ResetMachine();
@@ -21,16 +15,9 @@ void ToolkitTest::SetUp() {
 void ToolkitTest::TearDown() { pc::SetPollHook(nullptr); }
 
 std::optional<float> RunGuarded(const std::function<float()>& prompt) {
-  int polls = 0;
-  pc::SetPollHook([&polls](pc::PollKind) {
-    if (++polls > PollsBeforeGivingUp) throw StillWaiting{};
-  });
+  support::IdleGuard guard;
   std::optional<float> answer;
-  try {
-    answer = prompt();
-  } catch (const StillWaiting&) {
-  }
-  pc::SetPollHook(nullptr);
+  support::RunUntilIdle([&] { answer = prompt(); }, [&guard](pc::PollKind) { guard.Poll(); });
   return answer;
 }
 

@@ -9,6 +9,7 @@
 
 #include "pc/machine.h"
 #include "pc/screen.h"
+#include "support/scancodes.h"
 #include "toolkit/common.h"
 #include "toolkit/ybutton.h"
 #include "toolkit/ygwin60v.h"
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"OtherKeysConsumed", {Key("x"), Key(Enter), Key(Escape), Key("y")}, 1},
         PromptCase{"EnterIgnored", {Key(Enter)}, Waiting},
         PromptCase{"EscapeIgnored", {Key(Escape)}, Waiting},
-        PromptCase{"ExtendedKeyIgnored", {Key(pc::ExtendedKey(21))}, Waiting},
+        PromptCase{"ExtendedKeyIgnored", {Key(pc::ExtendedKey(support::scancode::AltY))}, Waiting},
         PromptCase{"ClickYesLabel", {ClickCell(31, 40)}, 1},
         PromptCase{"ClickYesLowerRow", {ClickCell(35, 41)}, 1},
         PromptCase{"ClickNoLabel", {ClickCell(42, 40)}, 0},
@@ -213,7 +214,7 @@ TEST_P(WaitKeyOrClickTest, EndsOnAnyKeyOrLeftClick) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, WaitKeyOrClickTest,
     ::testing::Values(PromptCase{"Letter", {Key("q")}, 1}, PromptCase{"Escape", {Key(Escape)}, 1},
-                      PromptCase{"ExtendedKey", {Key(pc::ExtendedKey(72))}, 1},
+                      PromptCase{"ExtendedKey", {Key(pc::ExtendedKey(support::scancode::Up))}, 1},
                       PromptCase{"LeftClickAnywhere", {LeftClick(0, 0)}, 1},
                       PromptCase{"RightClick", {Click(100, 100, 1)}, Waiting},
                       PromptCase{"MiddleClick", {Click(100, 100, 2)}, Waiting}),
