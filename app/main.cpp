@@ -3,20 +3,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/startup.h"
 #include "cli/cli.h"
 #include "editor/tonnager.h"
+#include "frontends/frontends.h"
+#include "frontends/headless/headless.h"
 #include "host/folders.h"
-#include "app/startup.h"
 #include "pc/ascii.h"
 #include "pc/dos.h"
-#include "frontends/frontends.h"
 
 namespace {
 
-constexpr const char* Usage =
+constexpr const char* OptionsUsage =
     "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--scale N]\n"
     "                [--scaling crisp|smooth] [--fullscreen] [--stats] [-h|--help]\n"
     "                [-V|-v|--version]\n"
@@ -43,26 +46,9 @@ constexpr const char* Usage =
     "In the window: Alt+Enter full screen, F11 crisp or smooth scaling, Ctrl+F5 or\n"
     "Print Screen a screenshot (a new tonnager-DATE-TIME.png in the pictures\n"
     "folder, else the home folder). Closing the window asks before leaving.\n"
-    "\n"
-    "Script commands, one a line (blank lines and lines starting with # are\n"
-    "skipped):\n"
-    "  key K              one key: a character, or Enter Esc Backspace Tab Space\n"
-    "                     Up Down Left Right CtrlLeft CtrlRight Home End PgUp PgDn\n"
-    "                     Ins Del F1 ... F10\n"
-    "  type TEXT          each character of TEXT, one key after another\n"
-    "  move X Y           the pointer to pixel (X, Y)\n"
-    "  click X Y [right]  move there, then press and release the left (or right)\n"
-    "                     button\n"
-    "  wait S             S seconds pass with no input (S from 0 to 600)\n"
-    "  screenshot FILE.png [pointer]\n"
-    "                     the screen as 640x480 RGB; the pointer only if asked\n"
-    "  pixels FILE        the 307200 attribute numbers, one byte a pixel\n"
-    "  text FILE          the text grid, 30 or 60 lines of 80 characters, UTF-8\n"
-    "  pointer            prints 'pointer X Y shown' or 'pointer X Y hidden'\n"
-    "Input is given only while the program waits for it; the run ends when the\n"
-    "script is used up. The script is a regular file or standard input of at most\n"
-    "4 MiB, each line at most 4096 bytes. Observations are written only to a\n"
-    "regular file or a new name, never through a link or into a FIFO or device.\n"
+    "\n";
+
+constexpr const char* ExitStatusUsage =
     "\n"
     "Exit status: 0 normal end, 1 TONNAGER.GF could not be used, 2 bad command\n"
     "line or script, 3 unhandled failure, 4 the window could not be opened.\n";
@@ -175,36 +161,96 @@ std::vector<std::string> ApplySettings(const host::SettingsFile& settings, Comma
   return problems;
 }
 
-int RunProgram(const CommandLine& line) {
-  if (line.headless) return RunHeadless(line.options, EditorMain);
+// What the settings file and the command line ask for, in this order.
+struct Reading {
+  CommandLine line;
+  std::string problem;                       // the command line's, "" when none
+  std::vector<std::string> settingProblems;  // the settings file's wrong lines
+};
+
+// The command line as main decides on it: its words, read with the settings
+// file when first asked (show and set take neither).
+class Invocation {
+ public:
+  explicit Invocation(std::vector<std::string> args) : args_(std::move(args)) {}
+  const std::vector<std::string>& Args() const { return args_; }
+  Reading& Read() {
+    if (!reading_) {
+      reading_.emplace();
+      reading_->settingProblems = ApplySettings(app::ReadSettings(), reading_->line);
+      reading_->problem = ParseArguments(args_, reading_->line);
+    }
+    return *reading_;
+  }
+
+ private:
+  std::vector<std::string> args_;
+  std::optional<Reading> reading_;
+};
+
+bool IsVariantCommand(Invocation& run) { return cli::IsVariantCommand(run.Args()); }
+int RunVariantCommand(Invocation& run) { return cli::RunVariantCommand(run.Args(), std::cout, std::cerr); }
+
+bool IsWrong(Invocation& run) { return !run.Read().problem.empty(); }
+int RefuseCommandLine(Invocation& run) {
+  std::cerr << "tonnager: " << run.Read().problem << "\nTry 'tonnager --help'." << std::endl;
+  return 2;
+}
+
+bool AsksForHelp(Invocation& run) { return run.Read().line.help; }
+int PrintHelp(Invocation&) {
+  std::cout << OptionsUsage << headless::ScriptUsage() << ExitStatusUsage << "\n" << cli::CommandsUsage;
+  return 0;
+}
+
+bool AsksForVersion(Invocation& run) { return run.Read().line.version; }
+int PrintVersion(Invocation&) {
+  std::cout << "Tonnager " TONNAGER_VERSION << std::endl;
+  return 0;
+}
+
+// What every run of the program takes before it starts.
+FrontEndOptions& PrepareRun(Invocation& run) {
+  for (const std::string& problem : run.Read().settingProblems) std::cerr << "tonnager: " << problem << std::endl;
+  app::PrepareRun(run.Read().line.options, std::cerr);
+  return run.Read().line.options;
+}
+
+bool AsksForHeadless(Invocation& run) { return run.Read().line.headless; }
+int RunHeadlessProgram(Invocation& run) { return RunHeadless(PrepareRun(run), EditorMain); }
+
+bool Always(Invocation&) { return true; }
+int RunWindowProgram(Invocation& run) {
+  const FrontEndOptions& options = PrepareRun(run);
 #ifdef TONNAGER_WINDOW
-  return RunWindow(line.options, EditorMain);
+  return RunWindow(options, EditorMain);
 #else
+  (void)options;
   std::cerr << "tonnager: this build has no window; use --headless" << std::endl;
   return WindowFailureStatus;
 #endif
 }
 
+struct Choice {
+  bool (*wanted)(Invocation&);
+  int (*run)(Invocation&);
+};
+
+// What a command line asks for, decided in this order.
+constexpr Choice Choices[] = {
+    {IsVariantCommand, RunVariantCommand},  // tonnager show|set ...
+    {IsWrong, RefuseCommandLine},
+    {AsksForHelp, PrintHelp},
+    {AsksForVersion, PrintVersion},
+    {AsksForHeadless, RunHeadlessProgram},
+    {Always, RunWindowProgram},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (cli::IsVariantCommand(args)) return cli::RunVariantCommand(args, std::cout, std::cerr);
-  CommandLine line;
-  const std::vector<std::string> settingProblems = ApplySettings(app::ReadSettings(), line);
-  if (std::string problem = ParseArguments(args, line); !problem.empty()) {
-    std::cerr << "tonnager: " << problem << "\nTry 'tonnager --help'." << std::endl;
-    return 2;
-  }
-  if (line.help) {
-    std::cout << Usage << "\n" << cli::CommandsUsage;
-    return 0;
-  }
-  if (line.version) {
-    std::cout << "Tonnager " TONNAGER_VERSION << std::endl;
-    return 0;
-  }
-  for (const std::string& problem : settingProblems) std::cerr << "tonnager: " << problem << std::endl;
-  app::PrepareRun(line.options, std::cerr);
-  return RunProgram(line);
+  Invocation invocation({argv + 1, argv + argc});
+  for (const Choice& choice : Choices)
+    if (choice.wanted(invocation)) return choice.run(invocation);
+  return 0;
 }

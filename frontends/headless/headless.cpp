@@ -15,9 +15,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "frontends/frontends.h"
 #include "pc/ascii.h"
 #include "pc/dos.h"
-#include "frontends/frontends.h"
 #include "pc/hostfiles.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
@@ -99,61 +99,89 @@ bool EndsWithPng(const std::string& file) {
   return file.size() > 4 && pc::SameIgnoringCase(file.substr(file.size() - 4), ".png");
 }
 
-// Fills line from the command and its arguments; gives "" or what is wrong.
-std::string ParseCommand(const std::string& command, const std::string& rest, ScriptLine& line) {
-  const std::vector<std::string> args = Words(rest);
-  if (command == "key") {
-    line.command = Command::Key;
-    if (args.size() != 1) return "key: expected one key, e.g. 'key Enter' or 'key L'";
+std::string ParseKeyLine(const std::vector<std::string>& args, ScriptLine& line) {
+  if (args.size() != 1) return "key: expected one key, e.g. 'key Enter' or 'key L'";
+  std::string key;
+  if (!ParseKey(args[0], key)) return "key: unknown key '" + args[0] + "'";
+  line.keys = {key};
+  return {};
+}
+
+std::string ParseTypeLine(const std::string& rest, ScriptLine& line) {
+  if (rest.empty()) return "type: nothing to type";
+  for (size_t pos = 0; pos < rest.size();) {
+    const size_t start = pos;
+    char32_t cp = 0;
     std::string key;
-    if (!ParseKey(args[0], key)) return "key: unknown key '" + args[0] + "'";
-    line.keys = {key};
-  } else if (command == "type") {
-    line.command = Command::Type;
-    if (rest.empty()) return "type: nothing to type";
-    for (size_t pos = 0; pos < rest.size();) {
-      const size_t start = pos;
-      char32_t cp = 0;
-      std::string key;
-      if (!pc::NextUtf8CodePoint(rest, pos, cp)) return "type: the text is not valid UTF-8";
-      if (!CharacterKey(cp, key)) return "type: cannot type '" + rest.substr(start, pos - start) + "'";
-      line.keys.push_back(key);
+    if (!pc::NextUtf8CodePoint(rest, pos, cp)) return "type: the text is not valid UTF-8";
+    if (!CharacterKey(cp, key)) return "type: cannot type '" + rest.substr(start, pos - start) + "'";
+    line.keys.push_back(key);
+  }
+  return {};
+}
+
+std::string ParsePointLine(const std::string& name, const std::vector<std::string>& args, ScriptLine& line) {
+  const bool isClick = line.command == Command::Click;
+  const bool countOk = args.size() == 2 || (isClick && args.size() == 3);
+  if (!countOk) return isClick ? "click: expected X Y [right]" : "move: expected X Y";
+  if (!ParseWhole(args[0], line.x)) return name + ": '" + args[0] + "' is not a whole number";
+  if (!ParseWhole(args[1], line.y)) return name + ": '" + args[1] + "' is not a whole number";
+  if (args.size() == 3) {
+    if (args[2] != "right") return "click: expected 'right' after X Y, not '" + args[2] + "'";
+    line.button = 1;
+  }
+  return {};
+}
+
+std::string ParseWaitLine(const std::vector<std::string>& args, ScriptLine& line) {
+  double seconds = 0;
+  if (args.size() != 1) return "wait: expected a number of seconds";
+  if (!ParseSeconds(args[0], seconds))
+    return "wait: '" + args[0] + "' is not a number of seconds from 0 to " + std::to_string(int(MaxWaitSeconds));
+  line.ticks = std::llround(seconds * pc::TicksPerSecond);
+  return {};
+}
+
+std::string ParseScreenshotLine(const std::vector<std::string>& args, ScriptLine& line) {
+  const bool shapeOk = args.size() == 1 || (args.size() == 2 && args[1] == "pointer");
+  if (!shapeOk) return "screenshot: expected FILE.png [pointer]";
+  if (!EndsWithPng(args[0])) return "screenshot: the file name must end in .png";
+  line.file = args[0];
+  line.withPointer = args.size() == 2;
+  return {};
+}
+
+std::string ParseFileLine(const std::string& name, const std::vector<std::string>& args, ScriptLine& line) {
+  if (args.size() != 1) return name + ": expected FILE";
+  line.file = args[0];
+  return {};
+}
+
+// The command a line's first word names, from the table of commands.
+bool FindCommand(const std::string& name, Command& command) {
+  for (const CommandSpelling& spelling : ScriptCommands()) {
+    if (spelling.name == name) {
+      command = spelling.command;
+      return true;
     }
-  } else if (command == "move" || command == "click") {
-    line.command = command == "move" ? Command::Move : Command::Click;
-    const bool isClick = line.command == Command::Click;
-    const bool countOk = args.size() == 2 || (isClick && args.size() == 3);
-    if (!countOk) return isClick ? "click: expected X Y [right]" : "move: expected X Y";
-    if (!ParseWhole(args[0], line.x)) return command + ": '" + args[0] + "' is not a whole number";
-    if (!ParseWhole(args[1], line.y)) return command + ": '" + args[1] + "' is not a whole number";
-    if (args.size() == 3) {
-      if (args[2] != "right") return "click: expected 'right' after X Y, not '" + args[2] + "'";
-      line.button = 1;
-    }
-  } else if (command == "wait") {
-    line.command = Command::Wait;
-    double seconds = 0;
-    if (args.size() != 1) return "wait: expected a number of seconds";
-    if (!ParseSeconds(args[0], seconds))
-      return "wait: '" + args[0] + "' is not a number of seconds from 0 to " +
-             std::to_string(int(MaxWaitSeconds));
-    line.ticks = std::llround(seconds * pc::TicksPerSecond);
-  } else if (command == "screenshot") {
-    line.command = Command::Screenshot;
-    const bool shapeOk = args.size() == 1 || (args.size() == 2 && args[1] == "pointer");
-    if (!shapeOk) return "screenshot: expected FILE.png [pointer]";
-    if (!EndsWithPng(args[0])) return "screenshot: the file name must end in .png";
-    line.file = args[0];
-    line.withPointer = args.size() == 2;
-  } else if (command == "pixels" || command == "text") {
-    line.command = command == "pixels" ? Command::Pixels : Command::Text;
-    if (args.size() != 1) return command + ": expected FILE";
-    line.file = args[0];
-  } else if (command == "pointer") {
-    line.command = Command::Pointer;
-    if (!args.empty()) return "pointer: takes nothing after it";
-  } else {
-    return "unknown command '" + command + "'";
+  }
+  return false;
+}
+
+// Fills line from the command and its arguments; gives "" or what is wrong.
+std::string ParseCommand(const std::string& name, const std::string& rest, ScriptLine& line) {
+  if (!FindCommand(name, line.command)) return "unknown command '" + name + "'";
+  const std::vector<std::string> args = Words(rest);
+  switch (line.command) {
+    case Command::Key: return ParseKeyLine(args, line);
+    case Command::Type: return ParseTypeLine(rest, line);
+    case Command::Move:
+    case Command::Click: return ParsePointLine(name, args, line);
+    case Command::Wait: return ParseWaitLine(args, line);
+    case Command::Screenshot: return ParseScreenshotLine(args, line);
+    case Command::Pixels:
+    case Command::Text: return ParseFileLine(name, args, line);
+    case Command::Pointer: return args.empty() ? "" : "pointer: takes nothing after it";
   }
   return {};
 }
@@ -361,6 +389,12 @@ bool ReadScriptFile(const std::string& path, const std::string& name, std::strin
 }
 
 }  // namespace
+
+std::vector<std::string> KeyNames() {
+  std::vector<std::string> names;
+  for (const NamedKey& key : NamedKeys()) names.emplace_back(key.name);
+  return names;
+}
 
 bool ParseScript(const std::string& text, const std::string& name, Script& script,
                  std::string& error) {

@@ -2,15 +2,8 @@
 // that drive a piece of the program in-process.
 //
 // A script is one command a line; blank lines and lines starting with # are
-// skipped:
-//   key K            one key: a character, or Enter Esc Backspace Tab Space
-//                    Up Down Left Right CtrlLeft CtrlRight Home End PgUp PgDn
-//                    Ins Del F1 ... F10
-//   type TEXT        the characters of TEXT, one key after another
-//   move X Y         the pointer to (X, Y), clamped to the driver's ranges
-//   click X Y [right]  move, then one press of the left (or right) button
-//   wait S           S seconds pass with no input, one clock tick at a time
-//   screenshot FILE.png [pointer]   pixels FILE   text FILE   pointer
+// skipped. The commands, their arguments and what each does are in one
+// table, ScriptCommands() below, which `tonnager --help` prints.
 //
 // Input is handed over only while the program waits: at a keyboard or mouse
 // press poll made when no key is waiting, no left press is counted (or the
@@ -53,6 +46,24 @@ struct ScriptLine {
   std::string file;               // Screenshot, Pixels, Text
   bool withPointer = false;       // Screenshot
 };
+
+// A command as scripts write it and as the usage and the manual page
+// describe it.
+struct CommandSpelling {
+  Command command;
+  std::string name;         // the first word of its lines
+  std::string arguments;    // as the usage writes them; "" when none
+  std::string description;  // what it does, in one sentence
+  std::string Form() const;  // the name and the arguments
+};
+
+// Every command, in the order the usage lists them.
+const std::vector<CommandSpelling>& ScriptCommands();
+// The names that `key` takes besides a character, in the usage's order.
+std::vector<std::string> KeyNames();
+// The script's part of `tonnager --help`: each command, its arguments and
+// what it does, and the bounds of a script.
+std::string ScriptUsage();
 
 struct Script {
   std::string name;  // shown in messages: "name:line: ..."
