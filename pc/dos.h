@@ -19,7 +19,10 @@ enum class FileMode {
 // a name that a link would take out of it is not found. While a file is
 // open for ByteAccess, termination signals wait until CloseFile, and a
 // failing write or flush puts back every byte written since the open
-// before the failure is raised.
+// before the failure is raised. A file opened for ByteAccess is locked
+// against every other Tonnager writer until CloseFile (LockForWriting,
+// pc/hostfiles.h); when the lock cannot be had within a short time, the
+// open fails.
 
 void OpenFile(const std::string& name, int16_t channel, FileMode mode);
 // The next line without its line end (CR LF or LF), at most 4096
@@ -44,7 +47,8 @@ struct FileIdentity {
 FileIdentity ChannelFileIdentity(int16_t channel);
 // The DOS error code of the last failed operation, as function 59h of
 // interrupt 21h gives it: 2 file not found, 3 path not found, 5 access
-// denied (a read-only file opened for writing), 31 any other failure.
+// denied (a read-only file opened for writing), 33 lock violation (another
+// Tonnager kept the file locked for writing too long), 31 any other failure.
 int16_t LastFileError();
 
 // Reads a memory image file (7-byte header: identification byte, segment,

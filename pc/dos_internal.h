@@ -96,6 +96,7 @@ constexpr int16_t FileNotFoundError = 2;
 constexpr int16_t PathNotFoundError = 3;
 constexpr int16_t AccessDeniedError = 5;
 constexpr int16_t GeneralFailureError = 31;
+constexpr int16_t LockViolationError = 33;
 
 // The front end's file hooks (SetFileHooks), called where the services
 // read a folder or open a file.
