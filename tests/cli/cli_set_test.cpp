@@ -143,7 +143,7 @@ TEST_F(SetTest, AFailedWritePutsBackTheBytesWrittenBefore) {
   const std::string reason =
       cli::WriteInPlace(file.fd, {{4, "\x07", original.substr(4, 1)}, {-1, "\x09", "\x00"}});
   EXPECT_NE(reason.find("cannot be written"), std::string::npos) << reason;
-  EXPECT_NE(reason.find("the old bytes were put back"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("the byte already written was put back"), std::string::npos) << reason;
   EXPECT_EQ(Read("mek/TBR00.MEK"), original);
 }
 
