@@ -103,11 +103,7 @@ class FaultSaveTest : public editor_test::EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     fs::copy_file(editor_test::BuiltSpriteFile(), root / "TONNAGER.GF");
-    original = std::string(40, '\0');
-    for (size_t i = 0; i < original.size(); i++) original[i] = static_cast<char>(0x40 + i);
-    original[0] = 50;  // MaxWeight 50, so a step up is allowed
-    original[1] = 0;
-    for (size_t offset : {4, 8, 12, 24}) original[offset] = 20;
+    original = editor_test::DistinctRecord();
     WriteFile("c/MECH2/MEK/TBR03.MEK", original);
     WriteFile("outside/MEK/TBR03.MEK", original);
     pc::MapDrive('C', root / "c");

@@ -24,11 +24,7 @@ class SavesTogetherTest : public editor_test::EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     fs::copy_file(editor_test::BuiltSpriteFile(), root / "TONNAGER.GF");
-    original = std::string(40, '\0');
-    for (size_t i = 0; i < original.size(); i++) original[i] = static_cast<char>(0x40 + i);
-    original[0] = 50;
-    original[1] = 0;
-    for (size_t offset : {4, 8, 12, 24}) original[offset] = 20;
+    original = editor_test::DistinctRecord();
     WriteScript("weight", std::string(Load) + "key Right\nkey S\n" + Look("weight") + Quit);
     WriteScript("speed", std::string(Load) + "key Down\nkey Right\nkey S\n" + Look("speed") + Quit);
   }
