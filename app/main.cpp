@@ -14,6 +14,7 @@
 #include "frontends/frontends.h"
 #include "frontends/headless/headless.h"
 #include "host/folders.h"
+#include "host/text.h"
 #include "pc/ascii.h"
 #include "pc/dos.h"
 
@@ -80,7 +81,7 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, const std::str
 
 std::string ParseDrive(const std::string& value, FrontEndOptions& options) {
   if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
-    return "--drive expects X=DIR, e.g. --drive D=/home/me/mek, not '" + value + "'";
+    return "--drive expects X=DIR, e.g. --drive D=/home/me/mek, not " + host::Quoted(value);
   const std::filesystem::path folder = host::ExpandHome(value.substr(2));
   const std::string drive = "--drive " + value.substr(0, 1) + ": ";
   std::error_code problem;
@@ -93,7 +94,7 @@ std::string ParseDrive(const std::string& value, FrontEndOptions& options) {
 }
 
 std::string ParseScaling(const std::string& value, bool& smooth) {
-  if (value != "crisp" && value != "smooth") return "--scaling expects crisp or smooth, not '" + value + "'";
+  if (value != "crisp" && value != "smooth") return "--scaling expects crisp or smooth, not " + host::Quoted(value);
   smooth = value == "smooth";
   return {};
 }
@@ -107,7 +108,7 @@ std::string ParseScale(const std::string& value, int& scale) {
     used = 0;
   }
   if (used != value.size() || value.empty() || n < 1 || n > 16)
-    return "--scale expects a whole number from 1 to 16, not '" + value + "'";
+    return "--scale expects a whole number from 1 to 16, not " + host::Quoted(value);
   scale = n;
   return {};
 }

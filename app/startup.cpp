@@ -22,6 +22,7 @@ void MapEmulatorDriveC(FrontEndOptions& options, std::ostream& err) {
   const fs::path start = fs::current_path(error);
   if (MapsDriveC(options) || error || host::HoldsFolder(start, "MECH2/MEK")) return;
   const host::EmulatorMount mount = host::FindEmulatorDriveC(host::HomeFolder(), host::ConfigFolder());
+  for (const std::string& skipped : mount.skipped) err << "tonnager: " << skipped << std::endl;
   if (mount.folder.empty()) return;
   options.drives.emplace_back('C', mount.folder);
   err << "tonnager: drive C: is " << mount.folder.string() << ", which holds MECH2\\MEK: line " << mount.line

@@ -1,6 +1,6 @@
 // tonnager set: new values for the named attributes, each kept within the
 // editor's limits, written in place as the bytes of those attributes only.
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,9 +69,12 @@ std::vector<ByteChange> ByteChanges(const std::vector<NewValue>& news, const uin
   return changes;
 }
 
+// The first name of each file set, by device and inode.
+using FirstNames = std::map<std::pair<dev_t, ino_t>, std::string>;
+
 // True when the file was done as asked.
-bool SetFile(const CommandRequest& request, const std::string& path, std::set<std::pair<dev_t, ino_t>>& seen,
-             std::ostream& out, std::ostream& err) {
+bool SetFile(const CommandRequest& request, const std::string& path, FirstNames& seen, std::ostream& out,
+             std::ostream& err) {
   OpenVariant file;
   const Access access = request.dryRun ? Access::CheckWrite : Access::Write;
   if (std::string reason = OpenVariantFile(path, access, file); !reason.empty()) {
@@ -79,7 +82,10 @@ bool SetFile(const CommandRequest& request, const std::string& path, std::set<st
     return false;
   }
   // A file named twice is changed once.
-  if (!seen.insert({file.device, file.inode}).second) return true;
+  if (const auto [first, isNew] = seen.insert({{file.device, file.inode}, path}); !isNew) {
+    out << path << ": the same file as " << first->second << (request.dryRun ? "" : ", changed once") << "\n";
+    return true;
+  }
   const VariantValues values = DecodeVariant(path, file.head);
   // The editor saves no file whose name gives no known mech type.
   if (values.type == UnknownMechType) {
@@ -99,6 +105,12 @@ bool SetFile(const CommandRequest& request, const std::string& path, std::set<st
     ReportFile(err, path, reason);
     return false;
   }
+  if (!StillNamedBy(path, file)) {
+    ReportFile(err, path,
+               "was replaced while it was being set: the new values went into the file this name led to "
+               "before, and the file it names now was not changed");
+    return false;
+  }
   return true;
 }
 
@@ -106,7 +118,7 @@ bool SetFile(const CommandRequest& request, const std::string& path, std::set<st
 
 int RunSet(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   bool failed = false;
-  std::set<std::pair<dev_t, ino_t>> seen;
+  FirstNames seen;
   for (const std::string& path : VariantFilesOf(request.paths, err, failed))
     failed = !SetFile(request, path, seen, out, err) || failed;
   return failed ? 1 : 0;

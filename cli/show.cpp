@@ -1,8 +1,6 @@
 // tonnager show: the variant files' values as an aligned table or as JSON.
 #include <algorithm>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -84,7 +82,8 @@ size_t Utf8SequenceLength(const std::string& text, size_t i) {
   return length;
 }
 
-// A JSON string; bytes that are no UTF-8 become U+FFFD.
+// A JSON string; bytes that are no UTF-8 become U+FFFD (the name's own
+// bytes then go with it as "file_bytes").
 std::string JsonString(const std::string& text) {
   static const char* const Hex = "0123456789abcdef";
   std::string json = "\"";
@@ -111,14 +110,39 @@ std::string JsonString(const std::string& text) {
   return json + "\"";
 }
 
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+// RFC 4648 base64, with padding.
+std::string Base64(const std::string& bytes) {
+  static const char* const Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t count = std::min<size_t>(3, bytes.size() - i);
+    uint32_t group = 0;
+    for (size_t k = 0; k < 3; k++)
+      group = group << 8 | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (size_t k = 0; k < 4; k++) text += k <= count ? Digits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  return text;
+}
+
 void PrintJson(const std::vector<ShownVariant>& variants, std::ostream& out) {
   static const char* const AttributeKeys[VariantAttributeCount + 1] = {
       "", "max_weight", "speed", "jump_capacity", "heat_sinks", "head_armor"};
   out << "[";
   for (size_t i = 0; i < variants.size(); i++) {
     const ShownVariant& shown = variants[i];
-    out << (i == 0 ? "\n" : ",\n") << "  {\"file\": " << JsonString(shown.path)
-        << ", \"type\": " << JsonString(shown.values.type) << ", \"variant\": " << shown.values.variant;
+    out << (i == 0 ? "\n" : ",\n") << "  {\"file\": " << JsonString(shown.path);
+    // "file" cannot spell a name that is no UTF-8; its bytes can.
+    if (!IsUtf8(shown.path)) out << ", \"file_bytes\": \"" << Base64(shown.path) << "\"";
+    out << ", \"type\": " << JsonString(shown.values.type) << ", \"variant\": " << shown.values.variant;
     for (int16_t attribute = 1; attribute <= VariantAttributeCount; attribute++)
       out << ", \"" << AttributeKeys[attribute] << "\": " << shown.values.attributes[attribute];
     out << "}";
@@ -131,7 +155,6 @@ void PrintJson(const std::vector<ShownVariant>& variants, std::ostream& out) {
 int RunShow(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   bool failed = false;
   std::vector<ShownVariant> variants;
-  std::set<std::pair<dev_t, ino_t>> seen;
   for (const std::string& path : VariantFilesOf(request.paths, err, failed)) {
     OpenVariant file;
     if (std::string reason = OpenVariantFile(path, Access::Read, file); !reason.empty()) {
@@ -139,7 +162,6 @@ int RunShow(const CommandRequest& request, std::ostream& out, std::ostream& err)
       failed = true;
       continue;
     }
-    if (!seen.insert({file.device, file.inode}).second) continue;
     variants.push_back({path, DecodeVariant(path, file.head)});
   }
   if (request.json) {

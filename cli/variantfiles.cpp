@@ -56,16 +56,56 @@ std::vector<std::string> FolderVariants(const std::string& folder, std::string& 
   return files;
 }
 
-bool WriteBytesAt(int fd, const std::string& bytes, off_t offset) {
-  return pc::WriteFully(fd, bytes.data(), bytes.size(), offset);
+// One byte of a change: where it goes, what it becomes, what it was.
+struct ByteWrite {
+  off_t offset = 0;
+  char byte = 0, previous = 0;
+};
+
+std::vector<ByteWrite> SingleBytes(const std::vector<ByteChange>& changes) {
+  std::vector<ByteWrite> writes;
+  for (const ByteChange& change : changes)
+    for (size_t k = 0; k < change.bytes.size(); k++)
+      writes.push_back({change.offset + static_cast<off_t>(k), change.bytes[k], change.previous[k]});
+  return writes;
 }
 
-// The previous bytes of changes 0 to last, last first; false when one of
-// them could not be written.
-bool PutBack(int fd, const std::vector<ByteChange>& changes, size_t last) {
+// Puts back the first count bytes written, newest first, and flushes;
+// false when one of them could not be written back or flushed.
+bool PutBack(int fd, const std::vector<ByteWrite>& writes, size_t count) {
   bool whole = true;
-  for (size_t i = last + 1; i-- > 0;) whole = WriteBytesAt(fd, changes[i].previous, changes[i].offset) && whole;
+  for (size_t i = count; i-- > 0;) whole = pc::WriteFully(fd, &writes[i].previous, 1, writes[i].offset) && whole;
   return ::fsync(fd) == 0 && whole;
+}
+
+// True when file, its links followed, is inside folder (itself resolved).
+bool LeadsInside(const std::filesystem::path& file, const std::filesystem::path& folder,
+                 std::filesystem::path& target) {
+  std::error_code error;
+  target = std::filesystem::canonical(file, error);
+  if (error) return false;
+  const std::filesystem::path root = std::filesystem::canonical(folder, error);
+  if (error) return false;
+  const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+  return rootEnd == root.end() && targetAt != target.end();
+}
+
+// The files of one folder that stay inside it; each one that leads out gets
+// a line on err and sets failed.
+std::vector<std::string> FilesInside(const std::string& folder, const std::vector<std::string>& found,
+                                     std::ostream& err, bool& failed) {
+  std::vector<std::string> inside;
+  for (const std::string& file : found) {
+    std::filesystem::path target;
+    if (LeadsInside(file, folder, target)) {
+      inside.push_back(file);
+      continue;
+    }
+    ReportFile(err, file, "leads out of the folder " + folder + (target.empty() ? "" : " to " + target.string()) +
+                              "; skipped");
+    failed = true;
+  }
+  return inside;
 }
 
 bool LooksLikeDosName(const std::string& path) {
@@ -114,13 +154,22 @@ std::vector<std::string> VariantFilesOf(const std::vector<std::string>& paths, s
       ReportFile(err, path, reason.empty() ? "the folder holds no .MEK file" : reason);
       failed = true;
     }
-    files.insert(files.end(), found.begin(), found.end());
+    // A file found in a folder is taken only while it stays inside it, as
+    // the editor keeps to its drives; a file named is followed where it leads.
+    const std::vector<std::string> inside = FilesInside(path, found, err, failed);
+    files.insert(files.end(), inside.begin(), inside.end());
   }
   return files;
 }
 
 OpenVariant::~OpenVariant() {
+  if (locked) pc::UnlockForWriting(fd);
   if (fd >= 0) ::close(fd);
+}
+
+bool StillNamedBy(const std::string& path, const OpenVariant& file) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && status.st_dev == file.device && status.st_ino == file.inode;
 }
 
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
@@ -138,6 +187,13 @@ std::string OpenVariantFile(const std::string& path, Access access, OpenVariant&
     return pc::ErrnoReason(errno);
   file.device = status.st_dev;
   file.inode = status.st_ino;
+  // Read, computed and written under one lock, so that two writers take turns.
+  if (access == Access::Write) {
+    std::string reason;
+    if (!pc::LockForWriting(file.fd, reason)) return reason;
+    file.locked = true;
+    if (::fstat(file.fd, &status) != 0) return pc::ErrnoReason(errno);
+  }
   if (status.st_size < VariantFileMinimumBytes)
     return "too short for a variant file: " + std::to_string(status.st_size) + " bytes, at least " +
            std::to_string(VariantFileMinimumBytes) + " needed";
@@ -164,23 +220,23 @@ std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes) {
   // A write past a file-size limit fails and is put back instead of ending the process.
   pc::IgnoreFileSizeSignal();
   HeldTermination held;
+  const std::vector<ByteWrite> writes = SingleBytes(changes);
+  size_t written = 0;
+  for (; written < writes.size(); written++)
+    if (!pc::WriteFully(fd, &writes[written].byte, 1, writes[written].offset)) break;
   std::string reason;
-  size_t failing = 0;
-  for (; failing < changes.size(); failing++) {
-    if (!WriteBytesAt(fd, changes[failing].bytes, changes[failing].offset)) {
-      reason = "cannot be written: " + pc::ErrnoReason(errno);
-      break;
-    }
-  }
-  if (reason.empty()) {
-    if (::fsync(fd) == 0) return {};
+  if (written < writes.size()) {
+    reason = "cannot be written: " + pc::ErrnoReason(errno);
+  } else if (::fsync(fd) != 0) {
     reason = "cannot be made safe on disk: " + pc::ErrnoReason(errno);
-    failing = changes.size() - 1;
+  } else {
+    return {};
   }
-  if (changes.empty()) return reason;
-  if (!PutBack(fd, changes, std::min(failing, changes.size() - 1)))
-    return reason + "; putting the old bytes back failed too";
-  return reason + "; the old bytes were put back";
+  if (written == 0) return reason + "; nothing of it was changed";
+  const std::string bytesWritten =
+      written == 1 ? "the byte already written" : "the " + std::to_string(written) + " bytes already written";
+  if (!PutBack(fd, writes, written)) return reason + "; putting back " + bytesWritten + " failed too";
+  return reason + "; " + bytesWritten + (written == 1 ? " was" : " were") + " put back";
 }
 
 }  // namespace cli

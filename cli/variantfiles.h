@@ -14,7 +14,8 @@
 namespace cli {
 
 // Each path as the files it names: a folder as its .MEK files, sorted by
-// name without regard to case. A path that names nothing, or a folder that
+// name without regard to case, leaving out (with a line on err) each whose
+// links lead out of the folder. A path that names nothing, or a folder that
 // cannot be read or holds no .MEK file, gets a line on err and sets failed.
 std::vector<std::string> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
                                         bool& failed);
@@ -27,6 +28,7 @@ enum class Access { Read, CheckWrite, Write };
 // An open variant file and its first bytes.
 struct OpenVariant {
   int fd = -1;
+  bool locked = false;  // for writing, against every other Tonnager
   dev_t device = 0;
   ino_t inode = 0;
   uint8_t head[VariantFileMinimumBytes] = {};
@@ -38,9 +40,14 @@ struct OpenVariant {
 };
 
 // Opens a .MEK file that holds at least VariantFileMinimumBytes bytes and
-// reads them; Write opens it for writing, CheckWrite only makes sure that it
-// could be written. The result is empty, or why the file cannot be used.
+// reads them; Write opens it for writing and locks it (LockForWriting,
+// pc/hostfiles.h) before reading, until the OpenVariant is gone; CheckWrite
+// only makes sure that it could be written. The result is empty, or why the
+// file cannot be used.
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file);
+
+// True when path leads to the very file that is open (device and inode).
+bool StillNamedBy(const std::string& path, const OpenVariant& file);
 
 // What the editor reads from the file: the five attributes (1-5), and the
 // mech type and variant number from the file name as DOS spells it.
@@ -56,9 +63,10 @@ struct ByteChange {
   int32_t offset = 0;
   std::string bytes, previous;
 };
-// Writes every change in place and makes it safe on disk. When one write
-// fails, the bytes already written are put back. The result is empty, or
-// the reason of the failure.
+// Writes every change in place, a byte at a time, and makes it safe on
+// disk. When a write or the flush fails, the bytes written are put back.
+// The result is empty, or the reason of the failure and what became of
+// the bytes written.
 std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes);
 
 }  // namespace cli

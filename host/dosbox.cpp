@@ -1,11 +1,11 @@
 #include "host/dosbox.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "host/folders.h"
+#include "host/smallfile.h"
 #include "host/text.h"
 
 namespace host {
@@ -79,11 +79,14 @@ std::vector<fs::path> ConfFilesIn(const fs::path& folder, const std::string& pre
   return files;
 }
 
-std::string FileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// A configuration of the emulator is some kilobytes.
+constexpr SmallFileLimits ConfigFileLimits{1024 * 1024, 64 * 1024};
+
+// The file's text; empty, with a line in skipped, when it cannot be read.
+std::string FileText(const fs::path& file, std::vector<std::string>& skipped) {
+  const SmallFile read = ReadSmallFile(file, ConfigFileLimits);
+  if (!read.read) skipped.push_back(file.string() + ": cannot be read, skipped: " + read.skipped);
+  return read.text;
 }
 
 }  // namespace
@@ -106,7 +109,7 @@ std::vector<EmulatorMount> DriveCMounts(const fs::path& configFile, const std::s
     const std::vector<std::string> words = CommandWords(line);
     if (words.empty() || Lower(words[0]) != "mount") continue;
     const std::string folder = MountedDriveCFolder(words);
-    if (!folder.empty()) mounts.push_back({ResolvedFolder(folder, home), configFile, number});
+    if (!folder.empty()) mounts.push_back({ResolvedFolder(folder, home), configFile, number, {}});
   }
   return mounts;
 }
@@ -127,11 +130,17 @@ std::vector<fs::path> EmulatorConfigFiles(const fs::path& home, const fs::path& 
 }
 
 EmulatorMount FindEmulatorDriveC(const fs::path& home, const fs::path& configFolder) {
+  std::vector<std::string> skipped;
   for (const fs::path& file : EmulatorConfigFiles(home, configFolder)) {
-    for (const EmulatorMount& mount : DriveCMounts(file, FileText(file), home))
-      if (HoldsFolder(mount.folder, "MECH2/MEK")) return mount;
+    for (EmulatorMount mount : DriveCMounts(file, FileText(file, skipped), home)) {
+      if (!HoldsFolder(mount.folder, "MECH2/MEK")) continue;
+      mount.skipped = skipped;
+      return mount;
+    }
   }
-  return {};
+  EmulatorMount none;
+  none.skipped = skipped;
+  return none;
 }
 
 }  // namespace host

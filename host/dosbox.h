@@ -13,6 +13,10 @@ struct EmulatorMount {
   std::filesystem::path folder;      // empty when nothing was found
   std::filesystem::path configFile;  // the file of the mount line
   int line = 0;                      // 1-based
+  // FindEmulatorDriveC: the files read before it that were passed over,
+  // each as "FILE: cannot be read, skipped: reason" (not a regular file,
+  // too large).
+  std::vector<std::string> skipped;
 };
 
 // The folders the [autoexec] lines of text mount as C:, in their order.
@@ -31,7 +35,8 @@ std::vector<std::filesystem::path> EmulatorConfigFiles(const std::filesystem::pa
                                                        const std::filesystem::path& configFolder);
 
 // The first folder mounted as C: in those files that holds MECH2\MEK
-// (names matched without regard to case).
+// (names matched without regard to case). Only regular files are read, up
+// to 1 MiB with lines up to 64 KiB (ReadSmallFile); any other is skipped.
 EmulatorMount FindEmulatorDriveC(const std::filesystem::path& home, const std::filesystem::path& configFolder);
 
 }  // namespace host

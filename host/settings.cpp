@@ -1,14 +1,17 @@
 #include "host/settings.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "host/folders.h"
+#include "host/smallfile.h"
 #include "host/text.h"
 
 namespace host {
 
 namespace {
+
+// A settings file is a few lines; a line holds at most a long path.
+constexpr SmallFileLimits SettingsFileLimits{64 * 1024, 8 * 1024};
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -26,7 +29,7 @@ bool IsDriveLetter(const std::string& word) {
 std::string DriveArgument(const std::string& letter, const std::string& value, std::string& problem) {
   const std::filesystem::path folder = ExpandHome(value);
   if (!folder.is_absolute()) {
-    problem = "the folder of drive " + letter.substr(0, 1) + " must be a full path or start with ~/, not '" + value + "'";
+    problem = "the folder of drive " + letter.substr(0, 1) + " must be a full path or start with ~/, not " + Quoted(value);
     return {};
   }
   return "--drive=" + letter.substr(0, 1) + "=" + folder.string();
@@ -36,7 +39,7 @@ std::string FullscreenArgument(const std::string& value, std::string& problem) {
   const std::string answer = Lower(value);
   if (answer == "yes" || answer == "true" || answer == "on" || answer == "1") return "--fullscreen";
   if (answer == "no" || answer == "false" || answer == "off" || answer == "0") return {};
-  problem = "fullscreen is yes or no, not '" + value + "'";
+  problem = "fullscreen is yes or no, not " + Quoted(value);
   return {};
 }
 
@@ -45,7 +48,7 @@ std::string FullscreenArgument(const std::string& value, std::string& problem) {
 std::string SettingArgument(const std::string& line, std::string& problem) {
   const size_t equals = line.find('=');
   if (equals == std::string::npos) {
-    problem = "expected 'key = value', not '" + line + "'";
+    problem = "expected 'key = value', not " + Quoted(line);
     return {};
   }
   const std::vector<std::string> key = Words(line.substr(0, equals));
@@ -54,12 +57,12 @@ std::string SettingArgument(const std::string& line, std::string& problem) {
   const bool drive = name == "drive" && key.size() == 2 && IsDriveLetter(key[1]);
   const bool plain = key.size() == 1 && (name == "scale" || name == "scaling" || name == "fullscreen");
   if (!drive && !plain) {
-    problem = "unknown setting '" + Trimmed(line.substr(0, equals)) +
-              "'; the settings are drive X, scale, scaling and fullscreen";
+    problem = "unknown setting " + Quoted(Trimmed(line.substr(0, equals))) +
+              "; the settings are drive X, scale, scaling and fullscreen";
     return {};
   }
   if (value.empty()) {
-    problem = Trimmed(line.substr(0, equals)) + " has no value";
+    problem = Shortened(Trimmed(line.substr(0, equals))) + " has no value";
     return {};
   }
   if (drive) return DriveArgument(key[1], value, problem);
@@ -90,17 +93,12 @@ SettingsFile ParseSettings(const std::filesystem::path& file, const std::string&
 }
 
 SettingsFile ReadSettingsFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code error;
-  if (!in || std::filesystem::is_directory(file, error)) {
-    SettingsFile none;
-    none.file = file;
-    if (std::filesystem::exists(file, error)) none.problems.push_back(file.string() + ": cannot be read");
-    return none;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseSettings(file, text.str());
+  const SmallFile read = ReadSmallFile(file, SettingsFileLimits);
+  if (read.read) return ParseSettings(file, read.text);
+  SettingsFile none;
+  none.file = file;
+  if (!read.missing) none.problems.push_back(file.string() + ": cannot be read, skipped: " + read.skipped);
+  return none;
 }
 
 std::string SettingProblem(const SettingsFile& settings, int line, const std::string& problem) {

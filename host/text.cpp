@@ -4,6 +4,7 @@ namespace host {
 
 namespace {
 constexpr const char* Blanks = " \t\r";
+constexpr size_t ShortenedBytes = 60;
 }
 
 std::string Lower(std::string text) {
@@ -17,5 +18,14 @@ std::string Trimmed(const std::string& text) {
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
 }
+
+std::string Shortened(const std::string& text) {
+  if (text.size() <= ShortenedBytes) return text;
+  size_t cut = ShortenedBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
+  return text.substr(0, cut) + "\xE2\x80\xA6";  // …
+}
+
+std::string Quoted(const std::string& text) { return "'" + Shortened(text) + "'"; }
 
 }  // namespace host

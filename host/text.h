@@ -9,5 +9,10 @@ namespace host {
 std::string Lower(std::string text);
 // Without leading and trailing blanks, tabs and carriage returns.
 std::string Trimmed(const std::string& text);
+// At most the first 60 bytes of text (never half a UTF-8 character), and
+// "…" when that is not all of it; Quoted puts it in single quotes. A bad
+// value in a message is quoted so, however long it is.
+std::string Shortened(const std::string& text);
+std::string Quoted(const std::string& text);
 
 }  // namespace host

@@ -3,6 +3,8 @@
 // position, so nothing is held back in a buffer. A file open for writing is
 // written whole or not at all: termination signals wait until it is closed,
 // and a failed write or flush puts back every byte written since the open.
+// It is also locked from the open to the close, so that what a save checks
+// after opening is still so when it writes, for every other Tonnager.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,8 +85,9 @@ std::string ReleaseChannel() {
       if (fileHooks.afterClosing) fileHooks.afterClosing(channel.host);
     }
   }
-  if (::close(channel.fd) != 0 && reason.empty()) reason = ErrnoReason(errno);
   bool writing = channel.mode == FileMode::ByteAccess;
+  if (writing) UnlockForWriting(channel.fd);
+  if (::close(channel.fd) != 0 && reason.empty()) reason = ErrnoReason(errno);
   channel = ChannelState{};
   if (writing) ReleaseTermination();
   return reason;
@@ -175,6 +178,11 @@ void OpenFile(const std::string& name, int16_t channel, FileMode mode) {
   std::filesystem::path host;
   int fd = pc::OpenRegularFile("open", name, mode == FileMode::ByteAccess, host);
   if (fd < 0) return;
+  if (std::string reason; mode == FileMode::ByteAccess && !pc::LockForWriting(fd, reason)) {
+    ::close(fd);
+    pc::Fail("open", name, reason, LockViolationError);
+    return;
+  }
   pc::ChannelState& open = dos.channel;
   open.fd = fd;
   open.mode = mode;

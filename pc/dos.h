@@ -19,7 +19,10 @@ enum class FileMode {
 // a name that a link would take out of it is not found. While a file is
 // open for ByteAccess, termination signals wait until CloseFile, and a
 // failing write or flush puts back every byte written since the open
-// before the failure is raised.
+// before the failure is raised. A file opened for ByteAccess is locked
+// against every other Tonnager writer until CloseFile (LockForWriting,
+// pc/hostfiles.h); when the lock cannot be had within a short time, the
+// open fails.
 
 void OpenFile(const std::string& name, int16_t channel, FileMode mode);
 // The next line without its line end (CR LF or LF), at most 4096
@@ -49,6 +52,8 @@ constexpr int16_t FileNotFoundError = 2;
 constexpr int16_t PathNotFoundError = 3;
 constexpr int16_t AccessDeniedError = 5;  // also a read-only file opened for writing
 constexpr int16_t GeneralFailureError = 31;  // any other failure
+// Another Tonnager kept the file locked for writing too long.
+constexpr int16_t LockViolationError = 33;
 
 // Reads a memory image file (7-byte header: identification byte, segment,
 // offset, length) and copies length bytes into the array from element index

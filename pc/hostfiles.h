@@ -1,7 +1,7 @@
 // Small host file helpers that the DOS services share with the command
 // line, the settings and the front ends: the host's reason for a failure,
-// what kind of entry a name is, whole positional reads and writes, and
-// termination held off while a file is written.
+// what kind of entry a name is, whole positional reads and writes, the
+// writers' lock, and termination held off while a file is written.
 #pragma once
 
 #include <sys/types.h>
@@ -24,6 +24,14 @@ const char* EntryKind(mode_t mode);
 // makes no progress gives false with ENOSPC (EFBIG past a size limit).
 bool ReadFully(int fd, char* buffer, size_t count, int64_t offset);
 bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset);
+
+// Tonnager's writers take turns on a file: an exclusive lock on the whole
+// file, held by the open file description fd refers to (so two threads
+// and two processes exclude each other alike). A lock another holds is
+// waited for a short, bounded time; then false, with the reason. Programs
+// that take no locks are not kept out by it.
+bool LockForWriting(int fd, std::string& reason);
+void UnlockForWriting(int fd);
 
 // Termination signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) wait between
 // Hold and Release; a signal that came meanwhile acts at the Release.

@@ -120,10 +120,42 @@ TEST_F(SetTest, ADryRunOverAFolderListsEveryFileAndWritesNothing) {
                             Path("mek/TBR00.MEK") + ": speed 5 -> 6\n");
 }
 
-TEST_F(SetTest, AFileNamedTwiceStepsOnce) {
-  const Result result = Run({"set", "--speed", "+1", Path("mek/TBR00.MEK"), Path("mek/TBR00.MEK"), Path("mek/../mek/TBR00.MEK")});
+// The same name twice, another spelling, a link and a hard link: the file
+// steps once and each later name is said to be the same file.
+TEST_F(SetTest, AFileNamedTwiceStepsOnceAndSaysSo) {
+  fs::create_symlink("TBR00.MEK", Drive() / "mek/TBR01.MEK");
+  fs::create_hard_link(Drive() / "mek/TBR00.MEK", Drive() / "mek/TBR02.MEK");
+  const std::string first = Path("mek/TBR00.MEK");
+  const std::vector<std::string> others = {first, Path("mek/../mek/TBR00.MEK"), Path("mek/TBR01.MEK"),
+                                           Path("mek/TBR02.MEK")};
+  std::vector<std::string> args = {"set", "--speed", "+1", first};
+  args.insert(args.end(), others.begin(), others.end());
+  const Result result = Run(args);
   EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::string said;
+  for (const std::string& other : others) said += other + ": the same file as " + first + ", changed once\n";
+  EXPECT_EQ(result.out, said);
   EXPECT_EQ(Read("mek/TBR00.MEK")[4], 6);
+}
+
+// In a folder a link that leads out of it is skipped and named; one that
+// stays inside is taken. Named on the command line, the link is followed.
+TEST_F(SetTest, AFolderKeepsToItselfWhileANamedLinkIsFollowed) {
+  Put("outside/TBR05.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  Put("linked/sub/TBR07.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  fs::create_symlink("../outside/TBR05.MEK", Drive() / "linked/TBR05.MEK");
+  fs::create_symlink("sub/TBR07.MEK", Drive() / "linked/TBR07.MEK");
+  const Result folderRun = Run({"set", "--speed", "+1", Path("linked")});
+  EXPECT_EQ(folderRun.status, 1);
+  EXPECT_EQ(folderRun.err, "tonnager: " + Path("linked/TBR05.MEK") + ": leads out of the folder " + Path("linked") +
+                               " to " + fs::canonical(Drive() / "outside/TBR05.MEK").string() + "; skipped\n");
+  EXPECT_EQ(Read("outside/TBR05.MEK")[4], 5);
+  EXPECT_EQ(Read("linked/sub/TBR07.MEK")[4], 6);
+
+  const Result named = Run({"set", "--speed", "+1", Path("linked/TBR05.MEK")});
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(Read("outside/TBR05.MEK")[4], 6);
 }
 
 TEST_F(SetTest, AnEmptyFolderIsAFailure) {
@@ -143,7 +175,7 @@ TEST_F(SetTest, AFailedWritePutsBackTheBytesWrittenBefore) {
   const std::string reason =
       cli::WriteInPlace(file.fd, {{4, "\x07", original.substr(4, 1)}, {-1, "\x09", "\x00"}});
   EXPECT_NE(reason.find("cannot be written"), std::string::npos) << reason;
-  EXPECT_NE(reason.find("the old bytes were put back"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("the byte already written was put back"), std::string::npos) << reason;
   EXPECT_EQ(Read("mek/TBR00.MEK"), original);
 }
 

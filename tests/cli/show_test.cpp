@@ -88,6 +88,23 @@ TEST_F(ShowTest, TheColumnsAreAligned) {
   }
 }
 
+std::string FromBase64(const std::string& text) {
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  uint32_t group = 0;
+  int bits = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    group = group << 6 | static_cast<uint32_t>(digits.find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes += static_cast<char>((group >> bits) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
 const Json* Member(const Json& object, const char* key) {
   auto found = object.members.find(key);
   return found == object.members.end() ? nullptr : &found->second;
@@ -150,8 +167,33 @@ TEST_F(ShowTest, AnyFileNameGivesValidJsonAndOneTableLine) {
   for (const Json& item : array.items) readNames.push_back(Member(item, "file")->text);
   for (const auto& [name, readBack] : names)
     EXPECT_NE(std::find(readNames.begin(), readNames.end(), Path("odd/" + readBack)), readNames.end()) << readBack;
+  // The name that is no UTF-8 comes with its bytes, which give it back.
+  for (const Json& item : array.items) {
+    const Json* bytes = Member(item, "file_bytes");
+    const bool utf8 = Member(item, "file")->text.find("\xEF\xBF\xBD") == std::string::npos;
+    ASSERT_EQ(bytes == nullptr, utf8) << Member(item, "file")->text;
+    if (bytes != nullptr) {
+      EXPECT_EQ(FromBase64(bytes->text), Path("odd/TBR\xff\xc3(.MEK"));
+    }
+  }
 
   EXPECT_EQ(Lines(Run({"show", Path("odd")}).out).size(), std::size(names) + 1);
+}
+
+// Every name given gets its row, whether or not another name given leads
+// to the same file: a link, a hard link, the same name twice.
+TEST_F(ShowTest, EveryNameOfOneFileGetsItsRow) {
+  fs::create_directories(Drive() / "links");
+  fs::create_symlink("../mek/TBR00.MEK", Drive() / "links/TBR00.MEK");
+  fs::create_hard_link(Drive() / "mek/TBR00.MEK", Drive() / "links/tbr00.mek");
+  const std::vector<std::string> names = {"mek/TBR00.MEK", "links/TBR00.MEK", "links/tbr00.mek", "mek/TBR00.MEK"};
+  std::vector<std::string> args = {"show"};
+  for (const std::string& name : names) args.push_back(Path(name));
+  const Result result = Run(args);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), names.size() + 1) << result.out;
+  for (size_t i = 0; i < names.size(); i++) EXPECT_EQ(Cells(lines[i + 1]), ExpectedCells(Path(names[i]), FolderListing[5]));
 }
 
 TEST_F(ShowTest, FilesThatCannotBeShownAreNamedAndTheOthersStillShown) {

@@ -64,4 +64,13 @@ bool Showed(const Outcome& run, const std::string& text) {
   return false;
 }
 
+std::string DistinctRecord() {
+  std::string record(40, '\0');
+  for (size_t i = 0; i < record.size(); i++) record[i] = static_cast<char>(0x40 + i);
+  record[0] = 50;
+  record[1] = 0;
+  for (size_t offset : {4, 8, 12, 24}) record[offset] = 20;
+  return record;
+}
+
 }  // namespace editor_test

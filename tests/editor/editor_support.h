@@ -52,6 +52,10 @@ class EditorTest : public ::testing::Test {
   const std::filesystem::path& root = scratch.path();
 };
 
+// A 40-byte variant record whose every byte is its own (0x40 + offset),
+// with MaxWeight 50 (a step up is allowed) and the other attributes 20.
+std::string DistinctRecord();
+
 struct Outcome {
   bool finished = false;      // false: still waiting when the input ran out
   int endStatus = -1;         // the status of EndProgram, -1 when none

@@ -5,14 +5,18 @@
 // refused with a window naming the file and the reason, give no success
 // notice, keep the values on the screen, and leave the disk exactly as the
 // fault left it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/tonnager.h"
@@ -99,11 +103,7 @@ class FaultSaveTest : public editor_test::EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     fs::copy_file(editor_test::BuiltSpriteFile(), root / "TONNAGER.GF");
-    original = std::string(40, '\0');
-    for (size_t i = 0; i < original.size(); i++) original[i] = static_cast<char>(0x40 + i);
-    original[0] = 50;  // MaxWeight 50, so a step up is allowed
-    original[1] = 0;
-    for (size_t offset : {4, 8, 12, 24}) original[offset] = 20;
+    original = editor_test::DistinctRecord();
     WriteFile("c/MECH2/MEK/TBR03.MEK", original);
     WriteFile("outside/MEK/TBR03.MEK", original);
     pc::MapDrive('C', root / "c");
@@ -230,6 +230,41 @@ TEST_F(FaultSaveTest, AFileThatChangedUnderTheEditorIsNeitherWrittenNorCreated) 
     EXPECT_NE(run.View("after").find(" 51 "), std::string::npos) << "the values on the screen stay";
     EXPECT_TRUE(Disk() == afterFault) << "the save changed the disk";
   }
+}
+
+// Another writer has checked the file and holds its lock when the save
+// opens it; it writes its attribute bytes (from the same load: MaxWeight
+// 50, and a new speed) a moment later and lets go. The save waits for the
+// lock, finds the other writer's bytes and refuses, so neither change
+// undoes the other.
+TEST_F(FaultSaveTest, ASaveWaitsForAWriterHoldingTheLockAndFindsItsChange) {
+  std::string theirs = original;
+  theirs[4] = 21;
+  std::thread other;
+  DiskState afterFault;
+  int status = -1;
+  Driver run = RunWithFault(
+      [&] {
+        const int fd = ::open(Variant().c_str(), O_RDWR | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &whole), 0);
+        other = std::thread([fd, theirs] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          for (size_t offset : {0, 1, 4, 8, 12, 24}) (void)::pwrite(fd, &theirs[offset], 1, static_cast<off_t>(offset));
+          ::fsync(fd);
+          ::close(fd);
+        });
+      },
+      afterFault, status);
+  other.join();
+  EXPECT_EQ(status, 0);
+  const std::string save = run.View("save");
+  for (const char* text : {"File Save Error!", "has changed on disk since it", "The file was not changed."})
+    EXPECT_NE(save.find(text), std::string::npos) << text << "\n" << save;
+  EXPECT_EQ(run.View("after").find("File Successfully Saved!"), std::string::npos) << run.View("after");
+  EXPECT_EQ(ReadFile("c/MECH2/MEK/TBR03.MEK"), theirs);
 }
 
 }  // namespace

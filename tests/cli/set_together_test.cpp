@@ -1,0 +1,195 @@
+// tonnager set among other writers: many copies started together each add
+// their step, a writer holding the file's lock is waited for (a short time,
+// then given up), the file is read only once the lock is had, a file
+// replaced meanwhile is reported, and a write cut short by a file-size
+// limit says what became of the bytes written.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "cli/cli.h"
+#include "cli_support.h"
+#include "support/files.h"
+#include "support/process.h"
+
+namespace cli_test {
+namespace {
+
+// A lock on the whole file as another Tonnager writer holds it, through
+// its own open file description.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CLOEXEC)) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &whole) == 0;
+  }
+  ~HeldLock() { Release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  bool held() const { return held_; }
+  void WriteByte(off_t offset, char byte) const { ASSERT_EQ(::pwrite(fd_, &byte, 1, offset), 1); }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+// set, in this process and in a thread of its own, while the test acts.
+class SetInBackground {
+ public:
+  explicit SetInBackground(std::vector<std::string> args)
+      : thread_([this, args] {
+          std::ostringstream out, err;
+          result_.status = cli::RunVariantCommand(args, out, err);
+          result_.out = out.str();
+          result_.err = err.str();
+        }) {}
+  Result Finish() {
+    thread_.join();
+    return result_;
+  }
+
+ private:
+  Result result_;
+  std::thread thread_;
+};
+
+void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+class WritersTest : public CliTest {
+ protected:
+  // count copies of the built program with args, started together by one
+  // shell in run/; each one's exit status, and each one's errors.
+  std::vector<Result> RunTogether(const std::vector<std::string>& args, int count) {
+    const fs::path run = folder / "together";
+    fs::remove_all(run);
+    fs::create_directories(run);
+    std::vector<std::string> shellArgs = {
+        "-c",
+        "program=$1; count=$2; shift 2; i=0\n"
+        "while [ $i -lt $count ]; do\n"
+        "  (\"$program\" \"$@\" >out.$i 2>err.$i; echo $? >status.$i) &\n"
+        "  i=$((i + 1))\n"
+        "done\n"
+        "wait\n",
+        "together", support::BuiltProgram().string(), std::to_string(count)};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    const support::ProgramRun shell = support::RunProgram("sh", shellArgs, run, 120, run / "out", run / "err");
+    EXPECT_TRUE(shell.exited && shell.status == 0) << shell.err;
+    std::vector<Result> results(static_cast<size_t>(count));
+    for (int i = 0; i < count; i++) {
+      const std::string n = std::to_string(i);
+      Result& result = results[static_cast<size_t>(i)];
+      const std::string status = support::ReadFileBytes(run / ("status." + n));
+      result.status = status.empty() ? -1 : std::stoi(status);
+      result.out = support::ReadFileBytes(run / ("out." + n));
+      result.err = support::ReadFileBytes(run / ("err." + n));
+    }
+    return results;
+  }
+};
+
+TEST_F(WritersTest, StepsStartedTogetherAllCount) {
+  constexpr int Rounds = 2;
+  constexpr int Copies = 100;
+  const DiskState before = Disk();
+  for (int round = 1; round <= Rounds; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::vector<Result> results = RunTogether({"set", "--speed", "+1", Path("mek/TBR00.MEK")}, Copies);
+    for (const Result& result : results) EXPECT_EQ(result.status, 0) << result.err;
+    DiskState expected = before;
+    expected["c/mek/TBR00.MEK"].bytes[4] = static_cast<char>(5 + round * Copies);
+    EXPECT_EQ(Differences(expected, Disk()), "");
+  }
+}
+
+// The second writer reads only after the first one let go, so it steps
+// from what the first one wrote.
+TEST_F(WritersTest, AWriterHoldingTheLockIsWaitedForAndReadAfter) {
+  HeldLock other(Drive() / "mek/TBR00.MEK");
+  ASSERT_TRUE(other.held());
+  SetInBackground set({"set", "--speed", "+1", Path("mek/TBR00.MEK")});
+  Pause(300);
+  EXPECT_EQ(Read("mek/TBR00.MEK")[4], 5);
+  other.WriteByte(4, 50);
+  other.Release();
+  const Result result = set.Finish();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Read("mek/TBR00.MEK")[4], 51);
+}
+
+TEST_F(WritersTest, ALockHeldTooLongIsAFailureThatWritesNothing) {
+  HeldLock other(Drive() / "mek/TBR00.MEK");
+  ASSERT_TRUE(other.held());
+  const DiskState before = Disk();
+  const auto start = std::chrono::steady_clock::now();
+  const Result result = Run({"set", "--speed", "+1", Path("mek/TBR00.MEK"), Path("mek/HLB00.MEK")});
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tonnager: " + Path("mek/TBR00.MEK") + ": another program is still writing to it\n");
+  EXPECT_LT(waited.count(), 10);
+  DiskState expected = before;
+  expected["c/mek/HLB00.MEK"].bytes[4] = 5;
+  EXPECT_EQ(Differences(expected, Disk()), "");
+}
+
+// The name is given to another file while set waits for the lock: the new
+// value goes into the file set opened, and set says that the name now
+// leads elsewhere.
+TEST_F(WritersTest, AFileReplacedMeanwhileIsReported) {
+  HeldLock other(Drive() / "mek/TBR00.MEK");
+  ASSERT_TRUE(other.held());
+  SetInBackground set({"set", "--speed", "+1", Path("mek/TBR00.MEK")});
+  Pause(300);
+  fs::rename(Drive() / "mek/TBR00.MEK", Drive() / "mek/OLD.MEK");
+  Put("mek/TBR00.MEK", VariantBytes({75, 9, 0, 15, 9}));
+  other.Release();
+  const Result result = set.Finish();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(Path("mek/TBR00.MEK") + ": was replaced while it was being set"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read("mek/OLD.MEK"), VariantBytes({75, 6, 0, 15, 9}));
+  EXPECT_EQ(Read("mek/TBR00.MEK"), VariantBytes({75, 9, 0, 15, 9}));
+}
+
+struct LimitCase {
+  const char* limit;  // prlimit's --fsize
+  const char* said;
+};
+
+// The writes go to offsets 0, 1, 4, 8, 12 and 24; past the limit each one
+// fails, and only the ones before are put back.
+TEST_F(WritersTest, AFileSizeLimitSaysWhatBecameOfTheBytesWritten) {
+  const LimitCase cases[] = {
+      {"5", "cannot be written: file too large; the 3 bytes already written were put back\n"},
+      {"1", "cannot be written: file too large; the byte already written was put back\n"},
+      {"0", "cannot be written: file too large; nothing of it was changed\n"},
+  };
+  const DiskState before = Disk();
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(std::string("limit ") + c.limit);
+    // The limit would cut the messages too: they go through a pipe.
+    const support::ScratchFolder streams;
+    const support::ProgramRun run = support::RunProgram(
+        "sh",
+        {"-c", "limit=$1; shift; { prlimit --fsize=$limit \"$@\" 2>&1; echo \"status $?\"; } | cat", "limited", c.limit,
+         support::BuiltProgram().string(), "set", "--max-weight", "+1", "--speed", "+1", "--jump-capacity", "+1",
+         "--heat-sinks", "+1", "--head-armor", "+1", Path("mek/TBR00.MEK")},
+        streams.path(), 60, streams / "out", streams / "err");
+    EXPECT_EQ(run.out, "tonnager: " + Path("mek/TBR00.MEK") + ": " + c.said + "status 1\n");
+    EXPECT_EQ(Differences(before, Disk()), "");
+  }
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -1,0 +1,67 @@
+// A file open for ByteAccess is locked against every other writer from the
+// open to the close; an open for reading takes no lock, and a lock that
+// another writer keeps fails the open after a short wait with DOS error 33.
+#include <fcntl.h>
+
+#include <chrono>
+
+#include "dos_fixture.h"
+
+namespace {
+
+// True when another open file description of file could lock it for
+// writing just now (and it lets go again at once).
+bool OthersCouldLock(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  const bool locked = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+  if (fd >= 0) ::close(fd);
+  return locked;
+}
+
+class DosLockTest : public DosTest {};
+
+TEST_F(DosLockTest, AFileOpenForWritingIsLockedUntilItIsClosed) {
+  const std::filesystem::path file = Write("F.MEK", std::string(40, 'x'));
+  const std::pair<FileMode, bool> modes[] = {
+      {FileMode::ByteAccess, true}, {FileMode::ByteAccessReadOnly, false}, {FileMode::LineRead, false}};
+  for (const auto& [mode, locks] : modes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    OpenFile("F.MEK", 1, mode);
+    EXPECT_EQ(OthersCouldLock(file), !locks);
+    CloseFile(1);
+    EXPECT_TRUE(OthersCouldLock(file));
+  }
+}
+
+TEST_F(DosLockTest, ALockKeptByAnotherWriterFailsTheOpenAfterAShortWait) {
+  const std::filesystem::path file = Write("F.MEK", std::string(40, 'x'));
+  const int other = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &whole), 0);
+  handlerCalls = 0;
+  Arm(CountingHandler);
+  const auto start = std::chrono::steady_clock::now();
+  OpenFile("F.MEK", 1, FileMode::ByteAccess);
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(handlerCalls, 1);
+  EXPECT_EQ(LastFileError(), 33);
+  EXPECT_GT(waited.count(), 0.5);
+  EXPECT_LT(waited.count(), 10);
+  // The channel stays free, and reading needs no lock.
+  OpenFile("F.MEK", 1, FileMode::ByteAccessReadOnly);
+  EXPECT_EQ(handlerCalls, 1);
+  EXPECT_EQ(ReadBytes(3, 1), "xxx");
+  CloseFile(1);
+  ::close(other);
+  OpenFile("F.MEK", 1, FileMode::ByteAccess);
+  EXPECT_EQ(handlerCalls, 1);
+  CloseFile(1);
+  Disarm();
+}
+
+}  // namespace
