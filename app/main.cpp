@@ -180,6 +180,16 @@ std::vector<std::string> ApplySettings(const host::SettingsFile& settings, Comma
   return problems;
 }
 
+// The drives of a run with the settings file and no options, for show and
+// set.
+cli::EditorDrives EditorDrivesOfSettings(std::ostream& err) {
+  CommandLine line;
+  for (const std::string& problem : ApplySettings(app::ReadSettings(), line))
+    err << "tonnager: " << problem << std::endl;
+  app::PrepareRun(line.options, err);
+  return {line.options.drives, line.options.programFiles, line.options.initialVariantPath};
+}
+
 int RunProgram(const CommandLine& line) {
   if (line.headless) return RunHeadless(line.options, EditorMain);
 #ifdef TONNAGER_WINDOW
@@ -194,7 +204,8 @@ int RunProgram(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (cli::IsVariantCommand(args)) return cli::RunVariantCommand(args, std::cout, std::cerr);
+  if (cli::IsVariantCommand(args))
+    return cli::RunVariantCommand(args, std::cout, std::cerr, EditorDrivesOfSettings);
   CommandLine line;
   const std::vector<std::string> settingProblems = ApplySettings(app::ReadSettings(), line);
   if (std::string problem = ParseArguments(args, line); !problem.empty()) {
