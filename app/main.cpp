@@ -28,12 +28,17 @@ constexpr const char* OptionsUsage =
     "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
     "are read from the current folder, else from the installation and from\n"
     "~/.config/tonnager/, where tonnager.conf holds settings (man tonnager).\n"
+    "The variant folder is the first line of TONNAGER.INI, else C:\\MECH2\\MEK\\ or\n"
+    "a MECH2\\MEK folder found a few folders below C:. Drive C: is the folder of\n"
+    "--drive C= or tonnager.conf, else the current folder when it holds MECH2\\MEK,\n"
+    "else the folder a DOSBox configuration mounts as C:, else the current folder\n"
+    "(standard error says which, and why).\n"
     "\n"
     "Options:\n"
     "  --headless         run without a window, driven by the script\n"
     "  --script FILE      the script of a headless run; - reads standard input\n"
     "  --drive X=DIR      drive X: is the host folder DIR (repeatable; ~ is the\n"
-    "                     home folder); C: is the current folder unless mapped\n"
+    "                     home folder)\n"
     "  --scale N          window: open at the whole zoom N (1-16); by default the\n"
     "                     largest that fits the desktop\n"
     "  --scaling MODE     window: crisp (default) draws the largest whole zoom that\n"
@@ -162,6 +167,16 @@ std::vector<std::string> ApplySettings(const host::SettingsFile& settings, Comma
   return problems;
 }
 
+// The drives of a run with the settings file and no options, for show and
+// set.
+cli::EditorDrives EditorDrivesOfSettings(std::ostream& err) {
+  CommandLine line;
+  for (const std::string& problem : ApplySettings(app::ReadSettings(), line))
+    err << "tonnager: " << problem << std::endl;
+  app::PrepareRun(line.options, err);
+  return {line.options.drives, line.options.programFiles, line.options.initialVariantPath};
+}
+
 // What the settings file and the command line ask for, in this order.
 struct Reading {
   CommandLine line;
@@ -190,7 +205,9 @@ class Invocation {
 };
 
 bool IsVariantCommand(Invocation& run) { return cli::IsVariantCommand(run.Args()); }
-int RunVariantCommand(Invocation& run) { return cli::RunVariantCommand(run.Args(), std::cout, std::cerr); }
+int RunVariantCommand(Invocation& run) {
+  return cli::RunVariantCommand(run.Args(), std::cout, std::cerr, EditorDrivesOfSettings);
+}
 
 bool IsWrong(Invocation& run) { return !run.Read().problem.empty(); }
 int RefuseCommandLine(Invocation& run) {

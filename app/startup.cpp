@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/tonnager.h"
 #include "host/dosbox.h"
 #include "host/folders.h"
 
@@ -17,16 +18,52 @@ bool MapsDriveC(const FrontEndOptions& options) {
                      [](const auto& drive) { return drive.first == 'C'; });
 }
 
+bool HasIni(const fs::path& folder) {
+  std::error_code error;
+  return !folder.empty() && fs::is_regular_file(folder / "TONNAGER.INI", error);
+}
+
+void ReportVariants(const host::DriveCDiscovery& found, const fs::path& start, std::ostream& err) {
+  const host::VariantFolder& variants = found.variants;
+  if (variants.hostFolder.empty()) {
+    err << ", but holds no MECH2\\MEK folder with .MEK files within " << host::DeepestGameFolder
+        << " folders below it" << std::endl;
+    return;
+  }
+  err << "; the variants are in " << variants.dosPath << " (" << variants.hostFolder.string() << ")";
+  if (variants.dosPath != DefaultVariantPath) {
+    err << ", found below C:";
+    if (HasIni(start) || HasIni(host::SettingsFolder())) {
+      err << ", but TONNAGER.INI names the folder the editor starts in";
+    } else {
+      err << ", where the editor starts";
+    }
+  }
+  err << std::endl;
+}
+
+// Silent when no emulator's configuration file is there at all.
+void ReportNothingCounted(const host::DriveCDiscovery& found, const fs::path& start, std::ostream& err) {
+  if (found.notes.empty()) return;
+  err << "tonnager: drive C: is the start folder " << start.string()
+      << ": no DOSBox configuration mounts a C: that exists:" << std::endl;
+  for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
+}
+
 void MapEmulatorDriveC(FrontEndOptions& options, std::ostream& err) {
   std::error_code error;
   const fs::path start = fs::current_path(error);
   if (MapsDriveC(options) || error || host::HoldsFolder(start, "MECH2/MEK")) return;
-  const host::EmulatorMount mount = host::FindEmulatorDriveC(host::HomeFolder(), host::ConfigFolder());
-  for (const std::string& skipped : mount.skipped) err << "tonnager: " << skipped << std::endl;
-  if (mount.folder.empty()) return;
-  options.drives.emplace_back('C', mount.folder);
-  err << "tonnager: drive C: is " << mount.folder.string() << ", which holds MECH2\\MEK: line " << mount.line
-      << " of " << mount.configFile.string() << " mounts it as C:" << std::endl;
+  const host::DriveCDiscovery found = host::DiscoverDriveC(host::HomeFolder(), host::ConfigFolder());
+  for (const std::string& skipped : found.skipped) err << "tonnager: " << skipped << std::endl;
+  if (found.driveC.folder.empty()) return ReportNothingCounted(found, start, err);
+  options.drives.emplace_back('C', found.driveC.folder);
+  if (found.variants.dosPath != DefaultVariantPath) options.initialVariantPath = found.variants.dosPath;
+  err << "tonnager: drive C: is " << found.driveC.folder.string() << " (" << host::MountPlace(found.driveC)
+      << " mounts it)";
+  ReportVariants(found, start, err);
+  if (found.variants.hostFolder.empty())
+    for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
 }
 
 }  // namespace

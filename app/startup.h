@@ -16,8 +16,9 @@ host::SettingsFile ReadSettings();
 
 // Where TONNAGER.GF and TONNAGER.INI are taken from when the current folder
 // has none; and, when no --drive option or setting maps C: and the current
-// folder holds no MECH2\MEK, C: is the first folder an emulator's
-// configuration mounts as C: that holds one, said on err.
+// folder holds no MECH2\MEK, C: is the folder an emulator's configuration
+// mounts as C: (host::DiscoverDriveC), and the editor starts in the
+// variant folder found below it. Said on err, and why when nothing counted.
 void PrepareRun(FrontEndOptions& options, std::ostream& err);
 
 }  // namespace app

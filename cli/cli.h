@@ -3,20 +3,37 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/variantformat.h"
+#include "pc/machine.h"
 
 namespace cli {
 
 // True when args (without the program name) ask for show or set.
 bool IsVariantCommand(const std::vector<std::string>& args);
 
+// The drives and the start folder as the editor would have them, for DOS
+// paths and for the editor's own folder when no path is given.
+struct EditorDrives {
+  std::vector<std::pair<char, std::filesystem::path>> drives;
+  pc::ProgramFileFolders programFiles;  // TONNAGER.INI's folders
+  std::string initialVariantPath;       // "" for the editor's default
+};
+// Asked only when a DOS path or no path is given; it may report on err.
+using EditorDrivesSource = std::function<EditorDrives(std::ostream& err)>;
+
 // Runs show or set; the result is the exit status: 0 all went well, 1 some
-// file failed, 2 the command line was wrong.
-int RunVariantCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// file failed, 2 the command line was wrong. A path with a drive letter
+// ("C:\MECH2\MEK\TBR03.MEK") is a DOS path of the editor's drives; no path
+// stands for the folder the editor would open.
+int RunVariantCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const EditorDrivesSource& editorDrives = {});
 
 // The two commands as `tonnager --help` lists them.
 extern const char* const CommandsUsage;

@@ -129,7 +129,6 @@ std::string ReadCommandLine(const std::vector<std::string>& args, CommandRequest
     }
   }
   if (request.help) return {};
-  if (request.paths.empty()) return "no variant file or folder given";
   if (request.kind == CommandKind::Set && !AnyChange(request))
     return "nothing to set: give one or more of --max-weight, --speed, --jump-capacity, "
            "--heat-sinks, --head-armor";

@@ -1,8 +1,13 @@
-// The entry of show and set from the program's command line.
+// The entry of show and set from the program's command line, and DOS
+// paths taken through the editor's drives.
+#include <fstream>
 #include <ostream>
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "editor/tonnager.h"
+#include "pc/ascii.h"
+#include "pc/programfiles.h"
 
 namespace cli {
 
@@ -11,7 +16,9 @@ const char* const CommandsUsage =
     "  tonnager show [--json] PATH...\n"
     "  tonnager set [--dry-run] [--max-weight N] [--speed N] [--jump-capacity N]\n"
     "               [--heat-sinks N] [--head-armor N] PATH...\n"
-    "PATH is a .MEK file, or a folder that stands for its .MEK files.\n"
+    "PATH is a .MEK file, or a folder that stands for its .MEK files; a DOS path\n"
+    "(C:\\GAMES\\MECH2\\MEK) is taken through the editor's drives, and no PATH\n"
+    "stands for the folder the editor opens.\n"
     "  show               one line a file: its name, mech type, user variant\n"
     "                     number, max weight, speed, jump capacity, heat sinks\n"
     "                     and head armor\n"
@@ -24,26 +31,80 @@ const char* const CommandsUsage =
     "                     as does a name that gives no known mech type\n"
     "  --dry-run          prints the old and new values and writes nothing\n"
     "For example:\n"
+    "  tonnager show\n"
     "  tonnager show ~/dos/c/MECH2/MEK\n"
     "  tonnager set --speed +1 --heat-sinks 15 ~/dos/c/MECH2/MEK/TBR00.MEK\n"
     "Exit status: 0 all went well, 1 some file failed, 2 bad command line.\n";
 
 namespace {
 
-void PrintUsage(std::ostream& out) { out << CommandsUsage; }
+// The editor's line can be no longer (ReadLine).
+constexpr size_t LongestIniLine = 4096;
+
+bool IsDosPath(const std::string& path) {
+  return path.size() >= 2 && pc::IsAsciiLetter(path[0]) && path[1] == ':';
+}
+
+void MapEditorDrives(const EditorDrivesSource& source, std::ostream& err) {
+  const EditorDrives editor = source ? source(err) : EditorDrives{};
+  pc::ResetDos();
+  pc::MapDrives(editor.drives);
+  pc::SetProgramFileFolders(editor.programFiles);
+  pc::SetInitialVariantPath(editor.initialVariantPath);
+}
+
+// The folder the editor opens: the first line of the TONNAGER.INI it
+// reads, else its start folder.
+std::string EditorVariantPath() {
+  std::filesystem::path ini;
+  std::error_code error;
+  if (!pc::MapDosPath("TONNAGER.INI", ini) || !std::filesystem::is_regular_file(ini, error))
+    return InitialVariantPath(DefaultVariantPath);
+  std::ifstream in(ini, std::ios::binary);
+  std::string line(LongestIniLine, '\0');
+  in.getline(line.data(), static_cast<std::streamsize>(line.size() + 1));
+  if (in.bad() || (in.fail() && in.gcount() == 0 && !in.eof())) return DefaultVariantPath;
+  line.resize(static_cast<size_t>(in.gcount()) - (in.eof() ? 0 : 1));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// Each DOS path as the host path the editor's drives give it; no path as
+// the editor's folder. Empty, or what cannot be resolved.
+std::string ResolveDosPaths(CommandRequest& request, const EditorDrivesSource& source, std::ostream& err) {
+  const bool editorFolder = request.paths.empty();
+  bool anyDosPath = editorFolder;
+  for (const std::string& path : request.paths) anyDosPath = anyDosPath || IsDosPath(path);
+  if (!anyDosPath) return {};
+  MapEditorDrives(source, err);
+  if (editorFolder) request.paths.push_back(EditorVariantPath());
+  for (std::string& path : request.paths) {
+    if (!IsDosPath(path) && !editorFolder) continue;
+    std::filesystem::path host;
+    if (!pc::MapDosPath(path, host))
+      return path + ": its drive is not mapped (--drive or tonnager.conf), or the path leads out of it";
+    if (editorFolder) err << "tonnager: the editor's folder " << path << " is " << host.string() << "\n";
+    path = host.string();
+  }
+  return {};
+}
 
 }  // namespace
 
-int RunVariantCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunVariantCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const EditorDrivesSource& editorDrives) {
   CommandRequest request;
   if (std::string problem = ReadCommandLine(args, request); !problem.empty()) {
-    err << "tonnager " << (args.empty() ? "" : args[0]) << ": " << problem << "\n";
-    PrintUsage(err);
+    err << "tonnager " << (args.empty() ? "" : args[0]) << ": " << problem << "\nTry 'tonnager --help'.\n";
     return 2;
   }
   if (request.help) {
-    PrintUsage(out);
+    out << CommandsUsage;
     return 0;
+  }
+  if (std::string problem = ResolveDosPaths(request, editorDrives, err); !problem.empty()) {
+    err << "tonnager " << args[0] << ": " << problem << "\n";
+    return 1;
   }
   const int status = request.kind == CommandKind::Show ? RunShow(request, out, err) : RunSet(request, out, err);
   out.flush();

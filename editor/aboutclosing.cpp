@@ -33,10 +33,12 @@ const NoticeLine ClosingNotice[] = {
     {17, "Keep a copy of your variant files before you edit them, and try a changed"},
     {18, "variant before you rely on it: values far from the usual ones may not"},
     {19, "behave as you expect."},
-    {21, "To choose another folder for your variant files, put its full path, ending"},
-    {22, "in a backslash, on the first line of TONNAGER.INI. Tonnager reads it from"},
-    {23, "the folder you start it in, else from the folder tonnager in your settings"},
-    {24, "folder ($XDG_CONFIG_HOME, usually ~/.config)."},
+    {21, "Your variant folder is named on the first line of TONNAGER.INI (a full path"},
+    {22, "ending in a backslash), read from the folder you start Tonnager in, else from"},
+    {23, "the folder tonnager in your settings folder ($XDG_CONFIG_HOME, usually"},
+    {24, "~/.config). Without it: C:\\MECH2\\MEK\\, or a MECH2\\MEK folder found below C:."},
+    {25, "Drive C: is the folder that a 'drive C' line of tonnager.conf (in the same"},
+    {26, "folder) names, else the folder your DOSBox configuration mounts as C:."},
 };
 
 // X is the full block, a dot a blank.

@@ -49,7 +49,7 @@ void IniReadErrorHandler() {
 
 void ReadVariantPathSetting() {
   if (FindFirstFile(IniFileName).empty()) {
-    VariantPath = DefaultVariantPath;
+    VariantPath = InitialVariantPath(DefaultVariantPath);
     return;
   }
   ErrorFlag = 0;

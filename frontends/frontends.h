@@ -11,6 +11,7 @@ struct FrontEndOptions {
   std::string scriptPath;  // headless: the script, "-" for standard input
   int scale = 0;           // window: whole-number zoom, 0 the largest that fits
   bool smoothScaling = false;  // window: fill the window, not whole zooms only
+  bool scalingGiven = false;   // window: else full screen fills, windows keep whole zooms
   bool fullscreen = false;
   bool stats = false;      // window: print timing figures at exit
   // --drive X=DIR: upper-case letter and host folder, mapped with
@@ -19,6 +20,9 @@ struct FrontEndOptions {
   // Where TONNAGER.GF and TONNAGER.INI are read from when the start folder
   // has none, set with pc::SetProgramFileFolders after the machine reset.
   std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> programFiles;
+  // The variant folder the editor starts in without a TONNAGER.INI, a DOS
+  // path; "" for its own default. Set with pc::SetInitialVariantPath.
+  std::string initialVariantPath;
 };
 
 // The exit status of a window run whose window could not be opened.

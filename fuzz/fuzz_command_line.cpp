@@ -1,7 +1,8 @@
 // Any bytes as the arguments of show or set, parted by zero bytes: the
-// reader accepts the line or the command ends with status 2 and its usage,
-// touching nothing. An accepted line is then run on a folder of variants,
-// each path the fuzzer gave standing for one of them (or the folder), and
+// reader accepts the line or the command ends with status 2 and a pointer
+// to --help, touching nothing. An accepted line is then run on a folder of
+// variants, each path the fuzzer gave standing for one of them (or the
+// folder, which no path stands for too, as the editor's folder does), and
 // every file ends as a model of the command says: the named attributes
 // written once into each usable file whose new values are all within
 // limits, every other byte and every length as it was.
@@ -111,13 +112,15 @@ void CheckRefusedLine(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   FUZZ_CHECK(cli::RunVariantCommand(args, out, err) == 2);
   FUZZ_CHECK(out.str().empty());
-  FUZZ_CHECK(err.str().find(cli::CommandsUsage) != std::string::npos);
+  const std::string pointer = "\nTry 'tonnager --help'.\n";
+  FUZZ_CHECK(err.str().size() > pointer.size() &&
+             err.str().compare(err.str().size() - pointer.size(), pointer.size(), pointer) == 0);
+  FUZZ_CHECK(err.str().find(cli::CommandsUsage) == std::string::npos);
 }
 
 void CheckRequest(const std::vector<std::string>& args, const cli::CommandRequest& request) {
   FUZZ_CHECK((request.kind == cli::CommandKind::Set) == (args[0] == "set"));
   if (request.help) return;
-  FUZZ_CHECK(!request.paths.empty());
   bool anyChange = false;
   for (int16_t attribute = 1; attribute <= VariantAttributeCount; attribute++) {
     const cli::AttributeChange& change = request.changes[attribute];
@@ -142,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   MakeFolder();
   for (std::string& path : request.paths) path = StandIn(path);
+  if (request.paths.empty()) request.paths.push_back(Folder().string());
   std::ostringstream out, err;
   const int status = request.kind == cli::CommandKind::Show ? cli::RunShow(request, out, err)
                                                             : cli::RunSet(request, out, err);

@@ -7,6 +7,7 @@
 #include "host/folders.h"
 #include "host/smallfile.h"
 #include "host/text.h"
+#include "pc/machine.h"
 
 namespace host {
 
@@ -109,38 +110,193 @@ std::vector<EmulatorMount> DriveCMounts(const fs::path& configFile, const std::s
     const std::vector<std::string> words = CommandWords(line);
     if (words.empty() || Lower(words[0]) != "mount") continue;
     const std::string folder = MountedDriveCFolder(words);
-    if (!folder.empty()) mounts.push_back({ResolvedFolder(folder, home), configFile, number, {}});
+    if (!folder.empty()) mounts.push_back({ResolvedFolder(folder, home), configFile, number});
   }
   return mounts;
 }
 
+namespace {
+
+// The files an emulator keeps in a home folder and its settings folder:
+// ~/.dosbox/dosbox-*.conf newest version first, then .config/dosbox and
+// .config/dosbox-x.
+void AddHomeConfigFiles(const fs::path& home, const fs::path& configFolder, std::vector<fs::path>& files) {
+  if (!home.empty()) {
+    std::vector<fs::path> versions = ConfFilesIn(home / ".dosbox", "dosbox-");
+    files.insert(files.end(), versions.rbegin(), versions.rend());
+  }
+  if (configFolder.empty()) return;
+  for (const char* emulator : {"dosbox", "dosbox-x"}) {
+    const std::vector<fs::path> more = ConfFilesIn(configFolder / emulator, "");
+    files.insert(files.end(), more.begin(), more.end());
+  }
+}
+
+// A Snap's home is ~/snap/<name>/current; only the emulators' snaps count.
+std::vector<fs::path> SnapHomes(const fs::path& home) {
+  std::vector<fs::path> homes;
+  std::error_code error;
+  fs::directory_iterator entry(home / "snap", error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error))
+    if (Lower(entry->path().filename().string()).find("dosbox") != std::string::npos)
+      homes.push_back(entry->path() / "current");
+  std::sort(homes.begin(), homes.end());
+  return homes;
+}
+
+constexpr const char* FlatpakIds[] = {"io.github.dosbox-staging", "com.dosbox_x.DOSBox-X"};
+
+// Folders walked in all when looking for the variants below one C:.
+constexpr size_t MostFoldersWalked = 20000;
+
+struct DosFolder {
+  std::string name;  // as DOS spells it
+  fs::path host;
+};
+
+// The subfolders of folder that DOS can name, links left out, in name order.
+std::vector<DosFolder> DosSubfolders(const fs::path& folder) {
+  std::vector<DosFolder> subfolders;
+  std::error_code error;
+  fs::directory_iterator entry(folder, error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    std::error_code kind;
+    if (!fs::is_directory(entry->symlink_status(kind))) continue;
+    const std::string name = pc::DosSpelling(entry->path().filename().string());
+    if (!name.empty()) subfolders.push_back({name, entry->path()});
+  }
+  std::sort(subfolders.begin(), subfolders.end(),
+            [](const DosFolder& a, const DosFolder& b) { return a.name < b.name; });
+  return subfolders;
+}
+
+bool HoldsVariantFiles(const fs::path& folder) {
+  std::error_code error;
+  fs::directory_iterator entry(folder, error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    const std::string name = pc::DosSpelling(entry->path().filename().string());
+    std::error_code kind;
+    if (name.size() > 4 && name.ends_with(".MEK") && entry->is_regular_file(kind)) return true;
+  }
+  return false;
+}
+
+// The MEK folder of a MECH2 folder when it holds .MEK files; empty otherwise.
+fs::path VariantsOfGameFolder(const fs::path& game) {
+  for (const DosFolder& sub : DosSubfolders(game))
+    if (sub.name == "MEK" && HoldsVariantFiles(sub.host)) return sub.host;
+  return {};
+}
+
+// "~/dos" for a folder under home, else the full path.
+std::string Shown(const fs::path& folder, const fs::path& home) {
+  const fs::path below = folder.lexically_relative(home);
+  if (home.empty() || below.empty() || *below.begin() == "..") return folder.string();
+  return below == "." ? "~" : "~/" + below.string();
+}
+
+struct Candidate {
+  EmulatorMount mount;
+  VariantFolder variants;
+  fs::file_time_type written;
+};
+
+// The file's C:, when it mounts one that exists; else a note on why not.
+bool FileDriveC(const fs::path& file, const fs::path& home, Candidate& candidate, std::string& note,
+                std::vector<std::string>& skipped) {
+  const std::vector<EmulatorMount> mounts = DriveCMounts(file, FileText(file, skipped), home);
+  std::error_code error;
+  const auto mounted = std::find_if(mounts.begin(), mounts.end(),
+                                    [&](const EmulatorMount& m) { return fs::is_directory(m.folder, error); });
+  if (mounted == mounts.end()) {
+    note = file.string() + (mounts.empty() ? " mounts no C: in its [autoexec] section"
+                                           : " mounts C: as " + Shown(mounts.front().folder, home) +
+                                                 ", which is no folder");
+    return false;
+  }
+  candidate.mount = *mounted;
+  candidate.variants = FindVariantFolder(mounted->folder);
+  candidate.written = fs::last_write_time(file, error);
+  return true;
+}
+
+std::string NoteOf(const Candidate& candidate, const Candidate& chosen, const fs::path& home) {
+  const std::string mounts = candidate.mount.configFile.string() + " mounts C: as " +
+                             Shown(candidate.mount.folder, home) + " (line " +
+                             std::to_string(candidate.mount.line) + ")";
+  if (candidate.variants.hostFolder.empty())
+    return mounts + ", which holds no MECH2\\MEK folder with .MEK files within " +
+           std::to_string(DeepestGameFolder) + " folders below it";
+  return mounts + ", which is older than " + chosen.mount.configFile.string();
+}
+
+}  // namespace
+
 std::vector<fs::path> EmulatorConfigFiles(const fs::path& home, const fs::path& configFolder) {
   std::vector<fs::path> files;
-  if (!home.empty()) {
-    files = ConfFilesIn(home / ".dosbox", "dosbox-");
-    std::reverse(files.begin(), files.end());
-  }
-  if (!configFolder.empty()) {
-    for (const char* emulator : {"dosbox", "dosbox-x"}) {
-      const std::vector<fs::path> more = ConfFilesIn(configFolder / emulator, "");
-      files.insert(files.end(), more.begin(), more.end());
-    }
-  }
+  AddHomeConfigFiles(home, configFolder, files);
+  if (home.empty()) return files;
+  for (const char* id : FlatpakIds) AddHomeConfigFiles({}, home / ".var/app" / id / "config", files);
+  for (const fs::path& snap : SnapHomes(home)) AddHomeConfigFiles(snap, snap / ".config", files);
   return files;
 }
 
-EmulatorMount FindEmulatorDriveC(const fs::path& home, const fs::path& configFolder) {
-  std::vector<std::string> skipped;
-  for (const fs::path& file : EmulatorConfigFiles(home, configFolder)) {
-    for (EmulatorMount mount : DriveCMounts(file, FileText(file, skipped), home)) {
-      if (!HoldsFolder(mount.folder, "MECH2/MEK")) continue;
-      mount.skipped = skipped;
-      return mount;
+VariantFolder FindVariantFolder(const fs::path& driveC) {
+  std::vector<DosFolder> level{{"C:", driveC}};
+  size_t walked = 0;
+  for (int depth = 0; depth <= DeepestGameFolder && !level.empty(); ++depth) {
+    std::vector<DosFolder> next;
+    for (const DosFolder& folder : level) {
+      for (DosFolder& sub : DosSubfolders(folder.host)) {
+        if (++walked > MostFoldersWalked) return {};
+        sub.name = folder.name + "\\" + sub.name;
+        if (sub.name.ends_with("\\MECH2"))
+          if (const fs::path variants = VariantsOfGameFolder(sub.host); !variants.empty())
+            return {variants, sub.name + "\\MEK\\"};
+        next.push_back(std::move(sub));
+      }
     }
+    level = std::move(next);
   }
-  EmulatorMount none;
-  none.skipped = skipped;
-  return none;
+  return {};
+}
+
+// Notes in the order the files were read: each file without a C:, and
+// each C: not taken or without the variants.
+DriveCDiscovery DiscoverDriveC(const fs::path& home, const fs::path& configFolder) {
+  DriveCDiscovery found;
+  std::vector<Candidate> candidates;
+  std::vector<std::string> fileNotes;  // "" where the file has a candidate
+  for (const fs::path& file : EmulatorConfigFiles(home, configFolder)) {
+    Candidate candidate;
+    std::string note;
+    if (FileDriveC(file, home, candidate, note, found.skipped)) candidates.push_back(std::move(candidate));
+    fileNotes.push_back(note);
+  }
+  const auto better = [](const Candidate& a, const Candidate& b) {
+    const bool aHolds = !a.variants.hostFolder.empty(), bHolds = !b.variants.hostFolder.empty();
+    return aHolds != bHolds ? aHolds : a.written > b.written;
+  };
+  const auto chosen = std::min_element(candidates.begin(), candidates.end(), better);
+  if (chosen != candidates.end()) {
+    found.driveC = chosen->mount;
+    found.variants = chosen->variants;
+  }
+  size_t next = 0;
+  for (const std::string& note : fileNotes) {
+    if (!note.empty()) {
+      found.notes.push_back(note);
+      continue;
+    }
+    const Candidate& candidate = candidates[next++];
+    if (&candidate != &*chosen || found.variants.hostFolder.empty())
+      found.notes.push_back(NoteOf(candidate, *chosen, home));
+  }
+  return found;
+}
+
+std::string MountPlace(const EmulatorMount& mount) {
+  return "line " + std::to_string(mount.line) + " of " + mount.configFile.string();
 }
 
 }  // namespace host

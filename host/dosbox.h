@@ -13,10 +13,6 @@ struct EmulatorMount {
   std::filesystem::path folder;      // empty when nothing was found
   std::filesystem::path configFile;  // the file of the mount line
   int line = 0;                      // 1-based
-  // FindEmulatorDriveC: the files read before it that were passed over,
-  // each as "FILE: cannot be read, skipped: reason" (not a regular file,
-  // too large).
-  std::vector<std::string> skipped;
 };
 
 // The folders the [autoexec] lines of text mount as C:, in their order.
@@ -29,14 +25,45 @@ std::vector<EmulatorMount> DriveCMounts(const std::filesystem::path& configFile,
                                         const std::filesystem::path& home);
 
 // The emulators' configuration files in their usual places, in the order
-// they are read: ~/.dosbox/dosbox-*.conf (newest version first), then every
-// .conf file in the dosbox and dosbox-x folders of configFolder.
+// they are read: ~/.dosbox/dosbox-*.conf (newest version first), every
+// .conf file in the dosbox and dosbox-x folders of configFolder, then those
+// of the Flatpak builds (~/.var/app/<id>/config/) and of the Snap ones
+// (~/snap/<name>/current/, its .dosbox and .config folders).
 std::vector<std::filesystem::path> EmulatorConfigFiles(const std::filesystem::path& home,
                                                        const std::filesystem::path& configFolder);
 
-// The first folder mounted as C: in those files that holds MECH2\MEK
-// (names matched without regard to case). Only regular files are read, up
-// to 1 MiB with lines up to 64 KiB (ReadSmallFile); any other is skipped.
-EmulatorMount FindEmulatorDriveC(const std::filesystem::path& home, const std::filesystem::path& configFolder);
+// How many folders deep below C: a MECH2 folder is looked for: C:\MECH2
+// is 0, C:\GAMES\DOS\OLD\MECH2 is 3.
+constexpr int DeepestGameFolder = 3;
+
+// The variants under a C: folder: the MECH2\MEK folder that holds .MEK
+// files, nearest C: first (then in name order), at most DeepestGameFolder
+// folders below it; only folders with DOS names, and no links, are walked.
+struct VariantFolder {
+  std::filesystem::path hostFolder;  // empty when none was found
+  std::string dosPath;               // "C:\GAMES\MECH2\MEK\"
+};
+VariantFolder FindVariantFolder(const std::filesystem::path& driveC);
+
+// What the configuration files say about drive C:. A file's C: is its
+// first mount of C: whose folder exists, as the emulator mounts only one.
+// The chosen C: is the one whose folder holds the variants, then the one
+// of the newest file.
+struct DriveCDiscovery {
+  EmulatorMount driveC;    // empty folder when no file mounts an existing C:
+  VariantFolder variants;  // below driveC.folder
+  // Each file read, with why its C: was not taken ("mounts C: as ~/dos,
+  // which holds no MECH2\MEK folder with .MEK files").
+  std::vector<std::string> notes;
+  // Each configuration file that could not be read, as "FILE: cannot be
+  // read, skipped: reason" (not a regular file, too large, a line too long).
+  // Only regular files are read, up to 1 MiB with lines up to 64 KiB
+  // (ReadSmallFile).
+  std::vector<std::string> skipped;
+};
+DriveCDiscovery DiscoverDriveC(const std::filesystem::path& home, const std::filesystem::path& configFolder);
+
+// Where the mount comes from: "line 12 of /home/me/.dosbox/dosbox-0.74-3.conf".
+std::string MountPlace(const EmulatorMount& mount);
 
 }  // namespace host

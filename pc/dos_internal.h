@@ -15,6 +15,7 @@
 
 #include "pc/dos.h"
 #include "pc/hostfiles.h"
+#include "pc/machine.h"
 
 namespace pc {
 
@@ -78,6 +79,8 @@ struct DriveState {
   // Program files the start folder may lack: upper-case name -> the host
   // folders they are then read from, in search order.
   std::map<std::string, std::vector<std::filesystem::path>> programFileFolders;
+  // The variant folder the host found, "" for none (SetInitialVariantPath).
+  std::string initialVariantPath;
 };
 
 struct DosState {
@@ -128,9 +131,6 @@ std::vector<std::string> FolderEntryNames(const HostFolder& folder);
 // drive are followed, and its status; false for anything else.
 bool IsRegularEntry(const HostFolder& folder, const std::string& name, struct stat& status);
 
-// The name as DOS spells it (capitals) when hostName is a valid 8.3 name;
-// empty otherwise.
-std::string DosSpelling(const std::string& hostName);
 
 // The folder the program file name is read from: the start folder when it
 // holds one, else the first of the program file's folders that does, else

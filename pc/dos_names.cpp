@@ -29,10 +29,6 @@ constexpr int OpenAttempts = 3;
 // The program's own files, found in the folder it was started in.
 constexpr const char* ProgramFiles[] = {"TONNAGER.GF", "TONNAGER.INI"};
 
-bool IsAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool IsDosNameCharacter(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
     return true;

@@ -142,6 +142,13 @@ void SetProgramFileFolders(const ProgramFileFolders& files);
 // drive is unmapped or the name leads outside it. Components that do not
 // exist are kept as written.
 bool MapDosPath(const std::string& dosName, std::filesystem::path& host);
+// The name as DOS spells it (capitals) when hostName is a valid 8.3 name;
+// empty otherwise.
+std::string DosSpelling(const std::string& hostName);
+// The variant folder the host found for the program to start in (a DOS
+// path ending in a backslash), which the program uses when its own
+// setting is missing; "" for none.
+void SetInitialVariantPath(const std::string& dosPath);
 // Closes channel 1 if open, disarms the error trap and forgets the drive
 // mappings (C: back to the process's current folder).
 void ResetDos();

@@ -44,6 +44,8 @@ void SetProgramFileFolders(const ProgramFileFolders& files) {
   for (const auto& [name, folders] : files) dos.drives.programFileFolders[UpperAscii(name)] = folders;
 }
 
+void SetInitialVariantPath(const std::string& dosPath) { dos.drives.initialVariantPath = dosPath; }
+
 std::filesystem::path ProgramFileFolder(const std::string& name) {
   const std::filesystem::path& start = dos.drives.startFolder;
   if (HoldsFile(start, name)) return start;
@@ -70,4 +72,9 @@ void ReportProgramFileSearch(const std::string& dosName) {
   PrintText("", true);
   PrintText("LOOKED FOR IN:", true);
   for (const std::string& folder : searched) PrintText(folder, true);
+}
+
+std::string InitialVariantPath(const std::string& programDefault) {
+  const std::string& found = pc::dos.drives.initialVariantPath;
+  return found.empty() ? programDefault : found;
 }

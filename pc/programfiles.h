@@ -9,3 +9,8 @@
 // and on standard error the file that could not be used or, when there was
 // none, the folders. Nothing otherwise.
 void ReportProgramFileSearch(const std::string& dosName);
+
+// The variant folder to start in when the program's own setting
+// (TONNAGER.INI) is missing: the one the host found below drive C:
+// (SetInitialVariantPath), else programDefault.
+std::string InitialVariantPath(const std::string& programDefault);

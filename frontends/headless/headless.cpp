@@ -477,6 +477,7 @@ int RunHeadless(const FrontEndOptions& options, const std::function<void()>& pro
   return headless::RunScript(script, [&] {
     pc::MapDrives(options.drives);
     pc::SetProgramFileFolders(options.programFiles);
+    pc::SetInitialVariantPath(options.initialVariantPath);
     program();
   });
 }

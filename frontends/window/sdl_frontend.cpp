@@ -143,6 +143,7 @@ int RunWindow(const FrontEndOptions& options, const std::function<void()>& progr
   pc::ResetMachine();
   pc::MapDrives(options.drives);
   pc::SetProgramFileFolders(options.programFiles);
+  pc::SetInitialVariantPath(options.initialVariantPath);
   pc::machine.clock.realTime = true;
   ResetSdlState();
   state.scale = options.scale;

@@ -1,6 +1,8 @@
 // The command line of show and set: what it accepts and how it reads it,
-// and every wrong one refused with a usage message, status 2 and nothing
-// touched on disk.
+// and every wrong one refused with one line and a pointer to --help,
+// status 2 and nothing touched on disk.
+#include <algorithm>
+
 #include "cli/cli.h"
 #include "cli_support.h"
 
@@ -13,8 +15,6 @@ struct WrongLine {
 };
 
 const WrongLine WrongLines[] = {
-    {{"show"}, "show: no variant file or folder given"},
-    {{"set", "--speed", "7"}, "set: no variant file or folder given"},
     {{"set", "FILE"}, "set: nothing to set"},
     {{"set", "--dry-run", "FILE"}, "set: nothing to set"},
     {{"set", "FILE", "--speed"}, "--speed needs a value"},
@@ -35,7 +35,7 @@ const WrongLine WrongLines[] = {
 
 class CommandLineTest : public CliTest {};
 
-TEST_F(CommandLineTest, AWrongCommandLineGetsTheUsageAndTouchesNothing) {
+TEST_F(CommandLineTest, AWrongCommandLineGetsOneLineAndTouchesNothing) {
   const DiskState before = Disk();
   for (const WrongLine& line : WrongLines) {
     std::vector<std::string> args = line.args;
@@ -46,7 +46,11 @@ TEST_F(CommandLineTest, AWrongCommandLineGetsTheUsageAndTouchesNothing) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(line.problem), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("tonnager set [--dry-run]"), std::string::npos) << result.err;
+    const std::string pointer = "\nTry 'tonnager --help'.\n";
+    EXPECT_EQ(result.err.rfind("tonnager " + args[0] + ": ", 0), 0u) << result.err;
+    ASSERT_GT(result.err.size(), pointer.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - pointer.size()), pointer);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
   }
   EXPECT_EQ(Differences(before, Disk()), "");
 }

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli_support.h"
+#include "support/files.h"
 #include "support/process.h"
 
 namespace cli_test {
@@ -62,7 +63,8 @@ TEST_F(ProgramTest, TheExitStatusSaysHowItWent) {
       {{"set", "--speed", "300", Path("mek/TBR00.MEK")}, 1, "speed 300 is outside its limits 1-255"},
       {{"set", "--speed", "9", Path("mek/STM00.MEK")}, 1, "STM00.MEK: the file is read-only"},
       {{"set", "--speed", "nine", Path("mek/TBR00.MEK")}, 2, "not 'nine'"},
-      {{"show"}, 2, "no variant file or folder given"},
+      {{"show", "--speed", "1"}, 2, "unknown option '--speed'\nTry 'tonnager --help'."},
+      {{"show", "Q:\\MECH2\\MEK"}, 1, "Q:\\MECH2\\MEK: its drive is not mapped"},
   };
   const DiskState before = Disk();
   for (const StatusCase& c : cases) {
@@ -72,6 +74,98 @@ TEST_F(ProgramTest, TheExitStatusSaysHowItWent) {
     EXPECT_NE(result.err.find(c.inErr), std::string::npos) << result.err;
   }
   EXPECT_EQ(Differences(before, Disk()), "");
+}
+
+// A player's C: as a DOSBox configuration mounts it, with the game two
+// folders down; show and set run from another folder.
+class EditorFolderTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    Put("GAMES/SIM/MECH2/MEK/TBR00.MEK", VariantBytes({75, 5, 0, 15, 9}));
+    Put("GAMES/SIM/MECH2/MEK/nva01.mek", VariantBytes({50, 5, 5, 16, 9}));
+    support::WriteFileBytes(Home() / ".dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount c \"" + Drive().string() + "\"\n");
+    fs::create_directories(folder / "elsewhere");
+  }
+  fs::path Home() const { return folder / "home"; }
+  Result RunFromElsewhere(const std::vector<std::string>& args) const {
+    const support::ProgramRun run =
+        support::RunProgram(support::BuiltProgram(), args, folder / "elsewhere", 60, folder / "out.txt",
+                            folder / "err.txt", "/dev/null",
+                            {"HOME=" + Home().string(), "XDG_CONFIG_HOME=" + (Home() / ".config").string()});
+    return {run.exited ? run.status : -1, run.out, run.err};
+  }
+};
+
+// The names show prints, one a line after the heading.
+std::vector<std::string> ShownFiles(const std::string& out) {
+  std::istringstream lines(out);
+  std::vector<std::string> files;
+  std::string line, file;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && std::istringstream(line) >> file) files.push_back(file);
+  return files;
+}
+
+TEST_F(EditorFolderTest, WithoutAPathShowAndSetTakeTheFolderTheEditorOpens) {
+  const fs::path game = Drive() / "GAMES/SIM/MECH2/MEK";
+  const Result shown = RunFromElsewhere({"show"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(ShownFiles(shown.out), (std::vector<std::string>{(game / "nva01.mek").string(), (game / "TBR00.MEK").string()}));
+  EXPECT_NE(shown.err.find("the editor's folder C:\\GAMES\\SIM\\MECH2\\MEK\\ is " + game.string()), std::string::npos)
+      << shown.err;
+
+  std::string expected = Read("GAMES/SIM/MECH2/MEK/TBR00.MEK");
+  expected[4] = static_cast<char>(expected[4] + 1);
+  const Result set = RunFromElsewhere({"set", "--speed", "+1"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(Read("GAMES/SIM/MECH2/MEK/TBR00.MEK"), expected);
+
+  // TONNAGER.INI of the settings folder names the editor's folder.
+  Put("MINE/DRW00.MEK", VariantBytes({100, 3, 0, 20, 9}));
+  support::WriteFileBytes(Home() / ".config/tonnager/TONNAGER.INI", "C:\\MINE\\\r\n");
+  const Result ini = RunFromElsewhere({"show"});
+  ASSERT_EQ(ini.status, 0) << ini.err;
+  EXPECT_EQ(ShownFiles(ini.out), std::vector<std::string>{(Drive() / "MINE/DRW00.MEK").string()});
+}
+
+// DOS paths go through the editor's drives: any case, ".." kept at the
+// root, a link followed only while it stays inside C:.
+TEST_F(EditorFolderTest, DosPathsAreTheEditorsFiles) {
+  fs::create_directory_symlink(folder / "elsewhere", Drive() / "OUT");
+  fs::create_directory_symlink(Drive() / "GAMES/SIM", Drive() / "SIM");
+  support::WriteFileBytes(folder / "elsewhere/TBR00.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  const fs::path tbr = Drive() / "GAMES/SIM/MECH2/MEK/TBR00.MEK";
+  struct Case {
+    const char* path;
+    int status;
+    std::string shown;  // the one file shown, or a part of the error
+  };
+  const Case cases[] = {
+      {"C:\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, tbr.string()},
+      {"c:\\games\\sim\\mech2\\mek\\tbr00.mek", 0, tbr.string()},
+      {"C:\\..\\..\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, tbr.string()},
+      {"C:\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, tbr.string()},
+      {"C:\\OUT\\TBR00.MEK", 1, "C:\\OUT\\TBR00.MEK: its drive is not mapped (--drive or tonnager.conf), or the path leads out of it"},
+      {"D:\\TBR00.MEK", 1, "D:\\TBR00.MEK: its drive is not mapped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Result result = RunFromElsewhere({"show", c.path});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.status == 0) {
+      EXPECT_EQ(ShownFiles(result.out), std::vector<std::string>{c.shown});
+    } else {
+      EXPECT_NE(result.err.find(c.shown), std::string::npos) << result.err;
+      EXPECT_EQ(result.out, "");
+    }
+  }
+
+  // A drive of tonnager.conf counts as the editor's.
+  support::WriteFileBytes(Home() / ".config/tonnager/tonnager.conf", "drive D = " + (Drive() / "GAMES").string() + "\n");
+  const Result mapped = RunFromElsewhere({"show", "d:\\sim\\mech2\\mek"});
+  EXPECT_EQ(mapped.status, 0) << mapped.err;
+  EXPECT_EQ(ShownFiles(mapped.out).size(), 2u) << mapped.out;
 }
 
 TEST_F(ProgramTest, HelpDescribesBothCommands) {

@@ -3,6 +3,7 @@
 // Debian's dosbox writes it at its first start.
 #include <sys/wait.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "host/dosbox.h"
@@ -70,31 +71,132 @@ TEST_F(DosboxTest, ConfigurationFilesInTheirUsualPlacesNewestVersionFirst) {
   const fs::path home = root / "home", config = root / "home/.config";
   for (const char* file : {".dosbox/dosbox-0.74-2.conf", ".dosbox/dosbox-0.74-3.conf", ".dosbox/notes.conf",
                            ".config/dosbox/dosbox-staging.conf", ".config/dosbox/readme.txt",
-                           ".config/dosbox-x/dosbox-x.conf"})
+                           ".config/dosbox-x/dosbox-x.conf",
+                           ".var/app/io.github.dosbox-staging/config/dosbox/dosbox-staging.conf",
+                           ".var/app/com.dosbox_x.DOSBox-X/config/dosbox-x/dosbox-x-2024.03.1.conf",
+                           ".var/app/org.other.Game/config/dosbox/dosbox.conf",
+                           "snap/dosbox-x/current/.config/dosbox-x/dosbox-x.conf",
+                           "snap/dosbox-staging/current/.config/dosbox/dosbox-staging.conf",
+                           "snap/dosbox/current/.dosbox/dosbox-0.74-3.conf", "snap/firefox/current/.dosbox/dosbox-1.conf"})
     Write(fs::path("home") / file, "");
-  const std::vector<fs::path> expected = {home / ".dosbox/dosbox-0.74-3.conf", home / ".dosbox/dosbox-0.74-2.conf",
-                                          config / "dosbox/dosbox-staging.conf",
-                                          config / "dosbox-x/dosbox-x.conf"};
+  const std::vector<fs::path> expected = {
+      home / ".dosbox/dosbox-0.74-3.conf",
+      home / ".dosbox/dosbox-0.74-2.conf",
+      config / "dosbox/dosbox-staging.conf",
+      config / "dosbox-x/dosbox-x.conf",
+      home / ".var/app/io.github.dosbox-staging/config/dosbox/dosbox-staging.conf",
+      home / ".var/app/com.dosbox_x.DOSBox-X/config/dosbox-x/dosbox-x-2024.03.1.conf",
+      home / "snap/dosbox/current/.dosbox/dosbox-0.74-3.conf",
+      home / "snap/dosbox-staging/current/.config/dosbox/dosbox-staging.conf",
+      home / "snap/dosbox-x/current/.config/dosbox-x/dosbox-x.conf",
+  };
   EXPECT_EQ(host::EmulatorConfigFiles(home, config), expected);
 }
 
-TEST_F(DosboxTest, CIsTheFirstMountedFolderThatHoldsTheVariants) {
-  const fs::path home = root / "home";
-  fs::create_directories(root / "empty");
-  fs::create_directories(root / "game/mech2/Mek");
-  fs::create_directories(root / "later/MECH2/MEK");
-  Write("home/.dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount c " + (root / "missing").string() +
-                                               "\nmount c " + (root / "empty").string() + "\n");
-  Write("home/.config/dosbox/dosbox-staging.conf",
-        "[autoexec]\nmount c \"" + (root / "game").string() + "\"\nmount c " + (root / "later").string() + "\n");
-  const host::EmulatorMount found = host::FindEmulatorDriveC(home, home / ".config");
-  EXPECT_EQ(found.folder, root / "game");
-  EXPECT_EQ(found.configFile, home / ".config/dosbox/dosbox-staging.conf");
-  EXPECT_EQ(found.line, 2);
+// Where the game may sit below C:, as the editor's DOS path to its MEK
+// folder; "" where it is not found.
+TEST_F(DosboxTest, TheVariantFolderNearestCThatHoldsVariantFiles) {
+  struct Case {
+    const char* variantFile;  // below C:
+    const char* dosPath;
+  };
+  const Case cases[] = {
+      {"MECH2/MEK/TBR03.MEK", "C:\\MECH2\\MEK\\"},
+      {"games/Mech2/mek/tbr03.mek", "C:\\GAMES\\MECH2\\MEK\\"},
+      {"GAMES/SIM/MECH2/MEK/TBR03.MEK", "C:\\GAMES\\SIM\\MECH2\\MEK\\"},
+      {"GAMES/SIM/OLD/MECH2/MEK/TBR03.MEK", "C:\\GAMES\\SIM\\OLD\\MECH2\\MEK\\"},
+      {"A/B/C/D/MECH2/MEK/TBR03.MEK", ""},             // too deep
+      {"My Games/MECH2/MEK/TBR03.MEK", ""},            // no DOS name on the way
+      {"GAMES/MECH2/MEK/README.TXT", ""},              // no variant file
+      {"GAMES/MECH2/VARIANTS/TBR03.MEK", ""},          // not a MEK folder
+      {".hidden/MECH2/MEK/TBR03.MEK", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variantFile);
+    fs::remove_all(root / "c");
+    Write(fs::path("c") / c.variantFile, "variant");
+    const host::VariantFolder found = host::FindVariantFolder(root / "c");
+    EXPECT_EQ(found.dosPath, c.dosPath);
+    EXPECT_EQ(found.hostFolder.empty(), std::string(c.dosPath).empty()) << found.hostFolder;
+    if (!found.hostFolder.empty()) {
+      EXPECT_EQ(found.hostFolder, (root / "c" / c.variantFile).parent_path());
+    }
+  }
 
+  // The nearest wins over a deeper one, then the first name; a link to the
+  // game elsewhere is not walked.
+  fs::remove_all(root / "c");
+  Write("c/ZZZ/MECH2/MEK/TBR03.MEK", "variant");
+  Write("c/BBB/MECH2/MEK/TBR03.MEK", "variant");
+  Write("c/AAA/DEEP/MECH2/MEK/TBR03.MEK", "variant");
+  EXPECT_EQ(host::FindVariantFolder(root / "c").dosPath, "C:\\BBB\\MECH2\\MEK\\");
+  fs::remove_all(root / "c");
+  Write("elsewhere/MECH2/MEK/TBR03.MEK", "variant");
+  fs::create_directories(root / "c");
+  fs::create_directory_symlink(root / "elsewhere", root / "c/LINKED");
+  EXPECT_TRUE(host::FindVariantFolder(root / "c").hostFolder.empty());
+}
+
+TEST_F(DosboxTest, CIsTheMountedFolderThatHoldsTheVariantsThenTheNewestFile) {
+  const fs::path home = root / "home";
+  const auto setAge = [&](const fs::path& file, int hoursOld) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(hoursOld));
+  };
+  fs::create_directories(root / "empty");
+  Write("game/GAMES/mech2/Mek/TBR03.MEK", "variant");
+  Write("other/MECH2/MEK/MDG01.MEK", "variant");
+  // The emulator takes a file's first C: that exists.
+  const fs::path old = Write("home/.dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount c " + (root / "missing").string() +
+                                                                     "\nmount c " + (root / "empty").string() + "\n");
+  const fs::path staging = Write("home/.var/app/io.github.dosbox-staging/config/dosbox/dosbox-staging.conf",
+                                 "[autoexec]\nmount c \"" + (root / "game").string() + "\"\nmount c " +
+                                     (root / "other").string() + "\n");
+  const fs::path x = Write("home/.config/dosbox-x/dosbox-x.conf", "[autoexec]\nmount c " + (root / "other").string() + "\n");
+  setAge(old, 1);
+  setAge(staging, 48);
+  setAge(x, 24);
+
+  host::DriveCDiscovery found = host::DiscoverDriveC(home, home / ".config");
+  EXPECT_EQ(found.driveC.folder, root / "other");
+  EXPECT_EQ(found.driveC.configFile, x);
+  EXPECT_EQ(found.variants.dosPath, "C:\\MECH2\\MEK\\");
+  ASSERT_EQ(found.notes.size(), 2u);
+  EXPECT_NE(found.notes[0].find(old.string() + " mounts C: as " + (root / "empty").string() + " (line 3), which holds no MECH2\\MEK folder"),
+            std::string::npos) << found.notes[0];
+  EXPECT_NE(found.notes[1].find("older than " + x.string()), std::string::npos) << found.notes[1];
+
+  setAge(staging, 2);
+  found = host::DiscoverDriveC(home, home / ".config");
+  EXPECT_EQ(found.driveC.folder, root / "game");
+  EXPECT_EQ(found.driveC.line, 2);
+  EXPECT_EQ(found.variants.dosPath, "C:\\GAMES\\MECH2\\MEK\\");
+  EXPECT_EQ(found.variants.hostFolder, root / "game/GAMES/mech2/Mek");
+
+  // Without the game anywhere, C: is still the newest file's, with why
+  // each one holds no variants.
   fs::remove_all(root / "game");
-  fs::remove_all(root / "later");
-  EXPECT_TRUE(host::FindEmulatorDriveC(home, home / ".config").folder.empty());
+  fs::remove_all(root / "other");
+  found = host::DiscoverDriveC(home, home / ".config");
+  EXPECT_EQ(found.driveC.folder, root / "empty");
+  EXPECT_TRUE(found.variants.hostFolder.empty());
+  ASSERT_EQ(found.notes.size(), 3u);
+  EXPECT_NE(found.notes[0].find(old.string() + " mounts C: as " + (root / "empty").string()), std::string::npos)
+      << found.notes[0];
+  for (const std::string& note : found.notes) EXPECT_NE(note.find(".conf mounts "), std::string::npos) << note;
+}
+
+TEST_F(DosboxTest, SaysWhyNoFileCounts) {
+  const fs::path home = root / "home";
+  EXPECT_TRUE(host::DiscoverDriveC(home, home / ".config").notes.empty());
+  Write("home/.dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount d ~/cd -t cdrom\n");
+  Write("home/.config/dosbox/dosbox-staging.conf", "[autoexec]\nmount c ~/dos\n");
+  const host::DriveCDiscovery found = host::DiscoverDriveC(home, home / ".config");
+  EXPECT_TRUE(found.driveC.folder.empty());
+  const std::vector<std::string> expected = {
+      (home / ".dosbox/dosbox-0.74-3.conf").string() + " mounts no C: in its [autoexec] section",
+      (home / ".config/dosbox/dosbox-staging.conf").string() + " mounts C: as ~/dos, which is no folder",
+  };
+  EXPECT_EQ(found.notes, expected);
 }
 
 // The configuration Debian's dosbox writes at its first start, in the
@@ -114,11 +216,13 @@ TEST_F(DosboxTest, ReadsTheConfigurationFileTheEmulatorWrites) {
   const fs::path conf = FirstStartConfiguration(home);
   ASSERT_TRUE(fs::exists(conf));
   std::ofstream(conf, std::ios::app) << "mount c \"~/My Games/dos\" -t dir\nc:\n";
-  fs::create_directories(home / "My Games/dos/Mech2/mek");
+  Write("home/My Games/dos/Games/Mech2/mek/TBR03.MEK", "variant");
 
-  const host::EmulatorMount found = host::FindEmulatorDriveC(home, home / ".config");
-  EXPECT_EQ(found.folder, home / "My Games/dos");
-  EXPECT_EQ(found.configFile, conf);
+  const host::DriveCDiscovery found = host::DiscoverDriveC(home, home / ".config");
+  EXPECT_EQ(found.driveC.folder, home / "My Games/dos");
+  EXPECT_EQ(found.driveC.configFile, conf);
+  EXPECT_EQ(found.variants.dosPath, "C:\\GAMES\\MECH2\\MEK\\");
+  EXPECT_TRUE(found.notes.empty());
 }
 
 // Each form of mount line names the folder the emulator itself mounts, as

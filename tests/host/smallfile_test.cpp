@@ -89,8 +89,8 @@ TEST_F(ReadOnlyFilesTest, ASkippedFileIsOneLineAndTheOthersAreStillRead) {
   fs::create_symlink("/dev/zero", zero);
   fs::create_directories(root / "game/MECH2/MEK");
   Write("home/.config/dosbox/b.conf", "[autoexec]\nmount c " + (root / "game").string() + "\n");
-  const host::EmulatorMount found = host::FindEmulatorDriveC(home, home / ".config");
-  EXPECT_EQ(found.folder, root / "game");
+  const host::DriveCDiscovery found = host::DiscoverDriveC(home, home / ".config");
+  EXPECT_EQ(found.driveC.folder, root / "game");
   EXPECT_EQ(found.skipped, (std::vector<std::string>{first.string() + ": cannot be read, skipped: it is a FIFO",
                                                      zero.string() + ": cannot be read, skipped: it is a device"}));
 }
@@ -136,8 +136,10 @@ TEST_F(ReadOnlyFilesTest, StartUpGoesOnPastFilesItCannotRead) {
       root / "err", "/dev/null", {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string()});
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "tonnager: " + settings.string() + ": cannot be read, skipped: it is a FIFO\n" +
-                         "tonnager: " + emulator.string() + ": cannot be read, skipped: it is a device\n");
+  // Then what discovery made of the configurations it could read (none here).
+  EXPECT_TRUE(run.err.starts_with("tonnager: " + settings.string() + ": cannot be read, skipped: it is a FIFO\n" +
+                                  "tonnager: " + emulator.string() + ": cannot be read, skipped: it is a device\n"))
+      << run.err;
 }
 
 }  // namespace

@@ -161,7 +161,8 @@ TEST_F(InstallTest, LoadFindsTheVariantsOfTheFolderDosboxMountsAsC) {
   const fs::path conf = home / ".dosbox/dosbox-0.74-3.conf";
   ASSERT_TRUE(fs::exists(conf));
   std::ofstream(conf, std::ios::app) << "mount c \"~/dos games\" -t dir\nc:\n";
-  const fs::path variants = home / "dos games/Mech2/mek";
+  // The game two folders below C:, where players keep their games.
+  const fs::path variants = home / "dos games/Games/Sims/Mech2/mek";
   fs::create_directories(variants);
   std::ofstream(variants / "TBR03.MEK", std::ios::binary) << std::string(64, '\x05');
 
@@ -171,6 +172,30 @@ TEST_F(InstallTest, LoadFindsTheVariantsOfTheFolderDosboxMountsAsC) {
       << Slurp(root / "start/loaded.txt");
   EXPECT_NE(run.err.find("drive C: is " + (home / "dos games").string()), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(conf.string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the variants are in C:\\GAMES\\SIMS\\MECH2\\MEK\\ (" + variants.string() +
+                         "), found below C:, where the editor starts"),
+            std::string::npos)
+      << run.err;
+
+  // TONNAGER.INI still names the folder, on the same C:.
+  fs::create_directories(home / "dos games/MINE");
+  std::ofstream(home / "dos games/MINE/NVA02.MEK", std::ios::binary) << std::string(64, '\x05');
+  std::ofstream(root / "start/TONNAGER.INI") << "C:\\MINE\\\r\n";
+  const Output ini = RunInstalled(prefix / "bin/tonnager", root / "start", LoadScript);
+  EXPECT_NE(Slurp(root / "start/loaded.txt").find("NOVA"), std::string::npos) << Slurp(root / "start/loaded.txt");
+  EXPECT_NE(ini.err.find("but TONNAGER.INI names the folder the editor starts in"), std::string::npos) << ini.err;
+  fs::remove(root / "start/TONNAGER.INI");
+
+  // Without the game under C:, standard error says what was read and why
+  // it did not count.
+  fs::remove_all(home / "dos games/Games");
+  const Output none = RunInstalled(prefix / "bin/tonnager", root / "start", AboutScript);
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_NE(none.err.find("drive C: is " + (home / "dos games").string() + " (line "), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find(conf.string() + " mounts C: as ~/dos games (line "), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("which holds no MECH2\\MEK folder with .MEK files within 3 folders below it"),
+            std::string::npos)
+      << none.err;
 
   // A C: given on the command line wins, silently.
   fs::create_directories(root / "own/MECH2/MEK");
