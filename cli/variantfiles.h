@@ -13,10 +13,19 @@
 
 namespace cli {
 
+// A file to work on; listed when a folder's listing showed it as a plain
+// file (or a link to one), with the device and inode the listing gave.
+struct VariantPath {
+  std::string path;
+  bool listed = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 // Each path as the files it names: a folder as its .MEK files, sorted by
 // name without regard to case. A path that names nothing, or a folder that
 // cannot be read or holds no .MEK file, gets a line on err and sets failed.
-std::vector<std::string> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
+std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
                                         bool& failed);
 
 // One line on err: "tonnager: PATH: reason".
@@ -41,6 +50,10 @@ struct OpenVariant {
 // reads them; Write opens it for writing, CheckWrite only makes sure that it
 // could be written. The result is empty, or why the file cannot be used.
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file);
+// For reading only: a file that a listing showed as a plain one is read
+// without looking it up first; it is looked at only when it cannot be read
+// as a variant file, to tell why.
+std::string ReadListedVariantFile(const VariantPath& listed, OpenVariant& file);
 
 // What the editor reads from the file: the five attributes (1-5), and the
 // mech type and variant number from the file name as DOS spells it.
@@ -60,5 +73,22 @@ struct ByteChange {
 // fails, the bytes already written are put back. The result is empty, or
 // the reason of the failure.
 std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes);
+
+// Termination signals wait while files are written, as they do for the
+// editor's save, so that a file's writes are done, or put back, as a
+// whole. Held once for a run of many files; nested holds leave it to the
+// outermost one.
+class HeldTermination {
+ public:
+  HeldTermination();
+  ~HeldTermination();
+  HeldTermination(const HeldTermination&) = delete;
+  HeldTermination& operator=(const HeldTermination&) = delete;
+  // A signal came meanwhile: the run stops after the file in hand.
+  static bool SignalWaiting();
+
+ private:
+  bool took_;
+};
 
 }  // namespace cli
