@@ -119,8 +119,11 @@ bool SetFile(const CommandRequest& request, const std::string& path, FirstNames&
 int RunSet(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   bool failed = false;
   FirstNames seen;
-  for (const std::string& path : VariantFilesOf(request.paths, err, failed))
-    failed = !SetFile(request, path, seen, out, err) || failed;
+  const HeldTermination held;
+  for (const VariantPath& file : VariantFilesOf(request.paths, err, failed)) {
+    if (HeldTermination::SignalWaiting()) break;
+    failed = !SetFile(request, file.path, seen, out, err) || failed;
+  }
   return failed ? 1 : 0;
 }
 

@@ -28,31 +28,41 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
-std::vector<std::string> Cells(const ShownVariant& shown) {
-  std::vector<std::string> cells = {Printable(shown.path), shown.values.type,
-                                    std::to_string(shown.values.variant)};
+void AppendCells(const ShownVariant& shown, std::vector<std::string>& cells) {
+  cells.push_back(Printable(shown.path));
+  cells.push_back(shown.values.type);
+  cells.push_back(std::to_string(shown.values.variant));
   for (int16_t attribute = 1; attribute <= VariantAttributeCount; attribute++)
     cells.push_back(std::to_string(shown.values.attributes[attribute]));
-  return cells;
 }
 
+// The cells of every line, titles first, ColumnCount a line, printed
+// through one buffer.
 void PrintTable(const std::vector<ShownVariant>& variants, std::ostream& out) {
   if (variants.empty()) return;
-  std::vector<std::vector<std::string>> lines = {std::vector<std::string>(std::begin(ColumnTitles), std::end(ColumnTitles))};
-  for (const ShownVariant& shown : variants) lines.push_back(Cells(shown));
+  std::vector<std::string> cells(std::begin(ColumnTitles), std::end(ColumnTitles));
+  cells.reserve((variants.size() + 1) * ColumnCount);
+  for (const ShownVariant& shown : variants) AppendCells(shown, cells);
   size_t widths[ColumnCount] = {};
-  for (const auto& cells : lines)
-    for (size_t column = 0; column < ColumnCount; column++) widths[column] = std::max(widths[column], cells[column].size());
-  for (const auto& cells : lines) {
-    std::string line;
+  for (size_t i = 0; i < cells.size(); i++) widths[i % ColumnCount] = std::max(widths[i % ColumnCount], cells[i].size());
+  std::string text;
+  for (size_t first = 0; first < cells.size(); first += ColumnCount) {
+    const size_t lineStart = text.size();
     for (size_t column = 0; column < ColumnCount; column++) {
-      const std::string padding(widths[column] - cells[column].size(), ' ');
-      if (column > 0) line += "  ";
-      line += column < TextColumns ? cells[column] + padding : padding + cells[column];
+      const std::string& cell = cells[first + column];
+      if (column > 0) text += "  ";
+      if (column >= TextColumns) text.append(widths[column] - cell.size(), ' ');
+      text += cell;
+      if (column < TextColumns) text.append(widths[column] - cell.size(), ' ');
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << "\n";
+    while (text.size() > lineStart && text.back() == ' ') text.pop_back();
+    text += '\n';
+    if (text.size() >= 1 << 16) {
+      out << text;
+      text.clear();
+    }
   }
+  out << text;
 }
 
 // The length of the well-formed UTF-8 sequence that starts at text[i], 0
@@ -155,9 +165,10 @@ void PrintJson(const std::vector<ShownVariant>& variants, std::ostream& out) {
 int RunShow(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   bool failed = false;
   std::vector<ShownVariant> variants;
-  for (const std::string& path : VariantFilesOf(request.paths, err, failed)) {
+  for (const VariantPath& listed : VariantFilesOf(request.paths, err, failed)) {
+    const std::string& path = listed.path;
     OpenVariant file;
-    if (std::string reason = OpenVariantFile(path, Access::Read, file); !reason.empty()) {
+    if (std::string reason = ReadListedVariantFile(listed, file); !reason.empty()) {
       ReportFile(err, path, reason);
       failed = true;
       continue;

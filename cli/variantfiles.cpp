@@ -3,6 +3,7 @@
 // length the file has.
 #include "cli/variantfiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "pc/ascii.h"
 #include "pc/hostfiles.h"
@@ -23,7 +25,8 @@ namespace {
 constexpr const char* VariantExtension = ".MEK";
 
 std::string FileName(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
+  const size_t slash = path.find_last_of(std::filesystem::path::preferred_separator == '/' ? "/" : "/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool IsVariantName(const std::string& name) {
@@ -31,28 +34,62 @@ bool IsVariantName(const std::string& name) {
   return name.size() > extension && pc::SameIgnoringCase(name.substr(name.size() - extension), VariantExtension);
 }
 
+struct ListedFile {
+  std::string upper, name;  // the name upper-cased for sorting, and as found
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool throughLink = false;  // not listed as a plain file
+};
+
+// A listed name of a plain file, or of a link to one; only links and
+// entries of no known kind are looked up.
+bool ListedAsFile(int folder, const dirent& entry, dev_t folderDevice, ListedFile& file) {
+  file.name = entry.d_name;
+  if (file.name[0] == '.' || !IsVariantName(file.name)) return false;
+  file.upper = pc::UpperAscii(file.name);
+  if (entry.d_type == DT_REG) {
+    file.device = folderDevice;
+    file.inode = entry.d_ino;
+    return true;
+  }
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  if (::fstatat(folder, entry.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) return false;
+  file.device = status.st_dev;
+  file.inode = status.st_ino;
+  file.throughLink = true;
+  return true;
+}
+
 // The .MEK files of folder that a listing shows: plain files (or links to
 // them) whose names do not start with a dot, by name without regard to case.
-std::vector<std::string> FolderVariants(const std::string& folder, std::string& reason) {
-  std::vector<std::string> names;
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    std::error_code kind;
-    if (name[0] != '.' && IsVariantName(name) && std::filesystem::is_regular_file(entry->path(), kind))
-      names.push_back(name);
-  }
-  if (error) {
-    reason = "cannot read the folder: " + pc::ErrnoReason(error.value());
+std::vector<VariantPath> FolderVariants(const std::string& folder, std::string& reason) {
+  DIR* listing = ::opendir(folder.c_str());
+  struct stat folderStatus {};
+  if (listing == nullptr || ::fstat(::dirfd(listing), &folderStatus) != 0) {
+    reason = "cannot read the folder: " + pc::ErrnoReason(errno);
+    if (listing != nullptr) ::closedir(listing);
     return {};
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string upperA = pc::UpperAscii(a), upperB = pc::UpperAscii(b);
-    return upperA != upperB ? upperA < upperB : a < b;
+  std::vector<ListedFile> listed;
+  errno = 0;
+  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr; errno = 0) {
+    ListedFile file;
+    if (ListedAsFile(::dirfd(listing), *entry, folderStatus.st_dev, file)) listed.push_back(std::move(file));
+  }
+  const int error = errno;
+  ::closedir(listing);
+  if (error != 0) {
+    reason = "cannot read the folder: " + pc::ErrnoReason(error);
+    return {};
+  }
+  std::sort(listed.begin(), listed.end(), [](const ListedFile& a, const ListedFile& b) {
+    return a.upper != b.upper ? a.upper < b.upper : a.name < b.name;
   });
-  std::vector<std::string> files;
-  for (const std::string& name : names) files.push_back((std::filesystem::path(folder) / name).string());
+  const std::string prefix = (std::filesystem::path(folder) / "").string();
+  std::vector<VariantPath> files;
+  files.reserve(listed.size());
+  for (const ListedFile& file : listed) files.push_back({prefix + file.name, true, file.device, file.inode, file.throughLink});
   return files;
 }
 
@@ -90,22 +127,14 @@ bool LeadsInside(const std::filesystem::path& file, const std::filesystem::path&
   return rootEnd == root.end() && targetAt != target.end();
 }
 
-// The files of one folder that stay inside it; each one that leads out gets
-// a line on err and sets failed.
-std::vector<std::string> FilesInside(const std::string& folder, const std::vector<std::string>& found,
-                                     std::ostream& err, bool& failed) {
-  std::vector<std::string> inside;
-  for (const std::string& file : found) {
-    std::filesystem::path target;
-    if (LeadsInside(file, folder, target)) {
-      inside.push_back(file);
-      continue;
-    }
-    ReportFile(err, file, "leads out of the folder " + folder + (target.empty() ? "" : " to " + target.string()) +
-                              "; skipped");
-    failed = true;
-  }
-  return inside;
+// Whether a file that a folder's listing reached through a link stays
+// inside that folder; one that leads out gets a line on err.
+bool StaysInside(const VariantPath& file, const std::string& folder, std::ostream& err) {
+  std::filesystem::path target;
+  if (!file.throughLink || LeadsInside(file.path, folder, target)) return true;
+  ReportFile(err, file.path,
+             "leads out of the folder " + folder + (target.empty() ? "" : " to " + target.string()) + "; skipped");
+  return false;
 }
 
 bool LooksLikeDosName(const std::string& path) {
@@ -126,12 +155,29 @@ std::string CheckFileKind(const struct stat& status, Access access) {
   return {};
 }
 
-// Termination signals wait while a file is written, as they do for the
-// editor's save, so that its writes are done, or put back, as a whole.
-struct HeldTermination {
-  HeldTermination() { pc::HoldTermination(); }
-  ~HeldTermination() { pc::ReleaseTermination(); }
-};
+// The kind, size and first bytes of the file open as file.fd.
+std::string CheckOpenedFile(const std::string& path, Access access, OpenVariant& file) {
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) return pc::ErrnoReason(errno);
+  if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
+  if (access == Access::CheckWrite && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    return pc::ErrnoReason(errno);
+  // Read, computed and written under one lock, so that two writers take turns.
+  if (access == Access::Write) {
+    std::string reason;
+    if (!pc::LockForWriting(file.fd, reason)) return reason;
+    file.locked = true;
+    if (::fstat(file.fd, &status) != 0) return pc::ErrnoReason(errno);
+  }
+  file.device = status.st_dev;
+  file.inode = status.st_ino;
+  if (status.st_size < VariantFileMinimumBytes)
+    return "too short for a variant file: " + std::to_string(status.st_size) + " bytes, at least " +
+           std::to_string(VariantFileMinimumBytes) + " needed";
+  if (!pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0))
+    return "cannot be read: " + (errno == 0 ? std::string("the file ended early") : pc::ErrnoReason(errno));
+  return {};
+}
 
 }  // namespace
 
@@ -139,25 +185,29 @@ void ReportFile(std::ostream& err, const std::string& path, const std::string& r
   err << "tonnager: " << path << ": " << reason << "\n";
 }
 
-std::vector<std::string> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
+std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
                                         bool& failed) {
-  std::vector<std::string> files;
+  std::vector<VariantPath> files;
   for (const std::string& path : paths) {
     std::error_code error;
     if (!std::filesystem::is_directory(path, error)) {
-      files.push_back(path);
+      files.push_back({path, false});
       continue;
     }
     std::string reason;
-    const std::vector<std::string> found = FolderVariants(path, reason);
+    const std::vector<VariantPath> found = FolderVariants(path, reason);
     if (found.empty()) {
       ReportFile(err, path, reason.empty() ? "the folder holds no .MEK file" : reason);
       failed = true;
     }
     // A file found in a folder is taken only while it stays inside it, as
     // the editor keeps to its drives; a file named is followed where it leads.
-    const std::vector<std::string> inside = FilesInside(path, found, err, failed);
-    files.insert(files.end(), inside.begin(), inside.end());
+    for (const VariantPath& file : found) {
+      if (StaysInside(file, path, err))
+        files.push_back(file);
+      else
+        failed = true;
+    }
   }
   return files;
 }
@@ -181,25 +231,21 @@ std::string OpenVariantFile(const std::string& path, Access access, OpenVariant&
   file.fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (file.fd < 0) return pc::ErrnoReason(errno);
   // The file opened may not be the one looked at.
-  if (::fstat(file.fd, &status) != 0) return pc::ErrnoReason(errno);
-  if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  if (access == Access::CheckWrite && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-    return pc::ErrnoReason(errno);
-  file.device = status.st_dev;
-  file.inode = status.st_ino;
-  // Read, computed and written under one lock, so that two writers take turns.
-  if (access == Access::Write) {
-    std::string reason;
-    if (!pc::LockForWriting(file.fd, reason)) return reason;
-    file.locked = true;
-    if (::fstat(file.fd, &status) != 0) return pc::ErrnoReason(errno);
+  return CheckOpenedFile(path, access, file);
+}
+
+std::string ReadListedVariantFile(const VariantPath& listed, OpenVariant& file) {
+  if (!listed.listed) return OpenVariantFile(listed.path, Access::Read, file);
+  file.fd = ::open(listed.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (file.fd < 0) return MissingReason(listed.path, errno);
+  if (pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0)) {
+    file.device = listed.device;
+    file.inode = listed.inode;
+    return {};
   }
-  if (status.st_size < VariantFileMinimumBytes)
-    return "too short for a variant file: " + std::to_string(status.st_size) + " bytes, at least " +
-           std::to_string(VariantFileMinimumBytes) + " needed";
-  if (!pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0))
-    return "cannot be read: " + (errno == 0 ? std::string("the file ended early") : pc::ErrnoReason(errno));
-  return {};
+  // What went wrong, from the file itself.
+  std::string reason = CheckOpenedFile(listed.path, Access::Read, file);
+  return reason.empty() ? "cannot be read: the file changed while it was read" : reason;
 }
 
 VariantValues DecodeVariant(const std::string& path, const uint8_t head[VariantFileMinimumBytes]) {
@@ -238,5 +284,15 @@ std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes) {
   if (!PutBack(fd, writes, written)) return reason + "; putting back " + bytesWritten + " failed too";
   return reason + "; " + bytesWritten + (written == 1 ? " was" : " were") + " put back";
 }
+
+HeldTermination::HeldTermination() : took_(!pc::TerminationHeld()) {
+  if (took_) pc::HoldTermination();
+}
+
+HeldTermination::~HeldTermination() {
+  if (took_) pc::ReleaseTermination();
+}
+
+bool HeldTermination::SignalWaiting() { return pc::TerminationSignalWaiting(); }
 
 }  // namespace cli

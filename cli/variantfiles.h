@@ -13,11 +13,21 @@
 
 namespace cli {
 
+// A file to work on; listed when a folder's listing showed it as a plain
+// file (or a link to one), with the device and inode the listing gave.
+struct VariantPath {
+  std::string path;
+  bool listed = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool throughLink = false;  // listed as a link to a plain file
+};
+
 // Each path as the files it names: a folder as its .MEK files, sorted by
 // name without regard to case, leaving out (with a line on err) each whose
 // links lead out of the folder. A path that names nothing, or a folder that
 // cannot be read or holds no .MEK file, gets a line on err and sets failed.
-std::vector<std::string> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
+std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
                                         bool& failed);
 
 // One line on err: "tonnager: PATH: reason".
@@ -45,6 +55,10 @@ struct OpenVariant {
 // only makes sure that it could be written. The result is empty, or why the
 // file cannot be used.
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file);
+// For reading only: a file that a listing showed as a plain one is read
+// without looking it up first; it is looked at only when it cannot be read
+// as a variant file, to tell why.
+std::string ReadListedVariantFile(const VariantPath& listed, OpenVariant& file);
 
 // True when path leads to the very file that is open (device and inode).
 bool StillNamedBy(const std::string& path, const OpenVariant& file);
@@ -68,5 +82,22 @@ struct ByteChange {
 // The result is empty, or the reason of the failure and what became of
 // the bytes written.
 std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes);
+
+// Termination signals wait while files are written, as they do for the
+// editor's save, so that a file's writes are done, or put back, as a
+// whole. Held once for a run of many files; nested holds leave it to the
+// outermost one.
+class HeldTermination {
+ public:
+  HeldTermination();
+  ~HeldTermination();
+  HeldTermination(const HeldTermination&) = delete;
+  HeldTermination& operator=(const HeldTermination&) = delete;
+  // A signal came meanwhile: the run stops after the file in hand.
+  static bool SignalWaiting();
+
+ private:
+  bool took_;
+};
 
 }  // namespace cli

@@ -31,3 +31,11 @@ constexpr int WindowFailureStatus = 4;
 // Both run program to its end and give the process's exit status.
 int RunHeadless(const FrontEndOptions& options, const std::function<void()>& program);
 int RunWindow(const FrontEndOptions& options, const std::function<void()>& program);
+
+// Where the window front end is a module loaded on demand, the name of its
+// entry, which runs RunWindow.
+extern "C" {
+using WindowModuleEntry = int(const FrontEndOptions* options, const std::function<void()>* program);
+}
+constexpr const char* WindowModuleEntryName = "TonnagerRunWindow";
+constexpr const char* WindowModuleFile = "tonnager-window.so";

@@ -63,6 +63,23 @@ void ReleaseTermination() {
   }
 }
 
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+bool TerminationHeld() { return hold.holding; }
+
+bool TerminationSignalWaiting() {
+  if (!hold.holding) return false;
+  if (caughtSignal != 0) return true;
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int number : TerminationSignals)
+    if (sigismember(&pending, number) == 1) return true;
+  return false;
+}
+
+// Once for the process: nothing else sets it back.
+void IgnoreFileSizeSignal() {
+  static bool ignored = false;
+  if (!ignored) std::signal(SIGXFSZ, SIG_IGN);
+  ignored = true;
+}
 
 }  // namespace pc

@@ -37,6 +37,9 @@ void UnlockForWriting(int fd);
 // Hold and Release; a signal that came meanwhile acts at the Release.
 void HoldTermination();
 void ReleaseTermination();
+bool TerminationHeld();
+// While held: whether a termination signal has come and waits.
+bool TerminationSignalWaiting();
 // A write past a file-size limit then fails with EFBIG instead of ending
 // the process.
 void IgnoreFileSizeSignal();

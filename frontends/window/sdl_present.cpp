@@ -93,13 +93,19 @@ Layout MakeLayout(int surfaceWidth, int surfaceHeight, Scaling scaling) {
               layout.firstColumn, layout.lastColumn);
   MakeSamples(layout.height, ScreenHeight, scaling, layout.sourceRow, layout.rowSample,
               layout.firstRow, layout.lastRow);
+  const auto blended = [](const Sample& sample) { return sample.weight != 0; };
+  layout.blends = std::any_of(layout.columnSample.begin(), layout.columnSample.end(), blended) ||
+                  std::any_of(layout.rowSample.begin(), layout.rowSample.end(), blended);
   return layout;
 }
+
+uint32_t PackedLevels(const Rgb& c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
 
 void UpdateColours(const SDL_PixelFormat* format) {
   for (int a = 0; a < 16; ++a) {
     const Rgb c = AttributeRgb(a);
     state.colourLevels[a] = c;
+    state.packedLevels[a] = PackedLevels(c);
     state.colours[a] = SDL_MapRGB(format, c.r, c.g, c.b);
   }
   state.black = SDL_MapRGB(format, 0, 0, 0);
@@ -132,57 +138,140 @@ uint8_t* SurfacePixel(SDL_Surface* surface, int column, int row) {
          (state.layout.left + column) * surface->format->BytesPerPixel;
 }
 
-// a and b mixed, weight/256 of b.
-Rgb Blend(const Rgb& a, const Rgb& b, int weight) {
-  const auto mix = [weight](uint8_t p, uint8_t q) {
-    return static_cast<uint8_t>((p * (256 - weight) + q * weight + 128) >> 8);
-  };
-  return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+// Levels packed as 0x00RRGGBB. p and q mixed, weight/256 of q, each channel
+// rounded: red and blue side by side in one product, green in another.
+uint32_t MixLevels(uint32_t p, uint32_t q, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t redBlue = (((p & 0xFF00FF) * keep + (q & 0xFF00FF) * weight + 0x800080) >> 8) & 0xFF00FF;
+  const uint32_t green = (((p & 0xFF00) * keep + (q & 0xFF00) * weight + 0x8000) >> 8) & 0xFF00;
+  return redBlue | green;
 }
 
-// One image pixel blended from up to four screen pixels.
-uint32_t BlendedPixel(const SDL_PixelFormat* format, const Sample& row, const Sample& column) {
-  const auto level = [](int y, int x) { return state.colourLevels[machine.video.pixels[y][x] & 15]; };
-  const Rgb upper = Blend(level(row.first, column.first), level(row.first, column.second), column.weight);
-  const Rgb lower = Blend(level(row.second, column.first), level(row.second, column.second), column.weight);
-  const Rgb both = Blend(upper, lower, row.weight);
-  return SDL_MapRGB(format, both.r, both.g, both.b);
-}
-
-void ScaleRow(SDL_Surface* surface, int row, int firstColumn, int lastColumn) {
-  const Sample& rowSample = state.layout.rowSample[row];
-  const uint8_t* source = machine.video.pixels[rowSample.first];
-  const int bytesPerPixel = surface->format->BytesPerPixel;
-  uint8_t* p = SurfacePixel(surface, firstColumn, row);
-  for (int d = firstColumn; d <= lastColumn; ++d, p += bytesPerPixel) {
-    const Sample& column = state.layout.columnSample[d];
-    const uint32_t value = rowSample.weight == 0 && column.weight == 0
-                               ? state.colours[source[column.first] & 15]
-                               : BlendedPixel(surface->format, rowSample, column);
-    StorePixel(p, bytesPerPixel, value);
+// Screen row y, image columns c1 to c2, scaled across into packed levels.
+void ScaleAcross(int y, int c1, int c2, uint32_t* out) {
+  const uint8_t* source = machine.video.pixels[y];
+  const Sample* columns = state.layout.columnSample.data();
+  const uint32_t* levels = state.packedLevels;
+  for (int d = c1; d <= c2; ++d) {
+    const Sample& column = columns[d];
+    out[d] = MixLevels(levels[source[column.first] & 15], levels[source[column.second] & 15],
+                       static_cast<uint32_t>(column.weight));
   }
 }
 
-// Scales screen row y, columns x1 to x2, into the surface; an image row
-// sampled as the one above it is a copy of it.
-void ScaleSpan(SDL_Surface* surface, int y, int x1, int x2) {
-  const int c1 = FirstColumn(x1), c2 = LastColumn(x2);
-  const int r1 = FirstRow(y), r2 = LastRow(y);
-  std::memcpy(ShownRow(y) + x1, &machine.video.pixels[y][x1], static_cast<size_t>(x2 - x1 + 1));
-  if (c1 > c2 || r1 > r2) return;
-  const std::vector<Sample>& rows = state.layout.rowSample;
-  const size_t bytes = static_cast<size_t>(c2 - c1 + 1) * surface->format->BytesPerPixel;
-  for (int r = r1; r <= r2; ++r) {
-    if (r > r1 && rows[r] == rows[r - 1]) {
-      std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r - 1), bytes);
-    } else {
-      ScaleRow(surface, r, c1, c2);
+// The rows scaled across during one present, two at a time (an image row
+// blends two neighbouring screen rows, and the next image row mostly the
+// same two).
+struct AcrossRow {
+  int y = -1, c1 = 0, c2 = -1;
+  std::vector<uint32_t> levels;
+};
+AcrossRow acrossRows[2];
+int nextAcrossRow = 0;
+
+void ForgetAcrossRows() {
+  for (AcrossRow& row : acrossRows) row.y = -1;
+}
+
+const uint32_t* Across(int y, int c1, int c2) {
+  for (AcrossRow& row : acrossRows)
+    if (row.y == y && row.c1 <= c1 && row.c2 >= c2) return row.levels.data();
+  AcrossRow& row = acrossRows[nextAcrossRow];
+  nextAcrossRow ^= 1;
+  row.levels.resize(static_cast<size_t>(state.layout.width));
+  ScaleAcross(y, c1, c2, row.levels.data());
+  row.y = y, row.c1 = c1, row.c2 = c2;
+  return row.levels.data();
+}
+
+// Packed levels as the surface's pixel values: shifted into place where
+// the surface has four bytes a pixel and 8-bit channels, else mapped by SDL.
+void StoreLevels(SDL_Surface* surface, int row, int c1, int c2, const uint32_t* levels) {
+  const SDL_PixelFormat* format = surface->format;
+  uint8_t* p = SurfacePixel(surface, c1, row);
+  if (format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0) {
+    auto* pixel = reinterpret_cast<uint32_t*>(p);
+    const int rs = format->Rshift, gs = format->Gshift, bs = format->Bshift;
+    const uint32_t alpha = format->Amask;
+    for (int d = c1; d <= c2; ++d) {
+      const uint32_t v = levels[d];
+      *pixel++ = (v >> 16) << rs | ((v >> 8) & 0xFF) << gs | (v & 0xFF) << bs | alpha;
     }
+    return;
+  }
+  const int bytesPerPixel = format->BytesPerPixel;
+  for (int d = c1; d <= c2; ++d, p += bytesPerPixel) {
+    const uint32_t v = levels[d];
+    StorePixel(p, bytesPerPixel, SDL_MapRGB(format, v >> 16, (v >> 8) & 0xFF, v & 0xFF));
   }
 }
 
+// Image row `row`, columns c1 to c2: the row sampled across, blended with
+// the next screen row where the row's sample does.
+void ScaleRow(SDL_Surface* surface, int row, int c1, int c2) {
+  const Sample& sample = state.layout.rowSample[row];
+  const uint32_t* upper = Across(sample.first, c1, c2);
+  if (sample.weight == 0) {
+    StoreLevels(surface, row, c1, c2, upper);
+    return;
+  }
+  const uint32_t* lower = Across(sample.second, c1, c2);
+  std::vector<uint32_t>& blended = state.blendedRow;
+  blended.resize(static_cast<size_t>(state.layout.width));
+  const auto weight = static_cast<uint32_t>(sample.weight);
+  for (int d = c1; d <= c2; ++d) blended[d] = MixLevels(upper[d], lower[d], weight);
+  StoreLevels(surface, row, c1, c2, blended.data());
+}
+
+// Crisp scaling samples no blend: each image pixel is one screen pixel's
+// colour.
+void ScaleRowCrisp(SDL_Surface* surface, int row, int c1, int c2) {
+  const uint8_t* source = machine.video.pixels[state.layout.rowSample[row].first];
+  const Sample* columns = state.layout.columnSample.data();
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  uint8_t* p = SurfacePixel(surface, c1, row);
+  if (bytesPerPixel == 4) {
+    auto* pixel = reinterpret_cast<uint32_t*>(p);
+    for (int d = c1; d <= c2; ++d) *pixel++ = state.colours[source[columns[d].first] & 15];
+    return;
+  }
+  for (int d = c1; d <= c2; ++d, p += bytesPerPixel)
+    StorePixel(p, bytesPerPixel, state.colours[source[columns[d].first] & 15]);
+}
+
+// Image rows r1 to r2 over columns firstColumn(row) to lastColumn(row) of
+// each; an image row sampled as the one above it, over the same columns,
+// is a copy of it.
+template <typename ColumnsOf>
+void ScaleRows(SDL_Surface* surface, int r1, int r2, ColumnsOf columnsOf) {
+  const std::vector<Sample>& rows = state.layout.rowSample;
+  const bool blends = state.layout.blends;
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  int previousC1 = 0, previousC2 = -1;
+  for (int r = r1; r <= r2; ++r) {
+    const auto [c1, c2] = columnsOf(r);
+    if (c1 > c2) {
+      previousC2 = -1;
+      continue;
+    }
+    if (r > r1 && rows[r] == rows[r - 1] && c1 == previousC1 && c2 == previousC2) {
+      std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r - 1),
+                  static_cast<size_t>(c2 - c1 + 1) * bytesPerPixel);
+    } else if (blends) {
+      ScaleRow(surface, r, c1, c2);
+    } else {
+      ScaleRowCrisp(surface, r, c1, c2);
+    }
+    previousC1 = c1, previousC2 = c2;
+  }
+}
+
+// Screen rectangle `area` scaled into the surface whole.
 void ScaleArea(SDL_Surface* surface, const Rect& area) {
-  for (int y = area.y1; y <= area.y2; ++y) ScaleSpan(surface, y, area.x1, area.x2);
+  for (int y = area.y1; y <= area.y2; ++y)
+    std::memcpy(ShownRow(y) + area.x1, &machine.video.pixels[y][area.x1], static_cast<size_t>(area.x2 - area.x1 + 1));
+  const std::pair<int, int> columns{FirstColumn(area.x1), LastColumn(area.x2)};
+  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2), [&columns](int) { return columns; });
 }
 
 void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
@@ -194,7 +283,9 @@ void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
 }
 
 // Screen pixels that differ from what the surface shows, in tiles: only
-// the differing runs are scaled, and the tiles they touch are sent.
+// the image pixels that sample a differing pixel's row, between the row's
+// first and last differing pixels, are scaled, and the tiles they touch
+// are sent.
 constexpr int TileSize = 16;
 constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
 
@@ -202,12 +293,13 @@ void MarkTiles(bool (&dirty)[TileRows][TileColumns], int y, int x1, int x2) {
   for (int t = x1 / TileSize; t <= x2 / TileSize; ++t) dirty[y / TileSize][t] = true;
 }
 
-void ScaleDifferingRuns(SDL_Surface* surface, int y, int x1, int x2,
-                        bool (&dirty)[TileRows][TileColumns]) {
+// The first and last differing pixels of screen row y within x1 to x2
+// (first > last when none differs); the shown row takes the screen's.
+std::pair<int, int> DifferingSpan(int y, int x1, int x2, bool (&dirty)[TileRows][TileColumns]) {
   const uint8_t* now = machine.video.pixels[y];
-  const uint8_t* was = ShownRow(y);
-  int x = x1;
-  while (x <= x2) {
+  uint8_t* was = ShownRow(y);
+  int first = x2 + 1, last = x1 - 1;
+  for (int x = x1; x <= x2;) {
     while (x + 8 <= x2 + 1 && std::memcmp(now + x, was + x, 8) == 0) x += 8;
     if (x > x2) break;
     if (now[x] == was[x]) {
@@ -216,14 +308,27 @@ void ScaleDifferingRuns(SDL_Surface* surface, int y, int x1, int x2,
     }
     const int start = x;
     while (x <= x2 && now[x] != was[x]) ++x;
-    ScaleSpan(surface, y, start, x - 1);
     MarkTiles(dirty, y, start, x - 1);
+    first = std::min(first, start);
+    last = x - 1;
   }
+  if (first <= last) std::memcpy(was + first, now + first, static_cast<size_t>(last - first + 1));
+  return {first, last};
 }
 
 void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Rect>& rects) {
   bool dirty[TileRows][TileColumns] = {};
-  for (int y = area.y1; y <= area.y2; ++y) ScaleDifferingRuns(surface, y, area.x1, area.x2, dirty);
+  std::pair<int, int> spans[ScreenHeight];
+  for (int y = 0; y < ScreenHeight; ++y) spans[y] = {ScreenWidth, -1};
+  for (int y = area.y1; y <= area.y2; ++y) spans[y] = DifferingSpan(y, area.x1, area.x2, dirty);
+  const std::vector<Sample>& rows = state.layout.rowSample;
+  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2), [&](int r) {
+    const std::pair<int, int>& upper = spans[rows[r].first];
+    const std::pair<int, int>& lower = spans[rows[r].second];
+    const int x1 = std::min(upper.first, lower.first), x2 = std::max(upper.second, lower.second);
+    if (x1 > x2) return std::pair<int, int>{0, -1};
+    return std::pair<int, int>{FirstColumn(x1), LastColumn(x2)};
+  });
   for (int row = 0; row < TileRows; ++row) {
     for (int t = 0; t < TileColumns; ++t) {
       if (!dirty[row][t]) continue;
@@ -294,6 +399,7 @@ void PrepareSurface(SDL_Surface* surface) {
 // gives the surface rectangles to send.
 std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
   std::vector<SDL_Rect> rects;
+  ForgetAcrossRows();
   const Rect whole{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   if (state.redrawAll) {
     SDL_FillRect(surface, nullptr, state.black);
@@ -320,22 +426,28 @@ bool Present() {
   state.presentedOnce = true;
   SDL_Surface* surface = SDL_GetWindowSurface(state.window);
   if (surface == nullptr) return false;  // tried again a refresh later
-  PrepareSurface(surface);
   const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
                            !SameRect(machine.video.changed, state.stats.changedAtInput);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  const std::vector<SDL_Rect> rects = RebuildSurface(surface);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  std::vector<SDL_Rect> rects;
+  if (!DrawIntoSurface(surface, rects)) return false;
   SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
-  machine.video.changed = Rect{};
-  machine.video.paletteChanged = false;
-  machine.mouse.pointerChanged = false;
-  state.redrawAll = false;
   NotePresent(programDrew);
   return true;
 }
 
 }  // namespace
+
+bool DrawIntoSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
+  PrepareSurface(surface);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  rects = RebuildSurface(surface);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  machine.video.changed = Rect{};
+  machine.video.paletteChanged = false;
+  machine.mouse.pointerChanged = false;
+  state.redrawAll = false;
+  return true;
+}
 
 void FollowWindowSize() {
   int width = 0, height = 0;

@@ -34,6 +34,7 @@ struct Layout {
   std::vector<Sample> columnSample, rowSample;    // per image pixel
   std::vector<int> firstColumn, lastColumn;       // per screen column
   std::vector<int> firstRow, lastRow;             // per screen row
+  bool blends = false;                            // some sample mixes two pixels
 };
 
 struct Stats {
@@ -60,6 +61,8 @@ struct SdlState {
   SDL_Surface* surface = nullptr;  // the surface the layout was made for
   uint32_t colours[16] = {};     // attribute -> surface pixel value
   Rgb colourLevels[16] = {};     // attribute -> 8-bit levels
+  uint32_t packedLevels[16] = {};  // the same as 0x00RRGGBB
+  std::vector<uint32_t> blendedRow;  // one image row being blended
   uint32_t black = 0, white = 0;
   std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
   bool pointerDrawn = false;     // the pointer is on the surface at:
@@ -100,6 +103,10 @@ bool PresentationPending();
 // the last present; gives whether it presented.
 bool PresentIfDue();
 uint32_t MillisecondsUntilPresentDue();
+// Scales what changed since the last call (all of it after a change of
+// surface, size or colours) into surface, the pointer on top; gives the
+// rectangles to send, or false when the surface could not be locked.
+bool DrawIntoSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects);
 
 // Input and pacing (sdl_input.cpp).
 void InstallPollHook();

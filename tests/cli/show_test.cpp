@@ -2,6 +2,8 @@
 // back, the values as the editor reads them, the files in name order
 // without regard to case, and the files that cannot be shown each named
 // once on standard error.
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "cli_support.h"
@@ -215,6 +217,32 @@ TEST_F(ShowTest, FilesThatCannotBeShownAreNamedAndTheOthersStillShown) {
   ASSERT_TRUE(ParseJson(result.out, array, error)) << error;
   ASSERT_EQ(array.items.size(), 1u);
   ExpectObject(array.items[0], Path("mek/TBR00.MEK"), FolderListing[5]);
+}
+
+// The listing's own kinds: a link to a variant is its file, shown once
+// beside it; a FIFO, a folder and a dangling link of a .MEK name are left
+// out, and the FIFO is never opened (a read-only open would not block, but
+// a writer waiting on it would be let through).
+TEST_F(ShowTest, AListingShowsPlainFilesAndLinksToThemOnly) {
+  const std::filesystem::path folder = Drive() / "kinds";
+  std::filesystem::create_directories(folder / "DIR00.MEK");
+  Put("kinds/TBR00.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  Put("kinds/sub/HLB00.MEK", VariantBytes({60, 4, 3, 20, 9}));
+  std::filesystem::create_symlink(folder / "TBR00.MEK", folder / "ALIAS.MEK");
+  std::filesystem::create_symlink("sub/HLB00.MEK", folder / "HLB00.MEK");
+  std::filesystem::create_symlink(folder / "GONE.MEK", folder / "DANGLE.MEK");
+  ASSERT_EQ(::mkfifo((folder / "PIPE.MEK").c_str(), 0600), 0);
+  const Result result = Run({"show", "--json", Path("kinds"), Path("kinds/TBR00.MEK")});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  Json array;
+  std::string error;
+  ASSERT_TRUE(ParseJson(result.out, array, error)) << error << "\n" << result.out;
+  std::vector<std::string> files;
+  for (const Json& item : array.items) files.push_back(Member(item, "file")->text);
+  // Every name gets its row, also a second name of one file.
+  EXPECT_EQ(files, (std::vector<std::string>{Path("kinds/ALIAS.MEK"), Path("kinds/HLB00.MEK"),
+                                             Path("kinds/TBR00.MEK"), Path("kinds/TBR00.MEK")}));
 }
 
 TEST_F(ShowTest, AFolderWithoutVariantsGivesAnEmptyArray) {

@@ -38,6 +38,7 @@ TEST_F(PackageTest, InstallsTheProgramAndItsFilesUnderUsr) {
   std::vector<std::string> files = {"./usr/bin/tonnager", "./usr/share/tonnager/TONNAGER.GF",
                                     "./usr/share/man/man6/tonnager.6.gz", "./usr/share/doc/tonnager/copyright",
                                     "./usr/share/doc/tonnager/changelog.gz"};
+  if (WindowModuleBuild) files.push_back("/tonnager/tonnager-window.so");
   if (WindowBuild) {
     files.push_back("./usr/share/applications/tonnager.desktop");
     files.push_back("./usr/share/icons/hicolor/48x48/apps/tonnager.png");

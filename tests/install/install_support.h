@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 
 // Builds without the window have no menu entry, icon or metadata.
 inline constexpr bool WindowBuild = TONNAGER_WINDOW_BUILD;
+inline constexpr bool WindowModuleBuild = TONNAGER_WINDOW_MODULE_BUILD;
 
 inline std::string Slurp(const fs::path& file) { return support::ReadFileBytes(file); }
 

@@ -126,6 +126,31 @@ TEST_F(InstallTest, StartsFromAnEmptyFolderWithThePicturesOfItsInstall) {
   }
 }
 
+// The window's libraries come with its module, loaded only for a window:
+// the program itself needs none of them, and a moved install still finds
+// the module relative to the program.
+TEST_F(InstallTest, LoadsTheWindowModuleOnlyToOpenAWindow) {
+  if (!WindowModuleBuild) GTEST_SKIP() << "the window is linked into the program";
+  const fs::path module = prefix / TONNAGER_MODULE_SUBDIR / "tonnager-window.so";
+  ASSERT_TRUE(fs::is_regular_file(module)) << module;
+  const Output needed = Capture("readelf -d " + Quoted(prefix / "bin/tonnager"), root);
+  ASSERT_EQ(needed.status, 0) << needed.err;
+  EXPECT_EQ(needed.out.find("libSDL2"), std::string::npos) << needed.out;
+  EXPECT_EQ(needed.out.find("libX11"), std::string::npos) << needed.out;
+  EXPECT_NE(Capture("readelf -d " + Quoted(module), root).out.find("libSDL2"), std::string::npos);
+
+  const fs::path moved = root / "moved elsewhere";
+  fs::copy(prefix, moved, fs::copy_options::recursive);
+  for (const fs::path& install : {prefix, moved}) {
+    SCOPED_TRACE(install);
+    const Output run = Capture("cd " + Quoted(root / "start") + " && env -u DISPLAY -u WAYLAND_DISPLAY HOME=" +
+                                   Quoted(root / "home") + " " + Quoted(install / "bin/tonnager"),
+                               root);
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_NE(run.err.find("DISPLAY is not set"), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(InstallTest, WithoutItsPicturesNamesEveryFolderItLookedIn) {
   fs::remove(prefix / "share/tonnager/TONNAGER.GF");
   const Output run = RunInstalled(prefix / "bin/tonnager", root / "start", "text error.txt\nkey Space\n");
