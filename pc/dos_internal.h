@@ -3,8 +3,6 @@
 // mapping of DOS names to host paths.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +13,7 @@
 
 #include "pc/dos.h"
 #include "pc/hostfiles.h"
+#include "pc/hostfs.h"
 
 namespace pc {
 
@@ -115,15 +114,16 @@ struct HostFolder {
   ~HostFolder();
 };
 
-// A regular file reached through a DOS name, opened with flags (O_RDONLY or
-// O_RDWR). On failure fd is -1, with the reason and the DOS error code.
+// A regular file reached through a DOS name, opened for reading or for
+// reading and writing. On failure fd is -1, with the reason and the DOS
+// error code.
 struct OpenedName {
   int fd = -1;
   std::string reason;
   int16_t error = 0;
   std::filesystem::path host;  // where it was found
 };
-OpenedName OpenDosFile(const std::string& dosName, int flags);
+OpenedName OpenDosFile(const std::string& dosName, bool forWriting);
 // The folder that holds the last component of a DOS name (a file name or
 // a mask), and that component; false when the folder part is no folder
 // inside its drive or holds a wildcard.
@@ -132,7 +132,7 @@ bool OpenFolderOf(const std::string& dosName, HostFolder& folder, std::string& l
 std::vector<std::string> FolderEntryNames(const HostFolder& folder);
 // Whether the entry name of folder is a regular file once links inside its
 // drive are followed, and its status; false for anything else.
-bool IsRegularEntry(const HostFolder& folder, const std::string& name, struct stat& status);
+bool IsRegularEntry(const HostFolder& folder, const std::string& name, hostfs::EntryStatus& status);
 
 // The name as DOS spells it (capitals) when hostName is a valid 8.3 name;
 // empty otherwise.

@@ -25,6 +25,11 @@ const char* EntryKind(mode_t mode);
 bool ReadFully(int fd, char* buffer, size_t count, int64_t offset);
 bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset);
 
+// Which file an open descriptor holds, the same through every name of it:
+// the device (on Windows the volume) and the file's number there; false
+// when the host cannot tell.
+bool IdentifyFile(int fd, uint64_t& device, uint64_t& index);
+
 // Termination signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) wait between
 // Hold and Release; a signal that came meanwhile acts at the Release.
 void HoldTermination();

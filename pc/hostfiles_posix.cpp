@@ -40,6 +40,14 @@ bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
   return true;
 }
 
+bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return false;
+  device = static_cast<uint64_t>(status.st_dev);
+  index = static_cast<uint64_t>(status.st_ino);
+  return true;
+}
+
 std::string ErrnoReason(int number) {
   std::string reason = std::strerror(number);
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
