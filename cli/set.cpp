@@ -70,7 +70,7 @@ std::vector<ByteChange> ByteChanges(const std::vector<NewValue>& news, const uin
 }
 
 // True when the file was done as asked.
-bool SetFile(const CommandRequest& request, const std::string& path, std::set<std::pair<dev_t, ino_t>>& seen,
+bool SetFile(const CommandRequest& request, const std::string& path, std::set<std::pair<uint64_t, uint64_t>>& seen,
              std::ostream& out, std::ostream& err) {
   OpenVariant file;
   const Access access = request.dryRun ? Access::CheckWrite : Access::Write;
@@ -106,7 +106,7 @@ bool SetFile(const CommandRequest& request, const std::string& path, std::set<st
 
 int RunSet(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   bool failed = false;
-  std::set<std::pair<dev_t, ino_t>> seen;
+  std::set<std::pair<uint64_t, uint64_t>> seen;
   for (const std::string& path : VariantFilesOf(request.paths, err, failed))
     failed = !SetFile(request, path, seen, out, err) || failed;
   return failed ? 1 : 0;

@@ -131,7 +131,7 @@ void PrintJson(const std::vector<ShownVariant>& variants, std::ostream& out) {
 int RunShow(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   bool failed = false;
   std::vector<ShownVariant> variants;
-  std::set<std::pair<dev_t, ino_t>> seen;
+  std::set<std::pair<uint64_t, uint64_t>> seen;
   for (const std::string& path : VariantFilesOf(request.paths, err, failed)) {
     OpenVariant file;
     if (std::string reason = OpenVariantFile(path, Access::Read, file); !reason.empty()) {

@@ -3,8 +3,6 @@
 // length the file has.
 #include "cli/variantfiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,7 +54,7 @@ std::vector<std::string> FolderVariants(const std::string& folder, std::string& 
   return files;
 }
 
-bool WriteBytesAt(int fd, const std::string& bytes, off_t offset) {
+bool WriteBytesAt(int fd, const std::string& bytes, int64_t offset) {
   return pc::WriteFully(fd, bytes.data(), bytes.size(), offset);
 }
 
@@ -65,7 +63,7 @@ bool WriteBytesAt(int fd, const std::string& bytes, off_t offset) {
 bool PutBack(int fd, const std::vector<ByteChange>& changes, size_t last) {
   bool whole = true;
   for (size_t i = last + 1; i-- > 0;) whole = WriteBytesAt(fd, changes[i].previous, changes[i].offset) && whole;
-  return ::fsync(fd) == 0 && whole;
+  return pc::FlushToDisk(fd) && whole;
 }
 
 bool LooksLikeDosName(const std::string& path) {
@@ -79,10 +77,10 @@ std::string MissingReason(const std::string& path, int number) {
   return reason;
 }
 
-std::string CheckFileKind(const struct stat& status, Access access) {
-  if (!S_ISREG(status.st_mode)) return "not a file";
+std::string CheckFileKind(const pc::EntryStatus& status, Access access) {
+  if (status.type != pc::EntryType::Regular) return "not a file";
   // As the emulated DOS does: no write permission means read-only, even for root.
-  if (access != Access::Read && (status.st_mode & 0222) == 0) return "the file is read-only";
+  if (access != Access::Read && status.readOnly) return "the file is read-only";
   return {};
 }
 
@@ -124,22 +122,19 @@ OpenVariant::~OpenVariant() {
 }
 
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return MissingReason(path, errno);
+  pc::EntryStatus status;
+  if (!pc::PathStatus(path, status)) return MissingReason(path, errno);
   if (!IsVariantName(FileName(path))) return "not a .MEK file";
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  const int mode = access == Access::Write ? O_RDWR : O_RDONLY;
-  file.fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  file.fd = pc::OpenExisting(path, access == Access::Write);
   if (file.fd < 0) return pc::ErrnoReason(errno);
   // The file opened may not be the one looked at.
-  if (::fstat(file.fd, &status) != 0) return pc::ErrnoReason(errno);
+  if (!pc::HandleStatus(file.fd, status)) return pc::ErrnoReason(errno);
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  if (access == Access::CheckWrite && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-    return pc::ErrnoReason(errno);
-  file.device = status.st_dev;
-  file.inode = status.st_ino;
-  if (status.st_size < VariantFileMinimumBytes)
-    return "too short for a variant file: " + std::to_string(status.st_size) + " bytes, at least " +
+  if (access == Access::CheckWrite && !pc::MayWrite(path)) return pc::ErrnoReason(errno);
+  if (!pc::IdentifyFile(file.fd, file.device, file.inode)) return pc::ErrnoReason(errno);
+  if (status.size < VariantFileMinimumBytes)
+    return "too short for a variant file: " + std::to_string(status.size) + " bytes, at least " +
            std::to_string(VariantFileMinimumBytes) + " needed";
   if (!pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0))
     return "cannot be read: " + (errno == 0 ? std::string("the file ended early") : pc::ErrnoReason(errno));
@@ -173,7 +168,7 @@ std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes) {
     }
   }
   if (reason.empty()) {
-    if (::fsync(fd) == 0) return {};
+    if (pc::FlushToDisk(fd)) return {};
     reason = "cannot be made safe on disk: " + pc::ErrnoReason(errno);
     failing = changes.size() - 1;
   }

@@ -2,8 +2,6 @@
 // first bytes decoded, and bytes written in place.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -27,8 +25,9 @@ enum class Access { Read, CheckWrite, Write };
 // An open variant file and its first bytes.
 struct OpenVariant {
   int fd = -1;
-  dev_t device = 0;
-  ino_t inode = 0;
+  // Which file it is (pc::IdentifyFile).
+  uint64_t device = 0;
+  uint64_t inode = 0;
   uint8_t head[VariantFileMinimumBytes] = {};
 
   OpenVariant() = default;

@@ -31,7 +31,10 @@ constexpr size_t LineChunk = 256;
 constexpr size_t LineLimit = 4096;
 constexpr size_t ImageHeaderBytes = 7;
 
-int64_t FileSize(int fd) { return hostfs::SizeOf(fd); }
+int64_t FileSize(int fd) {
+  EntryStatus status;
+  return HandleStatus(fd, status) ? status.size : -1;
+}
 
 std::string ShortReadReason(const char* what) {
   return errno == 0 ? std::string(what) : ErrnoReason(errno);
@@ -52,7 +55,7 @@ void TakeBackWrites(ChannelState& channel) {
     if (fileHooks.afterWriting) fileHooks.afterWriting(channel.host, entry->offset, entry->bytes);
   }
   if (FileSize(channel.fd) > channel.sizeAtOpen) (void)hostfs::Truncate(channel.fd, channel.sizeAtOpen);
-  (void)hostfs::FlushToDisk(channel.fd);
+  (void)FlushToDisk(channel.fd);
   channel.replaced.clear();
 }
 
@@ -64,7 +67,7 @@ std::string ReleaseChannel() {
   if (channel.fd < 0) return {};
   std::string reason;
   if (channel.mode == FileMode::ByteAccess) {
-    if (!hostfs::FlushToDisk(channel.fd)) reason = ErrnoReason(errno);
+    if (!FlushToDisk(channel.fd)) reason = ErrnoReason(errno);
     if (fileHooks.afterClosing) {
       std::string kept = fileHooks.afterClosing(channel.host);
       if (reason.empty()) reason = kept;
@@ -186,7 +189,7 @@ std::string ReadLine(int16_t channel) {
   size_t lineEnd = std::string::npos;
   char chunk[pc::LineChunk];
   while (lineEnd == std::string::npos && text.size() <= pc::LineLimit) {
-    int64_t got = pc::hostfs::ReadAt(open.fd, chunk, sizeof chunk, offset);
+    int64_t got = pc::ReadAt(open.fd, chunk, sizeof chunk, offset);
     if (got < 0) {
       pc::Fail("read", open.name, pc::ErrnoReason(errno));
       return {};

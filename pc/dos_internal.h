@@ -132,7 +132,7 @@ bool OpenFolderOf(const std::string& dosName, HostFolder& folder, std::string& l
 std::vector<std::string> FolderEntryNames(const HostFolder& folder);
 // Whether the entry name of folder is a regular file once links inside its
 // drive are followed, and its status; false for anything else.
-bool IsRegularEntry(const HostFolder& folder, const std::string& name, hostfs::EntryStatus& status);
+bool IsRegularEntry(const HostFolder& folder, const std::string& name, EntryStatus& status);
 
 // The name as DOS spells it (capitals) when hostName is a valid 8.3 name;
 // empty otherwise.

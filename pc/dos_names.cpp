@@ -58,7 +58,7 @@ enum class WalkEnd { Reached, Missing, NoFolder, Outside, Failed };
 struct Leaf {
   std::string name;  // real name in the walk's folder; empty: the folder itself
   bool exists = false;
-  hostfs::EntryStatus status;
+  EntryStatus status;
 };
 
 std::filesystem::path HostPath(const HostFolder& folder) {
@@ -84,21 +84,21 @@ bool CopyFolder(const HostFolder& from, HostFolder& to) {
 WalkEnd Walk(HostFolder& folder, std::deque<Step>& steps, bool lastIsLeaf, Kind leafKind, Leaf& leaf);
 
 // What the entry of folder is once links inside the drive are followed.
-bool ResolvedStatus(const HostFolder& folder, const std::string& name, hostfs::EntryStatus& status) {
+bool ResolvedStatus(const HostFolder& folder, const std::string& name, EntryStatus& status) {
   if (!hostfs::StatusIn(folder.fd, name, status)) return false;
-  if (status.type != hostfs::EntryType::Link) return true;
+  if (status.type != EntryType::Link) return true;
   HostFolder copy;
   if (!CopyFolder(folder, copy)) return false;
   std::deque<Step> steps{Step{name, false}};
   Leaf leaf;
   if (Walk(copy, steps, true, Kind::File, leaf) != WalkEnd::Reached) return false;
-  if (leaf.name.empty()) return hostfs::StatusOf(copy.fd, status);
+  if (leaf.name.empty()) return HandleStatus(copy.fd, status);
   status = leaf.status;
   return true;
 }
 
-bool IsKind(const hostfs::EntryStatus& status, Kind kind) {
-  return status.type == (kind == Kind::Folder ? hostfs::EntryType::Folder : hostfs::EntryType::Regular);
+bool IsKind(const EntryStatus& status, Kind kind) {
+  return status.type == (kind == Kind::Folder ? EntryType::Folder : EntryType::Regular);
 }
 
 // The entry of folder that a DOS component names: among the names equal to
@@ -110,7 +110,7 @@ std::string MatchingEntry(const HostFolder& folder, const std::string& component
   std::tuple<bool, bool, std::string> bestRank;
   for (const std::string& name : FolderEntryNames(folder)) {
     if (!SameIgnoringCase(name, component)) continue;
-    hostfs::EntryStatus status;
+    EntryStatus status;
     bool fits = ResolvedStatus(folder, name, status) && IsKind(status, wanted);
     std::tuple<bool, bool, std::string> rank{!fits, name != component, name};
     if (best.empty() || rank < bestRank) {
@@ -166,12 +166,12 @@ WalkEnd Walk(HostFolder& folder, std::deque<Step>& steps, bool lastIsLeaf, Kind 
           if (!Reopen(folder)) return WalkEnd::Failed;
         }
       }
-      if (last) leaf.exists = hostfs::StatusOf(folder.fd, leaf.status);
+      if (last) leaf.exists = HandleStatus(folder.fd, leaf.status);
       continue;
     }
     std::string name = step.dosName ? MatchingEntry(folder, step.name, last ? leafKind : Kind::Folder) : step.name;
     if (name.empty()) name = step.name;
-    hostfs::EntryStatus status;
+    EntryStatus status;
     if (!hostfs::StatusIn(folder.fd, name, status)) {
       steps.push_front(Step{name, step.dosName});
       if (errno != ENOENT) return WalkEnd::Failed;
@@ -179,7 +179,7 @@ WalkEnd Walk(HostFolder& folder, std::deque<Step>& steps, bool lastIsLeaf, Kind 
       leaf.name = name;
       return WalkEnd::Missing;
     }
-    if (status.type == hostfs::EntryType::Link) {
+    if (status.type == EntryType::Link) {
       if (!FollowLink(folder, name, steps)) return WalkEnd::Outside;
       continue;
     }
@@ -189,7 +189,7 @@ WalkEnd Walk(HostFolder& folder, std::deque<Step>& steps, bool lastIsLeaf, Kind 
       leaf.status = status;
       return WalkEnd::Reached;
     }
-    if (status.type != hostfs::EntryType::Folder) {
+    if (status.type != EntryType::Folder) {
       steps.push_front(Step{name, step.dosName});
       return WalkEnd::NoFolder;
     }
@@ -271,7 +271,7 @@ OpenedName WalkFailure(WalkEnd end) {
 }
 
 OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, bool forWriting) {
-  if (leaf.name.empty() || leaf.status.type != hostfs::EntryType::Regular)
+  if (leaf.name.empty() || leaf.status.type != EntryType::Regular)
     return Refused("not a file", FileNotFoundError);
   if (forWriting && leaf.status.readOnly) return Refused("file is read-only", AccessDeniedError);
   int fd = hostfs::OpenFileIn(folder.fd, leaf.name, forWriting);
@@ -280,8 +280,8 @@ OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, bool forWriting)
     return Refused(ErrnoReason(errno), errno == EACCES || errno == EPERM || errno == EROFS ? AccessDeniedError
                                                                                      : GeneralFailureError);
   }
-  hostfs::EntryStatus status;
-  if (!hostfs::StatusOf(fd, status) || status.type != hostfs::EntryType::Regular) {
+  EntryStatus status;
+  if (!HandleStatus(fd, status) || status.type != EntryType::Regular) {
     hostfs::CloseHandle(fd);
     return Refused("not a file", FileNotFoundError);
   }
@@ -319,7 +319,7 @@ OpenedName OpenDosFile(const std::string& dosName, bool forWriting) {
       // The front end may bring the file up to date, or take it away.
       PrepareFile(HostPath(folder) / leaf.name, forWriting);
       leaf.exists = hostfs::StatusIn(folder.fd, leaf.name, leaf.status);
-      if (leaf.exists && leaf.status.type == hostfs::EntryType::Link) continue;
+      if (leaf.exists && leaf.status.type == EntryType::Link) continue;
       end = leaf.exists ? WalkEnd::Reached : WalkEnd::Missing;
     }
     if (end != WalkEnd::Reached) return WalkFailure(end);
@@ -342,8 +342,8 @@ bool OpenFolderOf(const std::string& dosName, HostFolder& folder, std::string& l
          hostfs::StillInside(folder.fd, folder.root);
 }
 
-bool IsRegularEntry(const HostFolder& folder, const std::string& name, hostfs::EntryStatus& status) {
-  return ResolvedStatus(folder, name, status) && status.type == hostfs::EntryType::Regular;
+bool IsRegularEntry(const HostFolder& folder, const std::string& name, EntryStatus& status) {
+  return ResolvedStatus(folder, name, status) && status.type == EntryType::Regular;
 }
 
 std::string DosSpelling(const std::string& hostName) {

@@ -70,7 +70,7 @@ bool MatchesPattern(const std::string& pattern, const std::string& dosName) {
 
 void DosTimeAndDate(time_t modified, uint16_t& time, uint16_t& date) {
   struct tm local {};
-  if (localtime_r(&modified, &local) == nullptr || local.tm_year < 80) {
+  if (!LocalTime(modified, local) || local.tm_year < 80) {
     time = 0;
     date = (1 << 5) | 1;  // 1 January 1980
     return;
@@ -80,7 +80,7 @@ void DosTimeAndDate(time_t modified, uint16_t& time, uint16_t& date) {
   date = static_cast<uint16_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
-void DescribeEntry(const hostfs::EntryStatus& status, FoundEntry& found) {
+void DescribeEntry(const EntryStatus& status, FoundEntry& found) {
   found.attribute = ArchiveAttribute;
   if (status.readOnly) found.attribute |= ReadOnlyAttribute;
   found.size = status.size > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(status.size);
@@ -97,7 +97,7 @@ std::vector<FoundEntry> ListMatches(const HostFolder& folder, const std::string&
     FoundEntry found;
     found.name = DosSpelling(hostName);
     if (found.name.empty() || !MatchesPattern(pattern, found.name)) continue;
-    hostfs::EntryStatus status;
+    EntryStatus status;
     if (!IsRegularEntry(folder, hostName, status)) continue;
     DescribeEntry(status, found);
     matches.emplace_back(found, hostName);

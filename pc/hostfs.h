@@ -1,29 +1,22 @@
-// The host's file system as the DOS services use it: folders opened one
-// name at a time without following links, entries looked at as they are,
-// links read, files opened inside an open folder, and where an open handle
-// really is. Each host system has its implementation in a file of its own
-// (hostfs_posix.cpp, hostfs_windows.cpp); the DOS services reach the
-// host's files through nothing else. Handles are the C library's file
-// descriptors; a failure leaves its reason in errno.
+// The host's file system as the DOS services and the observation files use
+// it: folders opened one name at a time without following links, entries
+// looked at as they are, links read, files opened inside an open folder,
+// where an open handle really is, and new files moved into place. Each
+// host system has its implementation in a file of its own
+// (hostfs_posix.cpp, hostfs_windows.cpp), beside the public helpers of
+// hostfiles.h; the DOS services reach the host's files through nothing
+// else. Handles are the C library's file descriptors; a failure leaves its
+// reason in errno.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "pc/hostfiles.h"
+
 namespace pc::hostfs {
-
-enum class EntryType { Regular, Folder, Link, Other };
-
-struct EntryStatus {
-  EntryType type = EntryType::Other;
-  bool readOnly = false;  // nobody may write it
-  int64_t size = 0;
-  time_t modified = 0;
-};
 
 // A real folder (absolute, without links or "..") opened from the top of
 // its file system one name at a time, following no link; -1 on failure.
@@ -41,7 +34,6 @@ bool CloseHandle(int handle);
 // The entry name of folder as it is, a link not followed; false with errno
 // (ENOENT when there is no such entry).
 bool StatusIn(int folder, const std::string& name, EntryStatus& status);
-bool StatusOf(int handle, EntryStatus& status);
 // The target of the link name in folder, as the link spells it.
 bool LinkTarget(int folder, const std::string& name, std::string& target);
 // The names in folder but "." and "..", in the host's order.
@@ -54,13 +46,14 @@ bool StillInside(int handle, const std::filesystem::path& root);
 // host's file system compares names.
 bool SameName(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// Up to count bytes at offset, going on after interrupted calls: the count
-// read, 0 at the end of the file, -1 with errno on failure.
-int64_t ReadAt(int handle, char* buffer, size_t count, int64_t offset);
-// The length of an open file; -1 with errno on failure.
-int64_t SizeOf(int handle);
 bool Truncate(int handle, int64_t size);
-// Written data on the disk itself.
-bool FlushToDisk(int handle);
+
+// A new file for writing, made here and nowhere else: no link followed,
+// no existing name reused (-1 with EEXIST).
+int CreateNew(const std::filesystem::path& file);
+// from renamed to to. Without replace a name taken meanwhile is left as it
+// is (false with EEXIST), where the host can tell; with it, a file there is
+// replaced whole.
+bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace);
 
 }  // namespace pc::hostfs

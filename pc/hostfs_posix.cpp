@@ -7,30 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "pc/hostfs.h"
+#include "pc/hostfs_posix.h"
 
 namespace pc::hostfs {
-
-namespace {
-
-EntryType TypeOf(mode_t mode) {
-  if (S_ISREG(mode)) return EntryType::Regular;
-  if (S_ISDIR(mode)) return EntryType::Folder;
-  if (S_ISLNK(mode)) return EntryType::Link;
-  return EntryType::Other;
-}
-
-EntryStatus Described(const struct stat& status) {
-  EntryStatus entry;
-  entry.type = TypeOf(status.st_mode);
-  entry.readOnly = (status.st_mode & 0222) == 0;
-  entry.size = static_cast<int64_t>(status.st_size);
-  entry.modified = status.st_mtime;
-  return entry;
-}
-
-}  // namespace
 
 int OpenSubfolder(int folder, const std::string& name) {
   return ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -59,14 +41,7 @@ bool CloseHandle(int handle) { return ::close(handle) == 0; }
 bool StatusIn(int folder, const std::string& name, EntryStatus& status) {
   struct stat found {};
   if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  status = Described(found);
-  return true;
-}
-
-bool StatusOf(int handle, EntryStatus& status) {
-  struct stat found {};
-  if (::fstat(handle, &found) != 0) return false;
-  status = Described(found);
+  status = pc::Described(found);
   return true;
 }
 
@@ -110,20 +85,22 @@ bool StillInside(int handle, const std::filesystem::path& root) {
 
 bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) { return a == b; }
 
-int64_t ReadAt(int handle, char* buffer, size_t count, int64_t offset) {
-  for (;;) {
-    ssize_t got = ::pread(handle, buffer, count, offset);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
-int64_t SizeOf(int handle) {
-  struct stat status {};
-  return ::fstat(handle, &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
-}
-
 bool Truncate(int handle, int64_t size) { return ::ftruncate(handle, size) == 0; }
 
-bool FlushToDisk(int handle) { return ::fsync(handle) == 0; }
+int CreateNew(const std::filesystem::path& file) {
+  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
+#ifdef RENAME_NOREPLACE
+  if (!replace) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+  }
+#else
+  (void)replace;
+#endif
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 }  // namespace pc::hostfs
