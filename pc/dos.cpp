@@ -77,7 +77,7 @@ std::string ReleaseChannel() {
       if (fileHooks.afterClosing) fileHooks.afterClosing(channel.host);
     }
   }
-  if (!hostfs::CloseHandle(channel.fd) && reason.empty()) reason = ErrnoReason(errno);
+  if (!hostfs::Close(channel.fd) && reason.empty()) reason = ErrnoReason(errno);
   bool writing = channel.mode == FileMode::ByteAccess;
   channel = ChannelState{};
   if (writing) ReleaseTermination();
@@ -297,7 +297,7 @@ void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array, int32
   if (fd < 0) return;
   struct Closer {
     int fd;
-    ~Closer() { pc::hostfs::CloseHandle(fd); }
+    ~Closer() { pc::hostfs::Close(fd); }
   } closer{fd};
   unsigned char header[pc::ImageHeaderBytes];
   if (!pc::ReadFully(fd, reinterpret_cast<char*>(header), sizeof header, 0)) {

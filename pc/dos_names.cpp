@@ -38,7 +38,7 @@ bool IsDosNameCharacter(char c) {
 
 std::filesystem::path RealFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  std::filesystem::path real = std::filesystem::canonical(folder, error);
+  std::filesystem::path real = hostfs::RealPath(folder, error);
   if (!error) return real;
   std::filesystem::path absolute = std::filesystem::absolute(folder, error);
   return error ? folder : absolute.lexically_normal();
@@ -68,7 +68,7 @@ std::filesystem::path HostPath(const HostFolder& folder) {
 }
 
 bool Reopen(HostFolder& folder) {
-  if (folder.fd >= 0) hostfs::CloseHandle(folder.fd);
+  if (folder.fd >= 0) hostfs::Close(folder.fd);
   folder.fd = hostfs::OpenRealFolder(HostPath(folder));
   return folder.fd >= 0;
 }
@@ -77,7 +77,7 @@ bool CopyFolder(const HostFolder& from, HostFolder& to) {
   to.root = from.root;
   to.folders = from.folders;
   to.linksFollowed = from.linksFollowed;
-  to.fd = hostfs::DuplicateHandle(from.fd);
+  to.fd = hostfs::Duplicate(from.fd);
   return to.fd >= 0;
 }
 
@@ -202,7 +202,7 @@ WalkEnd Walk(HostFolder& folder, std::deque<Step>& steps, bool lastIsLeaf, Kind 
       }
       return WalkEnd::Failed;
     }
-    hostfs::CloseHandle(folder.fd);
+    hostfs::Close(folder.fd);
     folder.fd = next;
     folder.folders.push_back(name);
   }
@@ -235,8 +235,9 @@ NameStatus StartWalk(const std::string& dosName, HostFolder& folder, std::deque<
   if (rest.find(':') != std::string::npos) return NameStatus::InvalidName;
   const DriveState& drives = dos.drives;
   if (rest.size() == dosName.size() && IsProgramFile(rest)) {
-    folder.root = "/";
-    for (const std::filesystem::path& part : ProgramFileFolder(rest).relative_path())
+    const std::filesystem::path programFolder = ProgramFileFolder(rest);
+    folder.root = programFolder.has_root_path() ? programFolder.root_path() : std::filesystem::path("/");
+    for (const std::filesystem::path& part : programFolder.relative_path())
       steps.push_back(Step{part.string(), false});
   } else {
     auto mapped = drives.mapped.find(drive);
@@ -282,11 +283,11 @@ OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, bool forWriting)
   }
   EntryStatus status;
   if (!HandleStatus(fd, status) || status.type != EntryType::Regular) {
-    hostfs::CloseHandle(fd);
+    hostfs::Close(fd);
     return Refused("not a file", FileNotFoundError);
   }
   if (!hostfs::StillInside(fd, folder.root)) {
-    hostfs::CloseHandle(fd);
+    hostfs::Close(fd);
     return WalkFailure(WalkEnd::Outside);
   }
   return OpenedName{fd, "", 0, {}};
@@ -295,7 +296,7 @@ OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, bool forWriting)
 }  // namespace
 
 HostFolder::~HostFolder() {
-  if (fd >= 0) hostfs::CloseHandle(fd);
+  if (fd >= 0) hostfs::Close(fd);
 }
 
 std::vector<std::string> FolderEntryNames(const HostFolder& folder) {

@@ -1,4 +1,5 @@
 // The host file helpers that read the same on every system.
+#include <cerrno>
 #include <cstring>
 
 #include "pc/hostfiles.h"
@@ -9,6 +10,19 @@ std::string ErrnoReason(int number) {
   std::string reason = std::strerror(number);
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   return reason;
+}
+
+bool ReadFully(int fd, char* buffer, size_t count, int64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    const int64_t got = ReadAt(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
+    if (got <= 0) {
+      if (got == 0) errno = 0;
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
 }
 
 const char* EntryKind(EntryType type) {

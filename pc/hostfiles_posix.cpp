@@ -60,21 +60,6 @@ int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
   }
 }
 
-// Reads exactly count bytes at offset into buffer; false on a short read,
-// with errno 0 when the file simply ended.
-bool ReadFully(int fd, char* buffer, size_t count, int64_t offset) {
-  size_t done = 0;
-  while (done < count) {
-    int64_t got = ReadAt(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
-    if (got <= 0) {
-      if (got == 0) errno = 0;
-      return false;
-    }
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
 bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
   // Past a file-size limit the write fails with EFBIG, as SIGXFSZ is ignored.
   size_t done = 0;

@@ -12,12 +12,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "pc/hostfiles.h"
 
 namespace pc::hostfs {
 
+// The path of an existing entry as the host resolves it: absolute, every
+// link followed, without "." or "..".
+std::filesystem::path RealPath(const std::filesystem::path& path, std::error_code& error);
 // A real folder (absolute, without links or "..") opened from the top of
 // its file system one name at a time, following no link; -1 on failure.
 int OpenRealFolder(const std::filesystem::path& real);
@@ -27,9 +31,9 @@ int OpenSubfolder(int folder, const std::string& name);
 // The regular file name of folder, for reading or for reading and writing;
 // -1 with ELOOP when the entry is (by now) a link.
 int OpenFileIn(int folder, const std::string& name, bool forWriting);
-int DuplicateHandle(int handle);
+int Duplicate(int handle);
 // false with errno when the host reports a failure (of a delayed write).
-bool CloseHandle(int handle);
+bool Close(int handle);
 
 // The entry name of folder as it is, a link not followed; false with errno
 // (ENOENT when there is no such entry).

@@ -14,6 +14,10 @@
 
 namespace pc::hostfs {
 
+std::filesystem::path RealPath(const std::filesystem::path& path, std::error_code& error) {
+  return std::filesystem::canonical(path, error);
+}
+
 int OpenSubfolder(int folder, const std::string& name) {
   return ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -34,9 +38,9 @@ int OpenFileIn(int folder, const std::string& name, bool forWriting) {
   return ::openat(folder, name.c_str(), access | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
-int DuplicateHandle(int handle) { return ::fcntl(handle, F_DUPFD_CLOEXEC, 0); }
+int Duplicate(int handle) { return ::fcntl(handle, F_DUPFD_CLOEXEC, 0); }
 
-bool CloseHandle(int handle) { return ::close(handle) == 0; }
+bool Close(int handle) { return ::close(handle) == 0; }
 
 bool StatusIn(int folder, const std::string& name, EntryStatus& status) {
   struct stat found {};

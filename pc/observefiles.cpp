@@ -62,7 +62,7 @@ bool WriteObservation(const std::filesystem::path& file, const uint8_t* bytes, s
   const int fd = CreateTemporaryBeside(file, temporary);
   bool done = fd >= 0 && WriteFully(fd, reinterpret_cast<const char*>(bytes), count, 0);
   int number = errno;
-  if (fd >= 0 && !hostfs::CloseHandle(fd) && done) {
+  if (fd >= 0 && !hostfs::Close(fd) && done) {
     done = false;
     number = errno;
   }
