@@ -70,7 +70,7 @@ std::vector<ByteChange> ByteChanges(const std::vector<NewValue>& news, const uin
 }
 
 // The first name of each file set, by device and inode.
-using FirstNames = std::map<std::pair<dev_t, ino_t>, std::string>;
+using FirstNames = std::map<std::pair<uint64_t, uint64_t>, std::string>;
 
 // True when the file was done as asked.
 bool SetFile(const CommandRequest& request, const std::string& path, FirstNames& seen, std::ostream& out,

@@ -3,10 +3,8 @@
 // length the file has.
 #include "cli/variantfiles.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
 
 #include <algorithm>
 #include <cerrno>
@@ -34,68 +32,32 @@ bool IsVariantName(const std::string& name) {
   return name.size() > extension && pc::SameIgnoringCase(name.substr(name.size() - extension), VariantExtension);
 }
 
-struct ListedFile {
-  std::string upper, name;  // the name upper-cased for sorting, and as found
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool throughLink = false;  // not listed as a plain file
-};
-
-// A listed name of a plain file, or of a link to one; only links and
-// entries of no known kind are looked up.
-bool ListedAsFile(int folder, const dirent& entry, dev_t folderDevice, ListedFile& file) {
-  file.name = entry.d_name;
-  if (file.name[0] == '.' || !IsVariantName(file.name)) return false;
-  file.upper = pc::UpperAscii(file.name);
-  if (entry.d_type == DT_REG) {
-    file.device = folderDevice;
-    file.inode = entry.d_ino;
-    return true;
-  }
-  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
-  struct stat status {};
-  if (::fstatat(folder, entry.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) return false;
-  file.device = status.st_dev;
-  file.inode = status.st_ino;
-  file.throughLink = true;
-  return true;
-}
-
 // The .MEK files of folder that a listing shows: plain files (or links to
 // them) whose names do not start with a dot, by name without regard to case.
 std::vector<VariantPath> FolderVariants(const std::string& folder, std::string& reason) {
-  DIR* listing = ::opendir(folder.c_str());
-  struct stat folderStatus {};
-  if (listing == nullptr || ::fstat(::dirfd(listing), &folderStatus) != 0) {
+  std::vector<pc::ListedFile> listed;
+  const auto wanted = [](const std::string& name) { return name[0] != '.' && IsVariantName(name); };
+  if (!pc::ListRegularFiles(folder, wanted, listed)) {
     reason = "cannot read the folder: " + pc::ErrnoReason(errno);
-    if (listing != nullptr) ::closedir(listing);
     return {};
   }
-  std::vector<ListedFile> listed;
-  errno = 0;
-  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr; errno = 0) {
-    ListedFile file;
-    if (ListedAsFile(::dirfd(listing), *entry, folderStatus.st_dev, file)) listed.push_back(std::move(file));
-  }
-  const int error = errno;
-  ::closedir(listing);
-  if (error != 0) {
-    reason = "cannot read the folder: " + pc::ErrnoReason(error);
-    return {};
-  }
-  std::sort(listed.begin(), listed.end(), [](const ListedFile& a, const ListedFile& b) {
-    return a.upper != b.upper ? a.upper < b.upper : a.name < b.name;
+  std::vector<std::pair<std::string, const pc::ListedFile*>> byName;
+  byName.reserve(listed.size());
+  for (const pc::ListedFile& file : listed) byName.emplace_back(pc::UpperAscii(file.name), &file);
+  std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second->name < b.second->name;
   });
   const std::string prefix = (std::filesystem::path(folder) / "").string();
   std::vector<VariantPath> files;
-  files.reserve(listed.size());
-  for (const ListedFile& file : listed) files.push_back({prefix + file.name, true, file.device, file.inode, file.throughLink});
+  files.reserve(byName.size());
+  for (const auto& [upper, file] : byName)
+    files.push_back({prefix + file->name, true, file->device, file->index, file->throughLink});
   return files;
 }
 
 // One byte of a change: where it goes, what it becomes, what it was.
 struct ByteWrite {
-  off_t offset = 0;
+  int64_t offset = 0;
   char byte = 0, previous = 0;
 };
 
@@ -103,7 +65,7 @@ std::vector<ByteWrite> SingleBytes(const std::vector<ByteChange>& changes) {
   std::vector<ByteWrite> writes;
   for (const ByteChange& change : changes)
     for (size_t k = 0; k < change.bytes.size(); k++)
-      writes.push_back({change.offset + static_cast<off_t>(k), change.bytes[k], change.previous[k]});
+      writes.push_back({change.offset + static_cast<int64_t>(k), change.bytes[k], change.previous[k]});
   return writes;
 }
 
@@ -112,7 +74,7 @@ std::vector<ByteWrite> SingleBytes(const std::vector<ByteChange>& changes) {
 bool PutBack(int fd, const std::vector<ByteWrite>& writes, size_t count) {
   bool whole = true;
   for (size_t i = count; i-- > 0;) whole = pc::WriteFully(fd, &writes[i].previous, 1, writes[i].offset) && whole;
-  return ::fsync(fd) == 0 && whole;
+  return pc::FlushToDisk(fd) && whole;
 }
 
 // True when file, its links followed, is inside folder (itself resolved).
@@ -148,31 +110,29 @@ std::string MissingReason(const std::string& path, int number) {
   return reason;
 }
 
-std::string CheckFileKind(const struct stat& status, Access access) {
-  if (!S_ISREG(status.st_mode)) return "not a file";
+std::string CheckFileKind(const pc::EntryStatus& status, Access access) {
+  if (status.type != pc::EntryType::Regular) return "not a file";
   // As the emulated DOS does: no write permission means read-only, even for root.
-  if (access != Access::Read && (status.st_mode & 0222) == 0) return "the file is read-only";
+  if (access != Access::Read && status.readOnly) return "the file is read-only";
   return {};
 }
 
 // The kind, size and first bytes of the file open as file.fd.
 std::string CheckOpenedFile(const std::string& path, Access access, OpenVariant& file) {
-  struct stat status {};
-  if (::fstat(file.fd, &status) != 0) return pc::ErrnoReason(errno);
+  pc::EntryStatus status;
+  if (!pc::HandleStatus(file.fd, status)) return pc::ErrnoReason(errno);
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  if (access == Access::CheckWrite && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-    return pc::ErrnoReason(errno);
+  if (access == Access::CheckWrite && !pc::MayWrite(path)) return pc::ErrnoReason(errno);
   // Read, computed and written under one lock, so that two writers take turns.
   if (access == Access::Write) {
     std::string reason;
     if (!pc::LockForWriting(file.fd, reason)) return reason;
     file.locked = true;
-    if (::fstat(file.fd, &status) != 0) return pc::ErrnoReason(errno);
+    if (!pc::HandleStatus(file.fd, status)) return pc::ErrnoReason(errno);
   }
-  file.device = status.st_dev;
-  file.inode = status.st_ino;
-  if (status.st_size < VariantFileMinimumBytes)
-    return "too short for a variant file: " + std::to_string(status.st_size) + " bytes, at least " +
+  if (!pc::IdentifyFile(file.fd, file.device, file.inode)) return pc::ErrnoReason(errno);
+  if (status.size < VariantFileMinimumBytes)
+    return "too short for a variant file: " + std::to_string(status.size) + " bytes, at least " +
            std::to_string(VariantFileMinimumBytes) + " needed";
   if (!pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0))
     return "cannot be read: " + (errno == 0 ? std::string("the file ended early") : pc::ErrnoReason(errno));
@@ -218,17 +178,20 @@ OpenVariant::~OpenVariant() {
 }
 
 bool StillNamedBy(const std::string& path, const OpenVariant& file) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && status.st_dev == file.device && status.st_ino == file.inode;
+  const int named = pc::OpenExisting(path, false);
+  if (named < 0) return false;
+  uint64_t device = 0, inode = 0;
+  const bool same = pc::IdentifyFile(named, device, inode) && device == file.device && inode == file.inode;
+  ::close(named);
+  return same;
 }
 
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return MissingReason(path, errno);
+  pc::EntryStatus status;
+  if (!pc::PathStatus(path, status)) return MissingReason(path, errno);
   if (!IsVariantName(FileName(path))) return "not a .MEK file";
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  const int mode = access == Access::Write ? O_RDWR : O_RDONLY;
-  file.fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  file.fd = pc::OpenExisting(path, access == Access::Write);
   if (file.fd < 0) return pc::ErrnoReason(errno);
   // The file opened may not be the one looked at.
   return CheckOpenedFile(path, access, file);
@@ -236,7 +199,7 @@ std::string OpenVariantFile(const std::string& path, Access access, OpenVariant&
 
 std::string ReadListedVariantFile(const VariantPath& listed, OpenVariant& file) {
   if (!listed.listed) return OpenVariantFile(listed.path, Access::Read, file);
-  file.fd = ::open(listed.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  file.fd = pc::OpenExisting(listed.path, false);
   if (file.fd < 0) return MissingReason(listed.path, errno);
   if (pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0)) {
     file.device = listed.device;
@@ -273,7 +236,7 @@ std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes) {
   std::string reason;
   if (written < writes.size()) {
     reason = "cannot be written: " + pc::ErrnoReason(errno);
-  } else if (::fsync(fd) != 0) {
+  } else if (!pc::FlushToDisk(fd)) {
     reason = "cannot be made safe on disk: " + pc::ErrnoReason(errno);
   } else {
     return {};

@@ -2,8 +2,6 @@
 // first bytes decoded, and bytes written in place.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -18,8 +16,8 @@ namespace cli {
 struct VariantPath {
   std::string path;
   bool listed = false;
-  dev_t device = 0;
-  ino_t inode = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
   bool throughLink = false;  // listed as a link to a plain file
 };
 
@@ -39,8 +37,9 @@ enum class Access { Read, CheckWrite, Write };
 struct OpenVariant {
   int fd = -1;
   bool locked = false;  // for writing, against every other Tonnager
-  dev_t device = 0;
-  ino_t inode = 0;
+  // Which file it is (pc::IdentifyFile).
+  uint64_t device = 0;
+  uint64_t inode = 0;
   uint8_t head[VariantFileMinimumBytes] = {};
 
   OpenVariant() = default;

@@ -1,7 +1,5 @@
 #include "host/smallfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,8 +36,7 @@ bool ReadUpTo(int fd, size_t limit, std::string& text) {
   text.assign(limit + 1, '\0');
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-    if (got < 0 && errno == EINTR) continue;
+    const int64_t got = pc::ReadAt(fd, text.data() + done, text.size() - done, static_cast<int64_t>(done));
     if (got < 0) return false;
     if (got == 0) break;
     done += static_cast<size_t>(got);
@@ -58,24 +55,24 @@ std::string ByteCount(size_t bytes) {
 
 SmallFile ReadSmallFile(const std::filesystem::path& file, const SmallFileLimits& limits) {
   SmallFile result;
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  Descriptor opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-  struct stat status {};
+  // OpenExisting never waits for a FIFO's writer.
+  Descriptor opened{pc::OpenExisting(file, false)};
+  pc::EntryStatus status;
   if (opened.fd < 0) {
     result.missing = errno == ENOENT;
     result.skipped = pc::ErrnoReason(errno);
     return result;
   }
-  if (::fstat(opened.fd, &status) != 0) {
+  if (!pc::HandleStatus(opened.fd, status)) {
     result.skipped = pc::ErrnoReason(errno);
     return result;
   }
-  if (!S_ISREG(status.st_mode)) {
-    result.skipped = pc::EntryKind(status.st_mode);
+  if (status.type != pc::EntryType::Regular) {
+    result.skipped = pc::EntryKind(status.type);
     return result;
   }
   const std::string tooLarge = "it holds more than " + ByteCount(limits.mostBytes);
-  if (static_cast<uintmax_t>(status.st_size) > limits.mostBytes) {
+  if (static_cast<uintmax_t>(status.size) > limits.mostBytes) {
     result.skipped = tooLarge;
     return result;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "pc/hostfiles.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
 
@@ -14,7 +15,7 @@ double HostSecondsSinceMidnight() {
   const auto now = system_clock::now();
   const std::time_t whole = system_clock::to_time_t(now);
   std::tm local{};
-  localtime_r(&whole, &local);
+  LocalTime(whole, local);
   const double fraction = duration<double>(now - system_clock::from_time_t(whole)).count();
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }

@@ -1,14 +1,10 @@
 // DOS file services on channel 1, the memory image load and the error trap.
-// Reads and writes go straight to a file descriptor at the channel's
+// Reads and writes go straight to a host file handle at the channel's
 // position, so nothing is held back in a buffer. A file open for writing is
 // written whole or not at all: termination signals wait until it is closed,
 // and a failed write or flush puts back every byte written since the open.
 // It is also locked from the open to the close, so that what a save checks
 // after opening is still so when it writes, for every other Tonnager.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +13,7 @@
 
 #include "pc/dos.h"
 #include "pc/dos_internal.h"
+#include "pc/hostfs.h"
 #include "pc/internal.h"
 #include "pc/machine.h"
 
@@ -36,10 +33,9 @@ constexpr size_t LineChunk = 256;
 constexpr size_t LineLimit = 4096;
 constexpr size_t ImageHeaderBytes = 7;
 
-
 int64_t FileSize(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
+  EntryStatus status;
+  return HandleStatus(fd, status) ? status.size : -1;
 }
 
 std::string ShortReadReason(const char* what) {
@@ -60,10 +56,8 @@ void TakeBackWrites(ChannelState& channel) {
     WriteFully(channel.fd, entry->bytes.data(), entry->bytes.size(), entry->offset);
     if (fileHooks.afterWriting) fileHooks.afterWriting(channel.host, entry->offset, entry->bytes);
   }
-  struct stat status {};
-  if (::fstat(channel.fd, &status) == 0 && status.st_size > channel.sizeAtOpen)
-    (void)::ftruncate(channel.fd, channel.sizeAtOpen);
-  (void)::fsync(channel.fd);
+  if (FileSize(channel.fd) > channel.sizeAtOpen) (void)hostfs::Truncate(channel.fd, channel.sizeAtOpen);
+  (void)FlushToDisk(channel.fd);
   channel.replaced.clear();
 }
 
@@ -75,7 +69,7 @@ std::string ReleaseChannel() {
   if (channel.fd < 0) return {};
   std::string reason;
   if (channel.mode == FileMode::ByteAccess) {
-    if (::fsync(channel.fd) != 0) reason = ErrnoReason(errno);
+    if (!FlushToDisk(channel.fd)) reason = ErrnoReason(errno);
     if (fileHooks.afterClosing) {
       std::string kept = fileHooks.afterClosing(channel.host);
       if (reason.empty()) reason = kept;
@@ -87,7 +81,7 @@ std::string ReleaseChannel() {
   }
   bool writing = channel.mode == FileMode::ByteAccess;
   if (writing) UnlockForWriting(channel.fd);
-  if (::close(channel.fd) != 0 && reason.empty()) reason = ErrnoReason(errno);
+  if (!hostfs::Close(channel.fd) && reason.empty()) reason = ErrnoReason(errno);
   channel = ChannelState{};
   if (writing) ReleaseTermination();
   return reason;
@@ -114,7 +108,7 @@ bool UsableChannel(const char* operation, int16_t channel) {
 // -1 after the failure was raised under operation.
 int OpenRegularFile(const char* operation, const std::string& dosName, bool forWriting,
                     std::filesystem::path& host) {
-  OpenedName opened = OpenDosFile(dosName, forWriting ? O_RDWR : O_RDONLY);
+  OpenedName opened = OpenDosFile(dosName, forWriting);
   if (opened.fd < 0) Fail(operation, dosName, opened.reason, opened.error);
   host = opened.host;
   return opened.fd;
@@ -179,7 +173,7 @@ void OpenFile(const std::string& name, int16_t channel, FileMode mode) {
   int fd = pc::OpenRegularFile("open", name, mode == FileMode::ByteAccess, host);
   if (fd < 0) return;
   if (std::string reason; mode == FileMode::ByteAccess && !pc::LockForWriting(fd, reason)) {
-    ::close(fd);
+    pc::hostfs::Close(fd);
     pc::Fail("open", name, reason, LockViolationError);
     return;
   }
@@ -203,8 +197,7 @@ std::string ReadLine(int16_t channel) {
   size_t lineEnd = std::string::npos;
   char chunk[pc::LineChunk];
   while (lineEnd == std::string::npos && text.size() <= pc::LineLimit) {
-    ssize_t got = ::pread(open.fd, chunk, sizeof chunk, offset);
-    if (got < 0 && errno == EINTR) continue;
+    int64_t got = pc::ReadAt(open.fd, chunk, sizeof chunk, offset);
     if (got < 0) {
       pc::Fail("read", open.name, pc::ErrnoReason(errno));
       return {};
@@ -312,7 +305,7 @@ void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array, int32
   if (fd < 0) return;
   struct Closer {
     int fd;
-    ~Closer() { ::close(fd); }
+    ~Closer() { pc::hostfs::Close(fd); }
   } closer{fd};
   unsigned char header[pc::ImageHeaderBytes];
   if (!pc::ReadFully(fd, reinterpret_cast<char*>(header), sizeof header, 0)) {
@@ -342,9 +335,11 @@ void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array, int32
 }
 
 FileIdentity ChannelFileIdentity(int16_t channel) {
-  struct stat status {};
-  if (channel != pc::FileChannel || dos.channel.fd < 0 || ::fstat(dos.channel.fd, &status) != 0) return {};
-  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+  FileIdentity identity;
+  if (channel != pc::FileChannel || dos.channel.fd < 0 ||
+      !pc::IdentifyFile(dos.channel.fd, identity.device, identity.inode))
+    return {};
+  return identity;
 }
 
 int16_t LastFileError() { return dos.lastError; }

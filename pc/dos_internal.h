@@ -3,8 +3,6 @@
 // mapping of DOS names to host paths.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include "pc/dos.h"
 #include "pc/hostfiles.h"
 #include "pc/machine.h"
+#include "pc/hostfs.h"
 
 namespace pc {
 
@@ -112,15 +111,16 @@ struct HostFolder {
   ~HostFolder();
 };
 
-// A regular file reached through a DOS name, opened with flags (O_RDONLY or
-// O_RDWR). On failure fd is -1, with the reason and the DOS error code.
+// A regular file reached through a DOS name, opened for reading or for
+// reading and writing. On failure fd is -1, with the reason and the DOS
+// error code.
 struct OpenedName {
   int fd = -1;
   std::string reason;
   int16_t error = 0;
   std::filesystem::path host;  // where it was found
 };
-OpenedName OpenDosFile(const std::string& dosName, int flags);
+OpenedName OpenDosFile(const std::string& dosName, bool forWriting);
 // The folder that holds the last component of a DOS name (a file name or
 // a mask), and that component; false when the folder part is no folder
 // inside its drive or holds a wildcard.
@@ -129,7 +129,7 @@ bool OpenFolderOf(const std::string& dosName, HostFolder& folder, std::string& l
 std::vector<std::string> FolderEntryNames(const HostFolder& folder);
 // Whether the entry name of folder is a regular file once links inside its
 // drive are followed, and its status; false for anything else.
-bool IsRegularEntry(const HostFolder& folder, const std::string& name, struct stat& status);
+bool IsRegularEntry(const HostFolder& folder, const std::string& name, EntryStatus& status);
 
 
 // The folder the program file name is read from: the start folder when it

@@ -3,10 +3,6 @@
 // folder. The walk opens one folder after the other without following
 // links; a link is read and followed by the walk itself, and only while it
 // stays inside the drive, so a link swapped in meanwhile cannot lead out.
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <deque>
 #include <string_view>
@@ -15,6 +11,7 @@
 
 #include "pc/ascii.h"
 #include "pc/dos_internal.h"
+#include "pc/hostfs.h"
 #include "pc/internal.h"
 #include "pc/machine.h"
 
@@ -37,7 +34,7 @@ bool IsDosNameCharacter(char c) {
 
 std::filesystem::path RealFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  std::filesystem::path real = std::filesystem::canonical(folder, error);
+  std::filesystem::path real = hostfs::RealPath(folder, error);
   if (!error) return real;
   std::filesystem::path absolute = std::filesystem::absolute(folder, error);
   return error ? folder : absolute.lexically_normal();
@@ -57,24 +54,8 @@ enum class WalkEnd { Reached, Missing, NoFolder, Outside, Failed };
 struct Leaf {
   std::string name;  // real name in the walk's folder; empty: the folder itself
   bool exists = false;
-  struct stat status {};
+  EntryStatus status;
 };
-
-int OpenFolderAt(int at, const char* name) {
-  return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// A real folder, opened from "/" one component at a time, following no link.
-int OpenRealFolder(const std::filesystem::path& real) {
-  int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (const std::filesystem::path& part : real.relative_path()) {
-    if (fd < 0) break;
-    int next = OpenFolderAt(fd, part.c_str());
-    ::close(fd);
-    fd = next;
-  }
-  return fd;
-}
 
 std::filesystem::path HostPath(const HostFolder& folder) {
   std::filesystem::path path = folder.root;
@@ -83,8 +64,8 @@ std::filesystem::path HostPath(const HostFolder& folder) {
 }
 
 bool Reopen(HostFolder& folder) {
-  if (folder.fd >= 0) ::close(folder.fd);
-  folder.fd = OpenRealFolder(HostPath(folder));
+  if (folder.fd >= 0) hostfs::Close(folder.fd);
+  folder.fd = hostfs::OpenRealFolder(HostPath(folder));
   return folder.fd >= 0;
 }
 
@@ -92,28 +73,28 @@ bool CopyFolder(const HostFolder& from, HostFolder& to) {
   to.root = from.root;
   to.folders = from.folders;
   to.linksFollowed = from.linksFollowed;
-  to.fd = ::fcntl(from.fd, F_DUPFD_CLOEXEC, 0);
+  to.fd = hostfs::Duplicate(from.fd);
   return to.fd >= 0;
 }
 
 WalkEnd Walk(HostFolder& folder, std::deque<Step>& steps, bool lastIsLeaf, Kind leafKind, Leaf& leaf);
 
 // What the entry of folder is once links inside the drive are followed.
-bool ResolvedStatus(const HostFolder& folder, const std::string& name, struct stat& status) {
-  if (::fstatat(folder.fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (!S_ISLNK(status.st_mode)) return true;
+bool ResolvedStatus(const HostFolder& folder, const std::string& name, EntryStatus& status) {
+  if (!hostfs::StatusIn(folder.fd, name, status)) return false;
+  if (status.type != EntryType::Link) return true;
   HostFolder copy;
   if (!CopyFolder(folder, copy)) return false;
   std::deque<Step> steps{Step{name, false}};
   Leaf leaf;
   if (Walk(copy, steps, true, Kind::File, leaf) != WalkEnd::Reached) return false;
-  if (leaf.name.empty()) return ::fstat(copy.fd, &status) == 0;
+  if (leaf.name.empty()) return HandleStatus(copy.fd, status);
   status = leaf.status;
   return true;
 }
 
-bool IsKind(const struct stat& status, Kind kind) {
-  return kind == Kind::Folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode);
+bool IsKind(const EntryStatus& status, Kind kind) {
+  return status.type == (kind == Kind::Folder ? EntryType::Folder : EntryType::Regular);
 }
 
 // The entry of folder that a DOS component names: among the names equal to
@@ -125,7 +106,7 @@ std::string MatchingEntry(const HostFolder& folder, const std::string& component
   std::tuple<bool, bool, std::string> bestRank;
   for (const std::string& name : FolderEntryNames(folder)) {
     if (!SameIgnoringCase(name, component)) continue;
-    struct stat status {};
+    EntryStatus status;
     bool fits = ResolvedStatus(folder, name, status) && IsKind(status, wanted);
     std::tuple<bool, bool, std::string> rank{!fits, name != component, name};
     if (best.empty() || rank < bestRank) {
@@ -140,17 +121,15 @@ std::string MatchingEntry(const HostFolder& folder, const std::string& component
 // of the drive or too many links were followed.
 bool FollowLink(HostFolder& folder, const std::string& name, std::deque<Step>& steps) {
   if (++folder.linksFollowed > LinkLimit) return false;
-  std::string target(4096, '\0');
-  ssize_t length = ::readlinkat(folder.fd, name.c_str(), target.data(), target.size());
-  if (length <= 0 || static_cast<size_t>(length) >= target.size()) return false;
-  target.resize(static_cast<size_t>(length));
+  std::string target;
+  if (!hostfs::LinkTarget(folder.fd, name, target)) return false;
   std::filesystem::path path(target);
   if (path.is_absolute()) {
     // Only a target that names the drive's own folder, component for
     // component, stays inside; from there the walk goes on as usual.
     auto part = path.begin();
     for (const std::filesystem::path& rootPart : folder.root) {
-      if (part == path.end() || *part != rootPart) return false;
+      if (part == path.end() || !hostfs::SameName(*part, rootPart)) return false;
       ++part;
     }
     folder.folders.clear();
@@ -183,20 +162,20 @@ WalkEnd Walk(HostFolder& folder, std::deque<Step>& steps, bool lastIsLeaf, Kind 
           if (!Reopen(folder)) return WalkEnd::Failed;
         }
       }
-      if (last) leaf.exists = ::fstat(folder.fd, &leaf.status) == 0;
+      if (last) leaf.exists = HandleStatus(folder.fd, leaf.status);
       continue;
     }
     std::string name = step.dosName ? MatchingEntry(folder, step.name, last ? leafKind : Kind::Folder) : step.name;
     if (name.empty()) name = step.name;
-    struct stat status {};
-    if (::fstatat(folder.fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    EntryStatus status;
+    if (!hostfs::StatusIn(folder.fd, name, status)) {
       steps.push_front(Step{name, step.dosName});
       if (errno != ENOENT) return WalkEnd::Failed;
       if (!last) return WalkEnd::NoFolder;
       leaf.name = name;
       return WalkEnd::Missing;
     }
-    if (S_ISLNK(status.st_mode)) {
+    if (status.type == EntryType::Link) {
       if (!FollowLink(folder, name, steps)) return WalkEnd::Outside;
       continue;
     }
@@ -206,11 +185,11 @@ WalkEnd Walk(HostFolder& folder, std::deque<Step>& steps, bool lastIsLeaf, Kind 
       leaf.status = status;
       return WalkEnd::Reached;
     }
-    if (!S_ISDIR(status.st_mode)) {
+    if (status.type != EntryType::Folder) {
       steps.push_front(Step{name, step.dosName});
       return WalkEnd::NoFolder;
     }
-    int next = OpenFolderAt(folder.fd, name.c_str());
+    int next = hostfs::OpenSubfolder(folder.fd, name);
     if (next < 0) {
       // Swapped for a link or a file since it was looked at: look again.
       if ((errno == ELOOP || errno == ENOTDIR) && ++folder.linksFollowed <= LinkLimit) {
@@ -219,7 +198,7 @@ WalkEnd Walk(HostFolder& folder, std::deque<Step>& steps, bool lastIsLeaf, Kind 
       }
       return WalkEnd::Failed;
     }
-    ::close(folder.fd);
+    hostfs::Close(folder.fd);
     folder.fd = next;
     folder.folders.push_back(name);
   }
@@ -252,8 +231,9 @@ NameStatus StartWalk(const std::string& dosName, HostFolder& folder, std::deque<
   if (rest.find(':') != std::string::npos) return NameStatus::InvalidName;
   const DriveState& drives = dos.drives;
   if (rest.size() == dosName.size() && IsProgramFile(rest)) {
-    folder.root = "/";
-    for (const std::filesystem::path& part : ProgramFileFolder(rest).relative_path())
+    const std::filesystem::path programFolder = ProgramFileFolder(rest);
+    folder.root = programFolder.has_root_path() ? programFolder.root_path() : std::filesystem::path("/");
+    for (const std::filesystem::path& part : programFolder.relative_path())
       steps.push_back(Step{part.string(), false});
   } else {
     auto mapped = drives.mapped.find(drive);
@@ -276,19 +256,6 @@ NameStatus StartWalk(const std::string& dosName, HostFolder& folder, std::deque<
   return NameStatus::Parsed;
 }
 
-// Where the opened descriptor really is, when the host can tell: a folder
-// moved out of the drive after the walk opened it is caught here.
-bool StillInside(int fd, const std::filesystem::path& root) {
-  std::string link = "/proc/self/fd/" + std::to_string(fd);
-  std::string real(4096, '\0');
-  ssize_t length = ::readlink(link.c_str(), real.data(), real.size());
-  if (length < 0) return errno == ENOENT;  // no /proc to ask
-  real.resize(static_cast<size_t>(length));
-  std::string prefix = root.string();
-  if (prefix == "/") return true;
-  return real.compare(0, prefix.size(), prefix) == 0 && (real.size() == prefix.size() || real[prefix.size()] == '/');
-}
-
 OpenedName Refused(const std::string& reason, int16_t error) { return OpenedName{-1, reason, error, {}}; }
 
 OpenedName WalkFailure(WalkEnd end) {
@@ -300,23 +267,23 @@ OpenedName WalkFailure(WalkEnd end) {
   }
 }
 
-OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, int flags) {
-  if (leaf.name.empty() || !S_ISREG(leaf.status.st_mode)) return Refused("not a file", FileNotFoundError);
-  if ((flags & O_ACCMODE) != O_RDONLY && (leaf.status.st_mode & 0222) == 0)
-    return Refused("file is read-only", AccessDeniedError);
-  int fd = ::openat(folder.fd, leaf.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, bool forWriting) {
+  if (leaf.name.empty() || leaf.status.type != EntryType::Regular)
+    return Refused("not a file", FileNotFoundError);
+  if (forWriting && leaf.status.readOnly) return Refused("file is read-only", AccessDeniedError);
+  int fd = hostfs::OpenFileIn(folder.fd, leaf.name, forWriting);
   if (fd < 0) {
     if (errno == ELOOP) return Refused("", 0);  // became a link: walk again
     return Refused(ErrnoReason(errno), errno == EACCES || errno == EPERM || errno == EROFS ? AccessDeniedError
                                                                                      : GeneralFailureError);
   }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
+  EntryStatus status;
+  if (!HandleStatus(fd, status) || status.type != EntryType::Regular) {
+    hostfs::Close(fd);
     return Refused("not a file", FileNotFoundError);
   }
-  if (!StillInside(fd, folder.root)) {
-    ::close(fd);
+  if (!hostfs::StillInside(fd, folder.root)) {
+    hostfs::Close(fd);
     return WalkFailure(WalkEnd::Outside);
   }
   return OpenedName{fd, "", 0, {}};
@@ -325,28 +292,15 @@ OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, int flags) {
 }  // namespace
 
 HostFolder::~HostFolder() {
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) hostfs::Close(fd);
 }
 
 std::vector<std::string> FolderEntryNames(const HostFolder& folder) {
   PrepareFolder(HostPath(folder));
-  std::vector<std::string> names;
-  int listFd = ::openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) return names;
-  DIR* listing = ::fdopendir(listFd);
-  if (listing == nullptr) {
-    ::close(listFd);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(listing);
-  return names;
+  return hostfs::EntryNames(folder.fd);
 }
 
-OpenedName OpenDosFile(const std::string& dosName, int flags) {
+OpenedName OpenDosFile(const std::string& dosName, bool forWriting) {
   for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
     HostFolder folder;
     std::deque<Step> steps;
@@ -360,13 +314,13 @@ OpenedName OpenDosFile(const std::string& dosName, int flags) {
     WalkEnd end = Walk(folder, steps, true, Kind::File, leaf);
     if (end == WalkEnd::Missing || (end == WalkEnd::Reached && !leaf.name.empty())) {
       // The front end may bring the file up to date, or take it away.
-      PrepareFile(HostPath(folder) / leaf.name, (flags & O_ACCMODE) != O_RDONLY);
-      leaf.exists = ::fstatat(folder.fd, leaf.name.c_str(), &leaf.status, AT_SYMLINK_NOFOLLOW) == 0;
-      if (leaf.exists && S_ISLNK(leaf.status.st_mode)) continue;
+      PrepareFile(HostPath(folder) / leaf.name, forWriting);
+      leaf.exists = hostfs::StatusIn(folder.fd, leaf.name, leaf.status);
+      if (leaf.exists && leaf.status.type == EntryType::Link) continue;
       end = leaf.exists ? WalkEnd::Reached : WalkEnd::Missing;
     }
     if (end != WalkEnd::Reached) return WalkFailure(end);
-    OpenedName opened = OpenLeaf(folder, leaf, flags);
+    OpenedName opened = OpenLeaf(folder, leaf, forWriting);
     opened.host = HostPath(folder) / leaf.name;
     if (opened.fd >= 0 || !opened.reason.empty()) return opened;
   }
@@ -382,11 +336,11 @@ bool OpenFolderOf(const std::string& dosName, HostFolder& folder, std::string& l
     if (step.name.find_first_of("*?") != std::string::npos) return false;
   Leaf unused;
   return Walk(folder, steps, false, Kind::Folder, unused) == WalkEnd::Reached &&
-         StillInside(folder.fd, folder.root);
+         hostfs::StillInside(folder.fd, folder.root);
 }
 
-bool IsRegularEntry(const HostFolder& folder, const std::string& name, struct stat& status) {
-  return ResolvedStatus(folder, name, status) && S_ISREG(status.st_mode);
+bool IsRegularEntry(const HostFolder& folder, const std::string& name, EntryStatus& status) {
+  return ResolvedStatus(folder, name, status) && status.type == EntryType::Regular;
 }
 
 std::string DosSpelling(const std::string& hostName) {

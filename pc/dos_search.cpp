@@ -1,8 +1,6 @@
 // The program's memory (program segment prefix with the disk transfer area,
 // and a scratch area in the data segment) and the directory search of
 // interrupt 21h, functions 2Fh, 4Eh and 4Fh.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <ctime>
 
@@ -72,7 +70,7 @@ bool MatchesPattern(const std::string& pattern, const std::string& dosName) {
 
 void DosTimeAndDate(time_t modified, uint16_t& time, uint16_t& date) {
   struct tm local {};
-  if (localtime_r(&modified, &local) == nullptr || local.tm_year < 80) {
+  if (!LocalTime(modified, local) || local.tm_year < 80) {
     time = 0;
     date = (1 << 5) | 1;  // 1 January 1980
     return;
@@ -82,11 +80,11 @@ void DosTimeAndDate(time_t modified, uint16_t& time, uint16_t& date) {
   date = static_cast<uint16_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
-void DescribeEntry(const struct stat& status, FoundEntry& found) {
+void DescribeEntry(const EntryStatus& status, FoundEntry& found) {
   found.attribute = ArchiveAttribute;
-  if ((status.st_mode & 0222) == 0) found.attribute |= ReadOnlyAttribute;
-  found.size = status.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(status.st_size);
-  DosTimeAndDate(status.st_mtime, found.time, found.date);
+  if (status.readOnly) found.attribute |= ReadOnlyAttribute;
+  found.size = status.size > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(status.size);
+  DosTimeAndDate(status.modified, found.time, found.date);
 }
 
 // Every ordinary file of folder that the pattern takes, in name order,
@@ -99,7 +97,7 @@ std::vector<FoundEntry> ListMatches(const HostFolder& folder, const std::string&
     FoundEntry found;
     found.name = DosSpelling(hostName);
     if (found.name.empty() || !MatchesPattern(pattern, found.name)) continue;
-    struct stat status {};
+    EntryStatus status;
     if (!IsRegularEntry(folder, hostName, status)) continue;
     DescribeEntry(status, found);
     matches.emplace_back(found, hostName);

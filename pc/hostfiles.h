@@ -1,14 +1,19 @@
 // Small host file helpers that the DOS services share with the command
 // line, the settings and the front ends: the host's reason for a failure,
-// what kind of entry a name is, whole positional reads and writes, the
-// writers' lock, and termination held off while a file is written.
+// what kind of entry a name is, whole positional reads and writes, and
+// termination held off while a file is written. Each host system has them
+// in files of its own (hostfiles_posix.cpp, hostfiles_windows.cpp). Files
+// are the C library's descriptors, opened in binary mode, and names are
+// UTF-8; a failure leaves its reason in errno.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -16,14 +21,58 @@ namespace pc {
 // file or directory").
 std::string ErrnoReason(int number);
 
-// What a directory entry of this mode is ("it is a FIFO"), for messages.
-const char* EntryKind(mode_t mode);
+enum class EntryType { Regular, Folder, Link, Fifo, Device, Socket, Other };
 
+struct EntryStatus {
+  EntryType type = EntryType::Other;
+  bool readOnly = false;  // nobody may write it
+  int64_t size = 0;
+  std::time_t modified = 0;
+};
+
+// What a directory entry of this type is ("it is a FIFO"), for messages.
+const char* EntryKind(EntryType type);
+// A host path's entry, a link followed unless followLinks is false; false
+// with errno (ENOENT when there is none).
+bool PathStatus(const std::filesystem::path& path, EntryStatus& status, bool followLinks = true);
+bool HandleStatus(int fd, EntryStatus& status);
+// Whether this process may write the file, as the host decides it.
+bool MayWrite(const std::filesystem::path& file);
+
+// An existing file opened as it is, for reading or for reading and
+// writing: never created or truncated, not handed to child processes, and
+// without waiting for a FIFO's writer; -1 with errno.
+int OpenExisting(const std::filesystem::path& file, bool forWriting);
+
+// A folder's entry that is a regular file, or a link to one, as its
+// listing gives it; the identity as IdentifyFile gives it, or 0 and 0 when
+// the listing cannot tell.
+struct ListedFile {
+  std::string name;
+  uint64_t device = 0, index = 0;
+  bool throughLink = false;
+};
+// The regular files of folder whose names wanted takes, links to them
+// followed, in the host's order; only the links are looked up one by one.
+// False with errno when the folder cannot be read.
+bool ListRegularFiles(const std::filesystem::path& folder,
+                      const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files);
+
+// Up to count bytes at offset, going on after interrupted calls: the count
+// read, 0 at the end of the file, -1 with errno on failure.
+int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset);
 // Exactly count bytes at offset, going on after interrupted calls. A short
 // read gives false with errno 0 when the file simply ended; a write that
 // makes no progress gives false with ENOSPC (EFBIG past a size limit).
 bool ReadFully(int fd, char* buffer, size_t count, int64_t offset);
 bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset);
+// Written data on the disk itself.
+bool FlushToDisk(int fd);
+
+// Which file an open descriptor holds, the same through every name of it:
+// the device (on Windows the volume) and the file's number there; false
+// when the host cannot tell.
+bool IdentifyFile(int fd, uint64_t& device, uint64_t& index);
 
 // Tonnager's writers take turns on a file: an exclusive lock on the whole
 // file, held by the open file description fd refers to (so two threads
@@ -35,6 +84,8 @@ void UnlockForWriting(int fd);
 
 // Termination signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) wait between
 // Hold and Release; a signal that came meanwhile acts at the Release.
+// On Windows the console's Ctrl+C, Ctrl+Break, close, log-off and
+// shut-down events wait the same way.
 void HoldTermination();
 void ReleaseTermination();
 bool TerminationHeld();
@@ -43,5 +94,8 @@ bool TerminationSignalWaiting();
 // A write past a file-size limit then fails with EFBIG instead of ending
 // the process.
 void IgnoreFileSizeSignal();
+
+// The local time of seconds since 1970; false when the host has none.
+bool LocalTime(std::time_t seconds, std::tm& local);
 
 }  // namespace pc

@@ -1,28 +1,64 @@
 // The POSIX side of the host file helpers.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "pc/hostfiles.h"
+#include "pc/hostfs_posix.h"
 
 namespace pc {
 
-// Reads exactly count bytes at offset into buffer; false on a short read,
-// with errno 0 when the file simply ended.
-bool ReadFully(int fd, char* buffer, size_t count, int64_t offset) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t got = ::pread(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) errno = 0;
-      return false;
-    }
-    done += static_cast<size_t>(got);
-  }
+namespace {
+
+EntryType TypeOf(mode_t mode) {
+  if (S_ISREG(mode)) return EntryType::Regular;
+  if (S_ISDIR(mode)) return EntryType::Folder;
+  if (S_ISLNK(mode)) return EntryType::Link;
+  if (S_ISFIFO(mode)) return EntryType::Fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryType::Device;
+  if (S_ISSOCK(mode)) return EntryType::Socket;
+  return EntryType::Other;
+}
+
+}  // namespace
+
+EntryStatus Described(const struct stat& status) {
+  EntryStatus entry;
+  entry.type = TypeOf(status.st_mode);
+  entry.readOnly = (status.st_mode & 0222) == 0;
+  entry.size = static_cast<int64_t>(status.st_size);
+  entry.modified = status.st_mtime;
+  return entry;
+}
+
+bool PathStatus(const std::filesystem::path& path, EntryStatus& status, bool followLinks) {
+  struct stat found {};
+  if ((followLinks ? ::stat(path.c_str(), &found) : ::lstat(path.c_str(), &found)) != 0) return false;
+  status = Described(found);
   return true;
+}
+
+bool HandleStatus(int fd, EntryStatus& status) {
+  struct stat found {};
+  if (::fstat(fd, &found) != 0) return false;
+  status = Described(found);
+  return true;
+}
+
+bool MayWrite(const std::filesystem::path& file) { return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0; }
+
+int OpenExisting(const std::filesystem::path& file, bool forWriting) {
+  return ::open(file.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
+  for (;;) {
+    ssize_t got = ::pread(fd, buffer, count, offset);
+    if (got >= 0 || errno != EINTR) return got;
+  }
 }
 
 bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
@@ -40,20 +76,60 @@ bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
   return true;
 }
 
-std::string ErrnoReason(int number) {
-  std::string reason = std::strerror(number);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-  return reason;
+bool FlushToDisk(int fd) { return ::fsync(fd) == 0; }
+
+bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return false;
+  device = static_cast<uint64_t>(status.st_dev);
+  index = static_cast<uint64_t>(status.st_ino);
+  return true;
 }
 
-const char* EntryKind(mode_t mode) {
-  if (S_ISREG(mode)) return "it is a regular file";
-  if (S_ISLNK(mode)) return "it is a symbolic link";
-  if (S_ISDIR(mode)) return "it is a folder";
-  if (S_ISFIFO(mode)) return "it is a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
-  if (S_ISSOCK(mode)) return "it is a socket";
-  return "it is not a regular file";
+bool LocalTime(std::time_t seconds, std::tm& local) { return ::localtime_r(&seconds, &local) != nullptr; }
+
+namespace {
+
+// An entry of a listing taken when it is a regular file; a link, or an
+// entry of no known kind, is looked up.
+bool ListedAsFile(int folder, const dirent& entry, uint64_t folderDevice, ListedFile& file) {
+  if (entry.d_type == DT_REG) {
+    file.device = folderDevice;
+    file.index = entry.d_ino;
+    return true;
+  }
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  if (::fstatat(folder, entry.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) return false;
+  file.device = status.st_dev;
+  file.index = status.st_ino;
+  file.throughLink = entry.d_type == DT_LNK;
+  return true;
+}
+
+}  // namespace
+
+bool ListRegularFiles(const std::filesystem::path& folder,
+                      const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files) {
+  DIR* listing = ::opendir(folder.c_str());
+  struct stat folderStatus {};
+  if (listing == nullptr || ::fstat(::dirfd(listing), &folderStatus) != 0) {
+    const int error = errno;
+    if (listing != nullptr) ::closedir(listing);
+    errno = error;
+    return false;
+  }
+  errno = 0;
+  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr; errno = 0) {
+    ListedFile file;
+    file.name = entry->d_name;
+    if (file.name == "." || file.name == ".." || !wanted(file.name)) continue;
+    if (ListedAsFile(::dirfd(listing), *entry, folderStatus.st_dev, file)) files.push_back(std::move(file));
+  }
+  const int error = errno;
+  ::closedir(listing);
+  errno = error;
+  return error == 0;
 }
 
 }  // namespace pc

@@ -1,17 +1,17 @@
 // The screen written out as observation files: a PNG picture, the raw
 // attribute bytes, the text grid. Native builds only; the browser's page
 // shows the screen itself.
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "pc/hostfiles.h"
+#include "pc/hostfs.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -23,11 +23,11 @@ constexpr int TemporaryAttempts = 100;
 // Whether file is free to take an observation: a regular file or a name not
 // yet taken. Links are not followed, so nothing outside the name is reached.
 bool ObservationTarget(const std::filesystem::path& file, bool& taken, std::string& problem) {
-  struct stat status {};
-  if (::lstat(file.c_str(), &status) == 0) {
+  EntryStatus status;
+  if (PathStatus(file, status, false)) {
     taken = true;
-    if (S_ISREG(status.st_mode)) return true;
-    problem = EntryKind(status.st_mode);
+    if (status.type == EntryType::Regular) return true;
+    problem = EntryKind(status.type);
     return false;
   }
   taken = false;
@@ -42,21 +42,11 @@ int CreateTemporaryBeside(const std::filesystem::path& file, std::filesystem::pa
   for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
     temporary = file;
     temporary += ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = hostfs::CreateNew(temporary);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
-}
-
-// A name not taken when it was checked is claimed without replacing whatever
-// may have appeared there since; a regular file is replaced whole.
-bool MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file, bool taken) {
-  if (!taken) {
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-  }
-  return ::rename(temporary.c_str(), file.c_str()) == 0;
 }
 
 // The bytes into file as a whole: written beside it, then renamed over it.
@@ -72,16 +62,19 @@ bool WriteObservation(const std::filesystem::path& file, const uint8_t* bytes, s
   const int fd = CreateTemporaryBeside(file, temporary);
   bool done = fd >= 0 && WriteFully(fd, reinterpret_cast<const char*>(bytes), count, 0);
   int number = errno;
-  if (fd >= 0 && ::close(fd) != 0 && done) {
+  if (fd >= 0 && !hostfs::Close(fd) && done) {
     done = false;
     number = errno;
   }
-  if (done && !MoveIntoPlace(temporary, file, taken)) {
+  // A name not taken when it was checked is claimed without replacing
+  // whatever may have appeared there since; a regular file is replaced whole.
+  if (done && !hostfs::MoveInto(temporary, file, taken)) {
     done = false;
     number = errno;
   }
   if (!done) {
-    if (fd >= 0) ::unlink(temporary.c_str());
+    std::error_code ignored;
+    if (fd >= 0) std::filesystem::remove(temporary, ignored);
     if (problem) *problem = number == EEXIST ? "the name was taken while it was written" : ErrnoReason(number);
   }
   return done;

@@ -355,20 +355,20 @@ ReadResult ReadStandardInput(std::string& text) {
 
 // Only a regular file is read; a folder, FIFO or device is refused unopened.
 ReadResult ReadRegularFile(const std::string& path, std::string& text) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return {pc::ErrnoReason(errno)};
-  if (!S_ISREG(status.st_mode)) return {pc::EntryKind(status.st_mode)};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  pc::EntryStatus status;
+  if (!pc::PathStatus(path, status)) return {pc::ErrnoReason(errno)};
+  if (status.type != pc::EntryType::Regular) return {pc::EntryKind(status.type)};
+  const int fd = pc::OpenExisting(path, false);
   if (fd < 0) return {pc::ErrnoReason(errno)};
   ReadResult result;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (!pc::HandleStatus(fd, status) || status.type != pc::EntryType::Regular) {
     result.problem = "it is not a regular file";
   } else {
+    int64_t offset = 0;
     result = ReadBounded(
-        [fd](char* buffer, size_t size) {
-          ssize_t got;
-          do got = ::read(fd, buffer, size);
-          while (got < 0 && errno == EINTR);
+        [fd, &offset](char* buffer, size_t size) {
+          const int64_t got = pc::ReadAt(fd, buffer, size, offset);
+          if (got > 0) offset += got;
           return long(got);
         },
         text);

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "pc/dos_internal.h"
+#include "pc/hostfiles.h"
 
 namespace pc {
 

@@ -1,0 +1,40 @@
+// The host file helpers that read the same on every system.
+#include <cerrno>
+#include <cstring>
+
+#include "pc/hostfiles.h"
+
+namespace pc {
+
+std::string ErrnoReason(int number) {
+  std::string reason = std::strerror(number);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return reason;
+}
+
+bool ReadFully(int fd, char* buffer, size_t count, int64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    const int64_t got = ReadAt(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
+    if (got <= 0) {
+      if (got == 0) errno = 0;
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+const char* EntryKind(EntryType type) {
+  switch (type) {
+    case EntryType::Regular: return "it is a regular file";
+    case EntryType::Link: return "it is a symbolic link";
+    case EntryType::Folder: return "it is a folder";
+    case EntryType::Fifo: return "it is a FIFO";
+    case EntryType::Device: return "it is a device";
+    case EntryType::Socket: return "it is a socket";
+    default: return "it is not a regular file";
+  }
+}
+
+}  // namespace pc

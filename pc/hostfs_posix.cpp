@@ -1,0 +1,110 @@
+// The host file system of the DOS services on POSIX systems: openat with
+// O_NOFOLLOW for every name, so a link is seen as a link and only the walk
+// decides whether to follow it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "pc/hostfs.h"
+#include "pc/hostfs_posix.h"
+
+namespace pc::hostfs {
+
+std::filesystem::path RealPath(const std::filesystem::path& path, std::error_code& error) {
+  return std::filesystem::canonical(path, error);
+}
+
+int OpenSubfolder(int folder, const std::string& name) {
+  return ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int OpenRealFolder(const std::filesystem::path& real) {
+  int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::filesystem::path& part : real.relative_path()) {
+    if (fd < 0) break;
+    int next = OpenSubfolder(fd, part.string());
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+int OpenFileIn(int folder, const std::string& name, bool forWriting) {
+  const int access = forWriting ? O_RDWR : O_RDONLY;
+  return ::openat(folder, name.c_str(), access | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+int Duplicate(int handle) { return ::fcntl(handle, F_DUPFD_CLOEXEC, 0); }
+
+bool Close(int handle) { return ::close(handle) == 0; }
+
+bool StatusIn(int folder, const std::string& name, EntryStatus& status) {
+  struct stat found {};
+  if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  status = pc::Described(found);
+  return true;
+}
+
+bool LinkTarget(int folder, const std::string& name, std::string& target) {
+  target.assign(4096, '\0');
+  ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+  if (length <= 0 || static_cast<size_t>(length) >= target.size()) return false;
+  target.resize(static_cast<size_t>(length));
+  return true;
+}
+
+std::vector<std::string> EntryNames(int folder) {
+  std::vector<std::string> names;
+  int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return names;
+  DIR* listing = ::fdopendir(listFd);
+  if (listing == nullptr) {
+    ::close(listFd);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(listing);
+  return names;
+}
+
+// A folder moved out of the drive after the walk opened it is caught here,
+// where /proc tells what the descriptor really is.
+bool StillInside(int handle, const std::filesystem::path& root) {
+  std::string link = "/proc/self/fd/" + std::to_string(handle);
+  std::string real(4096, '\0');
+  ssize_t length = ::readlink(link.c_str(), real.data(), real.size());
+  if (length < 0) return errno == ENOENT;  // no /proc to ask
+  real.resize(static_cast<size_t>(length));
+  std::string prefix = root.string();
+  if (prefix == "/") return true;
+  return real.compare(0, prefix.size(), prefix) == 0 && (real.size() == prefix.size() || real[prefix.size()] == '/');
+}
+
+bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) { return a == b; }
+
+bool Truncate(int handle, int64_t size) { return ::ftruncate(handle, size) == 0; }
+
+int CreateNew(const std::filesystem::path& file) {
+  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
+#ifdef RENAME_NOREPLACE
+  if (!replace) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+  }
+#else
+  (void)replace;
+#endif
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace pc::hostfs

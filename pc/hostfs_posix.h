@@ -1,0 +1,12 @@
+// Shared by the POSIX host file files: a stat record as an entry status.
+#pragma once
+
+#include <sys/stat.h>
+
+#include "pc/hostfiles.h"
+
+namespace pc {
+
+EntryStatus Described(const struct stat& status);
+
+}  // namespace pc

@@ -1,0 +1,92 @@
+// Holding termination on Windows while a file is open for writing, so that
+// a save is never cut off between its writes. The console's events come on
+// a thread of their own: Ctrl+C and Ctrl+Break are remembered and act at
+// the release; closing the console, logging off and shutting down end the
+// process once the handler returns, so the handler waits for the release.
+#include <windows.h>
+
+#include <csignal>
+
+#include "pc/hostfiles.h"
+
+namespace pc {
+
+namespace {
+
+struct HoldState {
+  CRITICAL_SECTION lock;
+  CONDITION_VARIABLE released;
+  bool holding = false;
+  DWORD caughtEvent = 0;
+  bool caught = false;
+  HoldState() {
+    InitializeCriticalSection(&lock);
+    InitializeConditionVariable(&released);
+  }
+};
+
+HoldState& Hold() {
+  static HoldState hold;
+  return hold;
+}
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  HoldState& hold = Hold();
+  EnterCriticalSection(&hold.lock);
+  BOOL handled = FALSE;
+  if (hold.holding && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) {
+    hold.caught = true;
+    hold.caughtEvent = event;
+    handled = TRUE;
+  } else {
+    while (hold.holding) SleepConditionVariableCS(&hold.released, &hold.lock, INFINITE);
+  }
+  LeaveCriticalSection(&hold.lock);
+  return handled;
+}
+
+// What the event would have done: the C library's handler of its signal
+// where one is set, else the end that the system gives a console program.
+void ActOn(DWORD event) {
+  const int number = event == CTRL_BREAK_EVENT ? SIGBREAK : SIGINT;
+  auto previous = std::signal(number, SIG_DFL);
+  std::signal(number, previous);
+  if (previous == SIG_IGN) return;
+  if (previous != SIG_DFL && previous != SIG_ERR) {
+    std::raise(number);
+    return;
+  }
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+}  // namespace
+
+void HoldTermination() {
+  HoldState& hold = Hold();
+  EnterCriticalSection(&hold.lock);
+  const bool already = hold.holding;
+  hold.holding = true;
+  hold.caught = false;
+  LeaveCriticalSection(&hold.lock);
+  if (!already) SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+void ReleaseTermination() {
+  HoldState& hold = Hold();
+  EnterCriticalSection(&hold.lock);
+  const bool was = hold.holding;
+  hold.holding = false;
+  const bool caught = hold.caught;
+  hold.caught = false;
+  const DWORD event = hold.caughtEvent;
+  WakeAllConditionVariable(&hold.released);
+  LeaveCriticalSection(&hold.lock);
+  if (!was) return;
+  SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+  if (caught) ActOn(event);
+}
+
+// Windows has no signal for a file-size limit: a write past one fails.
+void IgnoreFileSizeSignal() {}
+
+}  // namespace pc
