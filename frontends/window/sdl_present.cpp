@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontends/pacing.h"
 #include "frontends/window/window.h"
 
 namespace pc::sdl {
@@ -327,9 +328,7 @@ bool Present() {
   const std::vector<SDL_Rect> rects = RebuildSurface(surface);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
-  machine.video.changed = Rect{};
-  machine.video.paletteChanged = false;
-  machine.mouse.pointerChanged = false;
+  frontends::ClearChangeFlags();
   state.redrawAll = false;
   NotePresent(programDrew);
   return true;
