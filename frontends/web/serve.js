@@ -1,7 +1,7 @@
 'use strict';
 // A static file server for build-web/ on 127.0.0.1, for a local browser and
-// for the browser tests: node web/serve.js FOLDER [PORT] (0 picks a free
-// port; the address is printed on the first line).
+// for the browser tests: node frontends/web/serve.js FOLDER [PORT] (0 picks
+// a free port; the address is printed on the first line).
 const http = require('http');
 const fs = require('fs');
 const path = require('path');

@@ -2,8 +2,9 @@
 // files < help < editor; host knows pc; cli knows editor, pc and host; a
 // front end knows pc, host and the frontends/ files the front ends share,
 // never another front end; app knows every room. No include runs from a
-// lower room to a higher one, no two rooms include each other, and the
-// private headers of pc/ stay inside it. tests/, fuzz/, tools/ and bench/
+// lower room to a higher one, no two rooms include each other, the
+// program's modules take only pc's program headers, and its private
+// headers stay inside it. tests/, fuzz/, tools/ and bench/
 // may include anything.
 #include <gtest/gtest.h>
 
@@ -50,6 +51,10 @@ const std::map<std::string, std::set<std::string>>& Rooms() {
 // Headers of pc/ for its own files only.
 const std::set<std::string> PrivateHeaders = {"pc/dos_internal.h", "pc/internal.h", "pc/pollhook.h",
                                               "pc/videomem.h"};
+// The program's modules see the PC as the DOS program saw it, through these.
+const std::set<std::string> ProgramModules = {"editor", "files", "help", "toolkit"};
+const std::set<std::string> ProgramHeaders = {"pc/dos.h", "pc/host.h", "pc/keys.h", "pc/programfiles.h",
+                                              "pc/screen.h"};
 
 // The room of a path relative to the tree: the longest room it lies in, ""
 // for none.
@@ -106,6 +111,8 @@ std::vector<std::string> RoomProblems(const fs::path& root) {
       problems.push_back(where + from + "/ may not include " + to + "/ (\"" + include.target + "\")");
     if (from != "pc" && PrivateHeaders.count(include.target))
       problems.push_back(where + "\"" + include.target + "\" is private to pc/");
+    else if (to == "pc" && ProgramModules.count(from) && !ProgramHeaders.count(include.target))
+      problems.push_back(where + "a program module may not include \"" + include.target + "\"");
   }
   for (const auto& [from, to] : edges)
     if (from < to && edges.count({to, from})) problems.push_back(from + "/ and " + to + "/ include each other");
@@ -129,6 +136,7 @@ TEST(Rooms, TheCheckFindsUpwardSidewaysMutualAndPrivateIncludes) {
   const std::map<std::string, std::string> files = {
       {"pc/video.cpp", "#include \"pc/internal.h\"\n#include \"editor/tonnager.h\"\n"},
       {"toolkit/ybutton.cpp", "#include \"pc/screen.h\"\n  #  include \"files/yinput.h\"  // a comment\n"},
+      {"toolkit/ymousesg.cpp", "#include \"pc/machine.h\"\n"},
       {"files/yinput.cpp", "#include \"toolkit/ybutton.h\"\n"},
       {"editor/panels.cpp", "#include \"pc/videomem.h\"\n#include <vector>\n#include \"help/tonnhelp.h\"\n"},
       {"frontends/window/sdl_input.cpp", "#include \"frontends/pacing.h\"\n#include \"frontends/web/web.h\"\n"},
@@ -148,6 +156,7 @@ TEST(Rooms, TheCheckFindsUpwardSidewaysMutualAndPrivateIncludes) {
       "host/settings.h:1: host/ may not include cli/ (\"cli/cli.h\")",
       "pc/video.cpp:2: pc/ may not include editor/ (\"editor/tonnager.h\")",
       "toolkit/ybutton.cpp:2: toolkit/ may not include files/ (\"files/yinput.h\")",
+      "toolkit/ymousesg.cpp:1: a program module may not include \"pc/machine.h\"",
   };
   EXPECT_EQ(problems, expected);
 }
