@@ -6,8 +6,8 @@
 
 #include <ostream>
 
-#include "host/settings.h"
 #include "frontends/frontends.h"
+#include "host/settings.h"
 
 namespace app {
 

@@ -4,9 +4,9 @@
 #include <emscripten.h>
 
 #include "editor/tonnager.h"
+#include "frontends/web/web.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
-#include "frontends/web/web.h"
 
 namespace {
 

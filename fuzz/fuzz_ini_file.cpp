@@ -10,8 +10,8 @@
 #include <string>
 
 #include "editor/tonnager.h"
-#include "fuzz_support.h"
 #include "frontends/headless/headless.h"
+#include "fuzz_support.h"
 #include "pc/machine.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "fuzz_support.h"
 #include "frontends/headless/headless.h"
+#include "fuzz_support.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
 #include "toolkit/ymousesg.h"

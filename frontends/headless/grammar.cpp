@@ -2,6 +2,7 @@
 // here, `tonnager --help` prints them, and the manual page and the README
 // are checked against them.
 #include <sstream>
+#include <string>
 
 #include "frontends/headless/headless.h"
 
@@ -54,7 +55,8 @@ const std::vector<CommandSpelling>& ScriptCommands() {
       {Command::Move, "move", "X Y", "the pointer to pixel (X, Y)"},
       {Command::Click, "click", "X Y [right]",
        "move there, then press and release the left (or right) button"},
-      {Command::Wait, "wait", "S", "S seconds pass with no input (S from 0 to 600)"},
+      {Command::Wait, "wait", "S",
+       "S seconds pass with no input (S from 0 to " + std::to_string(int(MaxWaitSeconds)) + ")"},
       {Command::Screenshot, "screenshot", "FILE.png [pointer]",
        "the screen as 640x480 RGB; the pointer only if asked"},
       {Command::Pixels, "pixels", "FILE", "the 307200 attribute numbers, one byte a pixel"},
@@ -83,8 +85,9 @@ std::string ScriptUsage() {
   }
   return out +
          "Input is given only while the program waits for it; the run ends when the\n"
-         "script is used up. The script is a regular file or standard input of at most\n"
-         "4 MiB, each line at most 4096 bytes. Observations are written only to a\n"
+         "script is used up. The script is a regular file or standard input of at most\n" +
+         std::to_string(MaxScriptBytes >> 20) + " MiB, each line at most " + std::to_string(MaxScriptLineBytes) +
+         " bytes. Observations are written only to a\n"
          "regular file or a new name, never through a link or into a FIFO or device.\n";
 }
 

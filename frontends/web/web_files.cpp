@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/machine.h"
 #include "frontends/web/web.h"
+#include "pc/machine.h"
 
 namespace pc::web {
 

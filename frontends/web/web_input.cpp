@@ -6,21 +6,20 @@
 // the next clock tick or the next event.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
+#include "frontends/pacing.h"
+#include "frontends/web/web.h"
 #include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
-#include "frontends/web/web.h"
 
 namespace pc::web {
 
 namespace {
 
 constexpr double BusyTurnMs = 16;
-constexpr int LongestRestMs = 100;
+constexpr uint32_t LongestRestMs = 100;
 constexpr int KeyNameSize = 32;
 
 // Event kinds as the page's queue gives them.
@@ -29,9 +28,8 @@ constexpr int NoEvent = 0, KeyEvent = 1, MoveEvent = 2, PressEvent = 3;
 constexpr int CtrlBit = 1;
 
 struct PaceState {
-  double lastTurnMs = 0;   // when the browser last had its turn
-  float timerSeen = -1;    // the timer reading at the last poll
-  int quietPollsThisTick = 0;
+  double lastTurnMs = 0;  // when the browser last had its turn
+  frontends::IdlePacing idle;
 };
 
 PaceState pace;
@@ -113,14 +111,6 @@ void TakePageInput() {
   }
 }
 
-bool InputWaiting() { return !machine.keyboard.empty() || machine.mouse.pressCount[0] > 0; }
-
-int MillisecondsUntilNextTick() {
-  const double now = HostSecondsSinceMidnight();
-  const double next = (std::floor(now * TicksPerSecond) + 1) / TicksPerSecond;
-  return static_cast<int>(std::clamp(std::ceil((next - now) * 1000.0), 1.0, double(LongestRestMs)));
-}
-
 void GiveBrowserTurn(int restMs) {
   Present();
   if (restMs > 0) {
@@ -131,21 +121,17 @@ void GiveBrowserTurn(int restMs) {
   pace.lastTurnMs = emscripten_get_now();
 }
 
-// One quiet turn of the program's loop after every tick (its animation
-// steps then) before it rests.
+// A program that keeps finding nothing rests until its next tick; a busy
+// one still yields a turn once a display refresh.
 void OnPoll(PollKind) {
   TakePageInput();
-  const float reading = ReadTimer();
-  if (reading != pace.timerSeen) {
-    pace.timerSeen = reading;
-    pace.quietPollsThisTick = 0;
-  }
-  if (!InputWaiting() && machine.polls.nothingStreak >= 2 && pace.quietPollsThisTick >= 2) {
-    GiveBrowserTurn(MillisecondsUntilNextTick());
+  frontends::NoteTimerReading(pace.idle);
+  if (frontends::MayRest(pace.idle)) {
+    const double now = HostSecondsSinceMidnight();
+    GiveBrowserTurn(int(frontends::MillisecondsUntilNextTick(pace.idle, now, LongestRestMs)));
   } else if (emscripten_get_now() - pace.lastTurnMs >= BusyTurnMs) {
     GiveBrowserTurn(0);
   }
-  ++pace.quietPollsThisTick;
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
+#include "frontends/pacing.h"
 #include "frontends/web/web.h"
+#include "pc/machine.h"
 
 namespace pc::web {
 
@@ -87,10 +88,8 @@ void Present() {
   }
   const Rect area = ClippedToScreen(video.changed);
   if (!area.Empty()) PaintArea(area);
-  video.changed = Rect{};
-  video.paletteChanged = false;
   FollowPointer();
-  machine.mouse.pointerChanged = false;
+  frontends::ClearChangeFlags();
 }
 
 }  // namespace pc::web

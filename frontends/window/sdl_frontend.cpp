@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/dos.h"
 #include "frontends/frontends.h"
-#include "pc/host.h"
 #include "frontends/window/window.h"
+#include "pc/dos.h"
+#include "pc/host.h"
 
 namespace pc::sdl {
 

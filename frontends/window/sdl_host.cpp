@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "frontends/window/window.h"
 #include "host/folders.h"
 #include "pc/dos.h"
 #include "pc/host.h"
-#include "frontends/window/window.h"
 
 namespace pc::sdl {
 

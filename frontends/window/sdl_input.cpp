@@ -4,13 +4,13 @@
 // clock tick.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 
+#include "frontends/pacing.h"
+#include "frontends/window/window.h"
 #include "pc/dos.h"
 #include "pc/keys.h"
 #include "pc/screen.h"
-#include "frontends/window/window.h"
 
 namespace pc::sdl {
 
@@ -198,33 +198,10 @@ bool HandleEvent(const SDL_Event& event) {
   return delivered;
 }
 
-bool InputWaiting() { return !machine.keyboard.empty() || machine.mouse.pressCount[0] > 0; }
-
-// Polls since the timer reading last changed: the program gets one quiet
-// turn of its loop after every tick (its animation steps then) before the
-// window lets it rest.
-void NoteTimerReading() {
-  const float reading = ReadTimer();
-  if (reading != state.timerSeen) {
-    state.timerSeen = reading;
-    state.quietPollsThisTick = 0;
-    state.hostTickAtTimerChange = std::llround(static_cast<double>(reading) * TicksPerSecond);
-  }
-}
-
-// Until the timer reading's next tick; 1 ms steps when the host clock is
-// already past it but the reading has not moved yet.
-uint32_t MillisecondsUntilNextTick() {
-  const double now = HostSecondsSinceMidnight();
-  const auto hostTick = static_cast<int64_t>(std::floor(now * TicksPerSecond));
-  if (hostTick > state.hostTickAtTimerChange) return 1;
-  const double next = static_cast<double>(state.hostTickAtTimerChange + 1) / TicksPerSecond;
-  return static_cast<uint32_t>(std::clamp(std::ceil((next - now) * 1000.0), 1.0, 1000.0));
-}
-
 void Rest() {
-  const uint32_t timeout =
-      std::min({MillisecondsUntilNextTick(), MillisecondsUntilPresentDue(), LongestRestMs});
+  const uint32_t timeout = std::min(
+      frontends::MillisecondsUntilNextTick(state.pacing, HostSecondsSinceMidnight(), LongestRestMs),
+      MillisecondsUntilPresentDue());
   if (timeout == 0) return;
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) HandleEvent(event);
@@ -234,17 +211,14 @@ void Rest() {
 
 void OnPoll(PollKind) {
   if (X11WindowLost()) EndProgram(0);
-  NoteTimerReading();
+  frontends::NoteTimerReading(state.pacing);
   const bool delivered = PumpEvents();
   ExpireNotice();
   FollowHostPointerIfRangeChanged();
   PresentIfDue();
-  if (delivered || InputWaiting()) return;
-  if (machine.polls.nothingStreak >= 2 && state.quietPollsThisTick >= 2) {
-    NoteIdle();
-    Rest();
-  }
-  ++state.quietPollsThisTick;
+  if (delivered || !frontends::MayRest(state.pacing)) return;
+  NoteIdle();
+  Rest();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontends/pacing.h"
 #include "frontends/window/window.h"
 
 namespace pc::sdl {
@@ -442,9 +443,7 @@ bool DrawIntoSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   rects = RebuildSurface(surface);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  machine.video.changed = Rect{};
-  machine.video.paletteChanged = false;
-  machine.mouse.pointerChanged = false;
+  frontends::ClearChangeFlags();
   state.redrawAll = false;
   return true;
 }

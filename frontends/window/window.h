@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/pacing.h"
 #include "pc/machine.h"
 
 namespace pc::sdl {
@@ -70,11 +71,7 @@ struct SdlState {
   uint32_t lastPresentMs = 0;
   bool presentedOnce = false;
   bool redrawAll = true;         // the whole surface must be rebuilt
-  // Idle pacing: the timer reading last seen at a poll, how many polls in a
-  // row found nothing since it changed, and the tick of that reading.
-  float timerSeen = -1;
-  int quietPollsThisTick = 0;
-  int64_t hostTickAtTimerChange = 0;
+  frontends::IdlePacing pacing;  // when the program may rest
   // Closing: whether the editor asks at a close, a close kept for it,
   // and whether its question is showing now.
   bool programAsksAtClose = false;

@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pc/dos.h"
 #include "frontends/frontends.h"
 #include "frontends/headless/headless.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
 

@@ -11,12 +11,12 @@
 #include <set>
 #include <sstream>
 
-#include "monkey.h"
 #include "frontends/headless/headless.h"
+#include "monkey.h"
 #include "support/files.h"
 #include "support/process.h"
-#include "support/scratch.h"
 #include "support/scancodes.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 

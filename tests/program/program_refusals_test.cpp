@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "program_support.h"
 #include "frontends/headless/headless.h"
+#include "program_support.h"
 
 namespace fault {
 namespace {
