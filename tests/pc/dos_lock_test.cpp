@@ -2,6 +2,7 @@
 // open to the close; an open for reading takes no lock, and a lock that
 // another writer keeps fails the open after a short wait with DOS error 33.
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include <chrono>
 
@@ -62,6 +63,31 @@ TEST_F(DosLockTest, ALockKeptByAnotherWriterFailsTheOpenAfterAShortWait) {
   EXPECT_EQ(handlerCalls, 1);
   CloseFile(1);
   Disarm();
+}
+
+// Once a failed write is put back, the file is free for other writers
+// while the program's error window waits for the user.
+TEST_F(DosLockTest, AFailedWriteLetsGoOfTheLock) {
+  const std::filesystem::path file = Write("F.MEK", std::string(40, 'x'));
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = 10;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  bool lockedInHandler = true;
+  static const std::filesystem::path* watched = nullptr;
+  static bool* seen = nullptr;
+  watched = &file;
+  seen = &lockedInHandler;
+  Arm([] { *seen = !OthersCouldLock(*watched); });
+  OpenFile("F.MEK", 1, FileMode::ByteAccess);
+  SeekFile(1, 21);
+  WriteBytes(1, "y");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(lockedInHandler);
+  CloseFile(1);
+  Disarm();
+  EXPECT_EQ(Read("F.MEK"), std::string(40, 'x'));
 }
 
 }  // namespace
