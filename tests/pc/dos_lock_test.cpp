@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "dos_fixture.h"
+#include "support/locks.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ namespace {
 // writing just now (and it lets go again at once).
 bool OthersCouldLock(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  const bool locked = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+  const bool locked = fd >= 0 && support::TryWriterLock(fd);
   if (fd >= 0) ::close(fd);
   return locked;
 }
@@ -40,10 +38,7 @@ TEST_F(DosLockTest, AFileOpenForWritingIsLockedUntilItIsClosed) {
 TEST_F(DosLockTest, ALockKeptByAnotherWriterFailsTheOpenAfterAShortWait) {
   const std::filesystem::path file = Write("F.MEK", std::string(40, 'x'));
   const int other = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &whole), 0);
+  ASSERT_TRUE(support::TryWriterLock(other));
   handlerCalls = 0;
   Arm(CountingHandler);
   const auto start = std::chrono::steady_clock::now();
