@@ -116,6 +116,9 @@ void RefuseSaveOpen() {
     case AccessDeniedError:
       RefuseSave("is read-only.", "");
       return;
+    case 33:  // lock violation: another writer kept it locked
+      RefuseSave("is being written by another", "Tonnager; try again.");
+      return;
     default:
       RefuseSave(NotOpened, "");
       return;

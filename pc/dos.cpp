@@ -283,9 +283,11 @@ void WriteBytes(int16_t channel, const std::string& bytes) {
   if (!reason.empty()) {
     pc::TakeBackWrites(open);
     open.writeFailed = true;
-    // Nothing of this save is left on disk, so a signal may now act; the
-    // handler's window must not wait for the user with signals held.
+    // Nothing of this save is left on disk, so a signal may now act and
+    // another writer may go on; the handler's window must not wait for the
+    // user with signals held or the file locked.
     pc::ReleaseTermination();
+    pc::UnlockForWriting(open.fd);
     pc::Fail("write", open.name, reason);
     return;
   }

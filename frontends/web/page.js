@@ -129,7 +129,8 @@
     root: null,             // the picked folder
     mount: null,            // { path, handle }: where the picked folder is in drive C:
     opened: new Set(),      // files opened with the file input, by path
-    writes: new Map(),      // path -> { writable, size } while a save is open
+    known: new Map(),       // path -> { size, lastModified } at the last load or save
+    saves: new Map(),       // path -> the save under way (see beforeOpening)
     written: new Set(),     // opened files a save wrote to
   };
 
@@ -152,6 +153,8 @@
     files.mount = null;
     files.root = null;
     files.opened.clear();
+    files.known.clear();
+    files.saves.clear();
     files.written.clear();
   }
 
@@ -184,9 +187,14 @@
   }
 
   async function copyIn(handle, path) {
-    const data = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+    const file = await handle.getFile();
+    const data = new Uint8Array(await file.arrayBuffer());
     fs().writeFile(path, data);
+    return { size: file.size, lastModified: file.lastModified, data };
   }
+
+  const sameState = (a, b) => a.size === b.size && a.lastModified === b.lastModified;
+  const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
   // TONNAGER.INI beside TONNAGER.GF is the picked folder's, if it has one.
   async function refreshIni() {
@@ -230,61 +238,104 @@
   }
 
   // The file's bytes as they are now; read-only when writing is refused.
+  // The browser knows no inode: a file whose size or time of last change
+  // is not what Tonnager last read or wrote is given a new node in memory,
+  // so that the program's own check takes it for another file and refuses
+  // the save with its window, as it does for a replaced file.
   async function beforeOpening(file, forWriting) {
     if (file.toUpperCase() === `${ProgramFolder}/TONNAGER.INI`) return refreshIni();
     const parts = partsBelowMount(file);
     if (parts === null || parts.length === 0) return;
     try {
       const handle = await handleAt(parts, true);
-      await copyIn(handle, file);
-      if (forWriting) {
-        const options = { mode: 'readwrite' };
-        let permission = await handle.queryPermission(options);
-        if (permission === 'prompt') permission = await handle.requestPermission(options).catch(() => 'denied');
-        fs().chmod(file, permission === 'granted' ? 0o644 : 0o444);
+      const known = files.known.get(file);
+      const changed = forWriting && known && !sameState(known, await handle.getFile());
+      if (changed) removeTree(file);
+      const read = await copyIn(handle, file);
+      if (!forWriting) {
+        files.known.set(file, { size: read.size, lastModified: read.lastModified });
+        return;
       }
+      const options = { mode: 'readwrite' };
+      let permission = await handle.queryPermission(options);
+      if (permission === 'prompt') permission = await handle.requestPermission(options).catch(() => 'denied');
+      fs().chmod(file, permission === 'granted' ? 0o644 : 0o444);
+      // What the file held when the save opened it, and what it will hold.
+      files.saves.set(file, { handle, read, expected: read.data.slice(), writable: null, refused: false });
     } catch (error) {
       removeTree(file);
     }
   }
 
-  // In place: never past the file's end, so it is never lengthened.
+  // The file as the browser has it now, against what the save read.
+  async function unchangedSinceOpened(save) {
+    const now = await save.handle.getFile();
+    return sameState(now, save.read) && sameBytes(new Uint8Array(await now.arrayBuffer()), save.read.data);
+  }
+
+  // In place: never past the file's end, so it is never lengthened. The
+  // browser writes into a copy of the file, which replaces it at the close.
   async function afterWriting(file, offset, bytes) {
     if (files.opened.has(file)) {
       files.written.add(file);
       return '';
     }
-    const parts = partsBelowMount(file);
-    if (parts === null) return '';
-    let open = files.writes.get(file);
+    const save = files.saves.get(file);
+    // Putting back what a refused save wrote concerns the memory copy only.
+    if (!save || save.refused) return '';
     try {
-      if (!open) {
-        const handle = await handleAt(parts, true);
-        const size = (await handle.getFile()).size;
-        open = { writable: await handle.createWritable({ keepExistingData: true }), size };
-        files.writes.set(file, open);
+      if (!save.writable) {
+        if (!(await unchangedSinceOpened(save))) throw new Error('another program changed the file');
+        save.writable = await save.handle.createWritable({ keepExistingData: true });
       }
-      if (offset + bytes.length > open.size) throw new Error('the write would lengthen the file');
-      await open.writable.seek(offset);
-      await open.writable.write(bytes);
+      if (offset + bytes.length > save.read.size) throw new Error('the write would lengthen the file');
+      await save.writable.seek(offset);
+      await save.writable.write(bytes);
+      save.expected.set(bytes, offset);
       return '';
     } catch (error) {
-      files.writes.delete(file);
-      if (open) await open.writable.abort().catch(() => {});
+      await refuseSave(save);
       return reasonOf(error);
     }
   }
 
+  async function refuseSave(save) {
+    save.refused = true;
+    if (save.writable) await save.writable.abort().catch(() => {});
+    save.writable = null;
+  }
+
+  // Just before the browser's copy replaces the file, the file must still be
+  // what the save read; once replaced, it is read back.
   async function afterClosing(file) {
     if (files.written.delete(file)) offerDownload(file);
-    const open = files.writes.get(file);
-    if (!open) return '';
-    files.writes.delete(file);
+    const save = files.saves.get(file);
+    files.saves.delete(file);
+    if (!save || !save.writable) return '';
     try {
-      await open.writable.close();
-      return '';
+      if (!(await unchangedSinceOpened(save))) throw new Error('another program changed the file');
+      await save.writable.close();
     } catch (error) {
+      await refuseSave(save);
       return reasonOf(error);
+    }
+    await readBack(file, save);
+    return '';
+  }
+
+  async function readBack(file, save) {
+    const name = file.slice(file.lastIndexOf('/') + 1);
+    try {
+      const now = await save.handle.getFile();
+      const data = new Uint8Array(await now.arrayBuffer());
+      files.known.set(file, { size: now.size, lastModified: now.lastModified });
+      if (sameBytes(data, save.expected)) return;
+      let differing = Math.abs(data.length - save.expected.length);
+      for (let i = 0; i < Math.min(data.length, save.expected.length); ++i) differing += data[i] !== save.expected[i];
+      status(`${name} was saved, but read back ${differing} byte(s) differ from what was written: ` +
+             'another program changed the file at the same time. Load it again and check it.');
+    } catch (error) {
+      status(`${name} was saved, but could not be read back: ${reasonOf(error)}.`);
     }
   }
 

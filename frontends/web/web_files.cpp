@@ -2,9 +2,11 @@
 // (or the .MEK files opened without a folder picker) into the in-memory
 // file system that the DOS services read; these hooks ask it to bring a
 // folder or file up to date from the folder handle before it is read, and
-// to carry each write of a save on to the real file in place. A refused
-// permission or a vanished file comes back as a reason, which the DOS
-// services turn into a failing operation.
+// to carry each write of a save on to the real file. A refused permission,
+// a vanished file or one that another program changed during the save comes
+// back as a reason, which the DOS services turn into a failing operation;
+// a file changed since it was loaded the page gives a new node, which the
+// program's own check then refuses.
 #include <emscripten.h>
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "cli/cli.h"
 #include "cli_support.h"
 #include "support/files.h"
+#include "support/locks.h"
 #include "support/process.h"
 
 namespace cli_test {
@@ -22,12 +23,8 @@ namespace {
 // its own open file description.
 class HeldLock {
  public:
-  explicit HeldLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CLOEXEC)) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &whole) == 0;
-  }
+  explicit HeldLock(const fs::path& file)
+      : fd_(::open(file.c_str(), O_RDWR | O_CLOEXEC)), held_(fd_ >= 0 && support::TryWriterLock(fd_)) {}
   ~HeldLock() { Release(); }
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
@@ -41,7 +38,7 @@ class HeldLock {
 
  private:
   int fd_;
-  bool held_ = false;
+  bool held_;
 };
 
 // set, in this process and in a thread of its own, while the test acts.

@@ -25,6 +25,7 @@
 #include "pc/machine.h"
 #include "support/disk.h"
 #include "support/idle.h"
+#include "support/locks.h"
 #include "support/process.h"
 #include "support/scancodes.h"
 
@@ -232,6 +233,27 @@ TEST_F(FaultSaveTest, AFileThatChangedUnderTheEditorIsNeitherWrittenNorCreated) 
   }
 }
 
+// A writer that keeps the lock longer than a save waits is named in the
+// save's refusal, and nothing is written.
+TEST_F(FaultSaveTest, ALockKeptByAnotherWriterRefusesTheSave) {
+  int fd = -1;
+  DiskState afterFault;
+  int status = -1;
+  Driver run = RunWithFault(
+      [&] {
+        fd = ::open(Variant().c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(support::TryWriterLock(fd));
+      },
+      afterFault, status);
+  ::close(fd);
+  EXPECT_EQ(status, 0);
+  const std::string save = run.View("save");
+  for (const char* text : {"File Save Error!", "is being written by another", "Tonnager; try again.",
+                           "The file was not changed."})
+    EXPECT_NE(save.find(text), std::string::npos) << text << "\n" << save;
+  EXPECT_TRUE(Disk() == afterFault) << "the save changed the disk";
+}
+
 // Another writer has checked the file and holds its lock when the save
 // opens it; it writes its attribute bytes (from the same load: MaxWeight
 // 50, and a new speed) a moment later and lets go. The save waits for the
@@ -246,10 +268,7 @@ TEST_F(FaultSaveTest, ASaveWaitsForAWriterHoldingTheLockAndFindsItsChange) {
   Driver run = RunWithFault(
       [&] {
         const int fd = ::open(Variant().c_str(), O_RDWR | O_CLOEXEC);
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &whole), 0);
+        ASSERT_TRUE(support::TryWriterLock(fd));
         other = std::thread([fd, theirs] {
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
           for (size_t offset : {0, 1, 4, 8, 12, 24}) (void)::pwrite(fd, &theirs[offset], 1, static_cast<off_t>(offset));

@@ -2,10 +2,12 @@
 // open to the close; an open for reading takes no lock, and a lock that
 // another writer keeps fails the open after a short wait with DOS error 33.
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include <chrono>
 
 #include "dos_fixture.h"
+#include "support/locks.h"
 
 namespace {
 
@@ -13,10 +15,7 @@ namespace {
 // writing just now (and it lets go again at once).
 bool OthersCouldLock(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  const bool locked = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+  const bool locked = fd >= 0 && support::TryWriterLock(fd);
   if (fd >= 0) ::close(fd);
   return locked;
 }
@@ -39,10 +38,7 @@ TEST_F(DosLockTest, AFileOpenForWritingIsLockedUntilItIsClosed) {
 TEST_F(DosLockTest, ALockKeptByAnotherWriterFailsTheOpenAfterAShortWait) {
   const std::filesystem::path file = Write("F.MEK", std::string(40, 'x'));
   const int other = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &whole), 0);
+  ASSERT_TRUE(support::TryWriterLock(other));
   handlerCalls = 0;
   Arm(CountingHandler);
   const auto start = std::chrono::steady_clock::now();
@@ -62,6 +58,31 @@ TEST_F(DosLockTest, ALockKeptByAnotherWriterFailsTheOpenAfterAShortWait) {
   EXPECT_EQ(handlerCalls, 1);
   CloseFile(1);
   Disarm();
+}
+
+// Once a failed write is put back, the file is free for other writers
+// while the program's error window waits for the user.
+TEST_F(DosLockTest, AFailedWriteLetsGoOfTheLock) {
+  const std::filesystem::path file = Write("F.MEK", std::string(40, 'x'));
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = 10;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  bool lockedInHandler = true;
+  static const std::filesystem::path* watched = nullptr;
+  static bool* seen = nullptr;
+  watched = &file;
+  seen = &lockedInHandler;
+  Arm([] { *seen = !OthersCouldLock(*watched); });
+  OpenFile("F.MEK", 1, FileMode::ByteAccess);
+  SeekFile(1, 21);
+  WriteBytes(1, "y");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(lockedInHandler);
+  CloseFile(1);
+  Disarm();
+  EXPECT_EQ(Read("F.MEK"), std::string(40, 'x'));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 'use strict';
-// Saves that cannot reach the file, on a picked folder, and the file-input
-// path of browsers without a folder picker.
+// Saves that cannot reach the file or find it changed since the load, on a
+// picked folder, saves into a file another program writes meanwhile, and
+// the file-input path of browsers without a folder picker.
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
@@ -10,8 +11,29 @@ const support = require('./support');
 const Load = ['screen about', 'key Space', 'wait 1', 'key L', 'key Y', 'key Enter', 'key Y', 'key Right'];
 const SaveAndQuit = ['key S', 'screen save', 'key O', 'key Q', 'key Y', 'key Space'];
 
-// The line of the save error window that gives the reason.
+// The line of the save error window that gives the reason, and the two
+// of a reason in two lines ("has changed on disk since it / was loaded.").
 const ReasonLine = { x1: 0, y1: 232, x2: 639, y2: 239 };
+const ReasonLines = { x1: 0, y1: 232, x2: 639, y2: 247 };
+
+// Runs in the page: another program writes bytes { offset: value } into
+// DRW00.MEK of the picked folder, through a writable of its own.
+async function otherProgramWrites(bytes) {
+  const root = await navigator.storage.getDirectory();
+  const mek = await (await root.getDirectoryHandle('MECH2')).getDirectoryHandle('MEK');
+  const writable = await (await mek.getFileHandle('DRW00.MEK')).createWritable({ keepExistingData: true });
+  for (const [offset, value] of Object.entries(bytes)) {
+    await writable.write({ type: 'write', position: Number(offset), data: new Uint8Array([value]) });
+  }
+  await writable.close();
+}
+
+// The picked folder's files with DRW00.MEK changed by edit(bytes).
+const withDrw00 = edit => files => files.map(([name, bytes]) => [name, name === 'DRW00.MEK' ? edit([...bytes]) : bytes]);
+const setBytes = changes => bytes => {
+  for (const [offset, value] of Object.entries(changes)) bytes[offset] = value;
+  return bytes;
+};
 
 // On the page the file goes or the permission is refused after the load;
 // for the headless run the file is read-only, which the program reports in
@@ -26,6 +48,27 @@ const Refusals = [
     FileSystemHandle.prototype.queryPermission = async () => 'prompt';
     FileSystemHandle.prototype.requestPermission = async () => 'denied';
   }, files => files, []],
+  // The browser knows no inode: the size and the time of last change tell
+  // these from the file loaded.
+  ['another program changed a byte outside the six', `(${otherProgramWrites})({ 200: 90 })`,
+    withDrw00(setBytes({ 200: 90 })), [ReasonLines]],
+  ['the file was deleted and made again', async () => {
+    const root = await navigator.storage.getDirectory();
+    const mek = await (await root.getDirectoryHandle('MECH2')).getDirectoryHandle('MEK');
+    const bytes = await (await (await mek.getFileHandle('DRW00.MEK')).getFile()).arrayBuffer();
+    await mek.removeEntry('DRW00.MEK');
+    await new Promise(resolve => setTimeout(resolve, 20));
+    const writable = await (await mek.getFileHandle('DRW00.MEK', { create: true })).createWritable();
+    await writable.write(bytes);
+    await writable.close();
+  }, files => files, [ReasonLines]],
+  ['the file was cut short', async () => {
+    const root = await navigator.storage.getDirectory();
+    const mek = await (await root.getDirectoryHandle('MECH2')).getDirectoryHandle('MEK');
+    const writable = await (await mek.getFileHandle('DRW00.MEK')).createWritable({ keepExistingData: true });
+    await writable.truncate(100);
+    await writable.close();
+  }, withDrw00(bytes => bytes.slice(0, 100)), [ReasonLines]],
 ];
 
 for (const [what, refuse, leftOver, otherReason] of Refusals) {
@@ -41,6 +84,55 @@ for (const [what, refuse, leftOver, otherReason] of Refusals) {
     await support.playOnPage(page, Load, screens, check);
     await page.evaluate(refuse);
     await support.playOnPage(page, SaveAndQuit, screens, check);
+    assert.deepStrictEqual(await support.pickedFolderFiles(page), leftOver(support.demoFiles()));
+    assert.deepStrictEqual(problems, []);
+  });
+}
+
+// Another program writes while the save is open: its change comes between
+// the browser's copy being made and that copy replacing the file. The save
+// is refused with the program's error window and the other program's
+// bytes stay; a change that comes only after the file was replaced is
+// found when the file is read back and said on the page.
+const DuringSave = [
+  ['is refused when another program changes the file while it is open', () => {
+    const write = FileSystemWritableFileStream.prototype.write;
+    FileSystemWritableFileStream.prototype.write = async function (...args) {
+      FileSystemWritableFileStream.prototype.write = write;
+      await window.otherProgramWrites({ 200: 90 });
+      return write.apply(this, args);
+    };
+  }, withDrw00(setBytes({ 200: 90 })), false, /^The folder/],
+  ['says so when the file read back holds a change of another program', () => {
+    const close = FileSystemWritableFileStream.prototype.close;
+    FileSystemWritableFileStream.prototype.close = async function (...args) {
+      FileSystemWritableFileStream.prototype.close = close;
+      await close.apply(this, args);
+      await window.otherProgramWrites({ 300: 90 });
+    };
+  }, withDrw00(setBytes({ 0: 101, 300: 90 })), true,
+  /^DRW00\.MEK was saved, but read back 1 byte\(s\) differ from what was written/],
+];
+
+for (const [what, meddle, leftOver, saved, said] of DuringSave) {
+  test(`a save ${what}`, async t => {
+    const screens = support.headlessScreens([...Load, ...SaveAndQuit]);
+    const { page, problems, close } = await support.launch('during');
+    t.after(close);
+    await support.pickDemoFolder(page);
+    await support.playOnPage(page, Load, screens, () => {});
+    await page.evaluate(`window.otherProgramWrites = ${otherProgramWrites}`);
+    await page.evaluate(meddle);
+    // At "screen save": the success notice only for a save that was made.
+    await support.playOnPage(page, SaveAndQuit, screens, async (name, expected) => {
+      if (saved) {
+        await support.screenCheck(page, name, expected, [support.AnimationPanel]);
+      } else {
+        await new Promise(resolve => setTimeout(resolve, 500));
+        assert.ok(!(await support.screenShows(page, expected, [support.AnimationPanel])), 'no success notice');
+      }
+      assert.match(await page.$eval('#status', element => element.textContent), said);
+    });
     assert.deepStrictEqual(await support.pickedFolderFiles(page), leftOver(support.demoFiles()));
     assert.deepStrictEqual(problems, []);
   });

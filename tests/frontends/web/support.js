@@ -69,6 +69,11 @@ function demoFilesSavedWith(bytes) {
   });
 }
 
+// Whether the canvas shows the expected screen now, without waiting.
+async function screenShows(page, expected, leftOut = []) {
+  return firstDifference(await canvasRgb(page), expected, leftOut) === null;
+}
+
 async function screenCheck(page, name, expected, leftOut = []) {
   const difference = await screenDifference(page, expected, leftOut);
   if (difference) throw new Error(`screen "${name}" differs from the headless one: ${JSON.stringify(difference)}`);
@@ -242,6 +247,6 @@ async function playOnPage(page, steps, screens, check) {
 }
 
 module.exports = {
-  launch, headlessScreens, screenCheck, playOnPage, settle, temporaryFolder,
+  launch, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
   pickFolder, pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants, Site,
 };
