@@ -3,7 +3,8 @@
 // sizes of common displays and in both scalings, set against one 60 Hz
 // refresh (16.7 ms). Three cases a size: the whole surface redrawn (a
 // resize, full screen), every screen pixel changed (the about screen to
-// the editor), and one text line changed. Prints min, median and max over
+// the editor), one text line changed, and a wire frame turning as the
+// editor's animation does. Prints min, median and max over
 // the rounds, and a checksum of each surface, so that a change to the
 // scaler can show that it draws the same pixels.
 //
@@ -11,6 +12,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +53,21 @@ void ChangeLine(int round) {
   for (int y = 200; y < 216; ++y)
     for (int x = 0; x < ScreenWidth; ++x) machine.video.pixels[y][x] = static_cast<uint8_t>((x / 8 + round + y) & 15);
   machine.video.changed = pc::Rect{0, 200, ScreenWidth - 1, 215};
+}
+
+// A wire frame of a dozen lines in a 200-pixel box, turned a little each
+// round over a fixed picture, as the editor's animation draws.
+void DrawWireFrame(int round) {
+  SetColour(0);
+  for (int y = 70; y < 300; ++y)
+    for (int x = 380; x < 610; ++x) machine.video.pixels[y][x] = static_cast<uint8_t>(((x / 16) ^ (y / 16)) & 1 ? 1 : 0);
+  machine.video.changed.Add(pc::Rect{380, 70, 609, 299});
+  SetColour(10);
+  for (int i = 0; i < 12; ++i) {
+    const double a = (round * 3 + i * 30) * 3.14159265 / 180;
+    DrawLine(static_cast<float>(495 + 100 * std::cos(a)), static_cast<float>(185 + 100 * std::sin(a)),
+             static_cast<float>(495 - 60 * std::sin(a * 2)), static_cast<float>(185 + 60 * std::cos(a)));
+  }
 }
 
 uint64_t Checksum(const SDL_Surface* surface) {
@@ -95,7 +112,7 @@ void Measure(int width, int height, pc::sdl::Scaling scaling, int rounds, bool& 
   state.scaling = scaling;
   state.layout = pc::sdl::Layout{};
   state.surface = nullptr;
-  Figures redraw, whole, line;
+  Figures redraw, whole, line, wire;
   uint64_t checksum = 0;
   bool consistent = true;  // what the changes drew is what a redraw draws
   for (int round = 0; round < rounds; ++round) {
@@ -107,6 +124,10 @@ void Measure(int width, int height, pc::sdl::Scaling scaling, int rounds, bool& 
     if (round == 0) checksum = Checksum(surface);
     ChangeLine(round);
     line.Add(Draw(surface));
+    DrawWireFrame(2 * round);  // from the line's screen to the wire frame's
+    Draw(surface);
+    DrawWireFrame(2 * round + 1);
+    wire.Add(Draw(surface));
     if (round < 2) {
       const uint64_t changed = Checksum(surface);
       state.redrawAll = true;
@@ -116,9 +137,9 @@ void Measure(int width, int height, pc::sdl::Scaling scaling, int rounds, bool& 
   }
   const bool within = whole.Median() <= RefreshMs && redraw.Median() <= RefreshMs;
   allWithin = allWithin && within && consistent;
-  std::printf("%4dx%-4d %-6s  %s   %s   %s   %4.2f   %016llx%s\n", width, height,
+  std::printf("%4dx%-4d %-6s  %s   %s   %s   %s   %4.2f   %016llx%s\n", width, height,
               scaling == pc::sdl::Scaling::Smooth ? "smooth" : "crisp", redraw.Text().c_str(), whole.Text().c_str(),
-              line.Text().c_str(), std::max(whole.Median(), redraw.Median()) / RefreshMs,
+              line.Text().c_str(), wire.Text().c_str(), std::max(whole.Median(), redraw.Median()) / RefreshMs,
               static_cast<unsigned long long>(checksum), consistent ? "" : "  CHANGES DREW OTHER PIXELS THAN A REDRAW");
   SDL_FreeSurface(surface);
 }
@@ -133,9 +154,10 @@ int main(int argc, char** argv) {
   std::printf("Processor time of one present, ms: min median max over %d rounds; one refresh is %.1f ms\n",
               rounds, RefreshMs);
   std::printf("surface   scaling  redraw all             every pixel changed    one text line          "
-              "worst/refresh  checksum (every pixel changed)\n");
+              "wire frame             worst/refresh  checksum (every pixel changed)\n");
   bool allWithin = true;
-  for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1366, 768}, std::pair{1280, 960}})
+  for (const auto& [width, height] :
+       {std::pair{1920, 1080}, std::pair{1366, 768}, std::pair{1400, 1050}, std::pair{1280, 960}})
     for (pc::sdl::Scaling scaling : {pc::sdl::Scaling::Crisp, pc::sdl::Scaling::Smooth})
       Measure(width, height, scaling, rounds, allWithin);
   std::printf("every size and scaling within one refresh (medians), changes drawn as a redraw: %s\n",

@@ -198,21 +198,39 @@ bool HandleEvent(const SDL_Event& event) {
   return delivered;
 }
 
+// The events SDL holds, without asking the display for more. A flood of
+// Alt+Enter toggles once per batch of events at most.
+bool TakeEvents() {
+  bool delivered = false;
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    delivered = HandleEvent(event) || delivered;
+  if (state.fullscreenToggles % 2 == 1) ToggleFullscreen();
+  state.fullscreenToggles = 0;
+  return delivered;
+}
+
 void Rest() {
   const uint32_t timeout = std::min(
       frontends::MillisecondsUntilNextTick(state.pacing, HostSecondsSinceMidnight(), LongestRestMs),
       MillisecondsUntilPresentDue());
   if (timeout == 0) return;
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) HandleEvent(event);
-  PumpEvents();
+  if (X11Connected()) {
+    // The display is read only when its connection has something.
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && X11WaitForEvents(timeout)) SDL_PumpEvents();
+  } else {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) HandleEvent(event);
+  }
+  state.lastPumpMs = SDL_GetTicks();
+  TakeEvents();
   PresentIfDue();
 }
 
 void OnPoll(PollKind) {
   if (X11WindowLost()) EndProgram(0);
   frontends::NoteTimerReading(state.pacing);
-  const bool delivered = PumpEvents();
+  const bool delivered = PumpEventsIfAny();
   ExpireNotice();
   FollowHostPointerIfRangeChanged();
   PresentIfDue();
@@ -223,14 +241,19 @@ void OnPoll(PollKind) {
 
 }  // namespace
 
-// A flood of Alt+Enter toggles once per batch of events at most.
 bool PumpEvents() {
-  bool delivered = false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) delivered = HandleEvent(event) || delivered;
-  if (state.fullscreenToggles % 2 == 1) ToggleFullscreen();
-  state.fullscreenToggles = 0;
-  return delivered;
+  SDL_PumpEvents();
+  state.lastPumpMs = SDL_GetTicks();
+  return TakeEvents();
+}
+
+bool PumpEventsIfAny() {
+  constexpr uint32_t CheckEveryMs = 1, PumpAtLeastEveryMs = 10;
+  const uint32_t now = SDL_GetTicks();
+  if (now - state.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
+  if (now - state.lastEventCheckMs < CheckEveryMs) return TakeEvents();
+  state.lastEventCheckMs = now;
+  return X11EventsWaiting() ? PumpEvents() : TakeEvents();
 }
 
 // Without a window manager to ask, full screen is the window moved over

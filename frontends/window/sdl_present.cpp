@@ -148,6 +148,24 @@ uint32_t MixLevels(uint32_t p, uint32_t q, uint32_t weight) {
   return redBlue | green;
 }
 
+// Runs of image columns, first and last, in order and apart.
+using Runs = std::vector<std::pair<int, int>>;
+
+// The union of two lists of runs, runs that touch joined.
+void MergeRuns(const Runs& a, const Runs& b, Runs& merged) {
+  merged.clear();
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    const bool fromA = j == b.size() || (i < a.size() && a[i].first <= b[j].first);
+    const std::pair<int, int>& next = fromA ? a[i++] : b[j++];
+    if (!merged.empty() && next.first <= merged.back().second + 1) {
+      merged.back().second = std::max(merged.back().second, next.second);
+    } else {
+      merged.push_back(next);
+    }
+  }
+}
+
 // Screen row y, image columns c1 to c2, scaled across into packed levels.
 void ScaleAcross(int y, int c1, int c2, uint32_t* out) {
   const uint8_t* source = machine.video.pixels[y];
@@ -160,28 +178,30 @@ void ScaleAcross(int y, int c1, int c2, uint32_t* out) {
   }
 }
 
-// The rows scaled across during one present, two at a time (an image row
-// blends two neighbouring screen rows, and the next image row mostly the
-// same two).
+// The screen rows scaled across in one present, three at a time: image
+// rows go down the screen, each blending two neighbouring screen rows.
+// Screen row y is scaled across once, over every run that an image row
+// sampling it scales: those of rows y-1, y and y+1.
 struct AcrossRow {
-  int y = -1, c1 = 0, c2 = -1;
+  int y = -1;
   std::vector<uint32_t> levels;
 };
-AcrossRow acrossRows[2];
-int nextAcrossRow = 0;
+AcrossRow acrossRows[3];
 
 void ForgetAcrossRows() {
   for (AcrossRow& row : acrossRows) row.y = -1;
 }
 
-const uint32_t* Across(int y, int c1, int c2) {
-  for (AcrossRow& row : acrossRows)
-    if (row.y == y && row.c1 <= c1 && row.c2 >= c2) return row.levels.data();
-  AcrossRow& row = acrossRows[nextAcrossRow];
-  nextAcrossRow ^= 1;
+const uint32_t* Across(int y) {
+  AcrossRow& row = acrossRows[y % 3];
+  if (row.y == y) return row.levels.data();
+  row.y = y;
   row.levels.resize(static_cast<size_t>(state.layout.width));
-  ScaleAcross(y, c1, c2, row.levels.data());
-  row.y = y, row.c1 = c1, row.c2 = c2;
+  const std::vector<Runs>& rowRuns = state.rowRuns;
+  Runs& near = state.nearRuns;
+  MergeRuns(y > 0 ? rowRuns[y - 1] : Runs{}, rowRuns[y], state.mergedRuns);
+  MergeRuns(state.mergedRuns, y + 1 < ScreenHeight ? rowRuns[y + 1] : Runs{}, near);
+  for (const auto& [c1, c2] : near) ScaleAcross(y, c1, c2, row.levels.data());
   return row.levels.data();
 }
 
@@ -207,72 +227,83 @@ void StoreLevels(SDL_Surface* surface, int row, int c1, int c2, const uint32_t* 
   }
 }
 
-// Image row `row`, columns c1 to c2: the row sampled across, blended with
-// the next screen row where the row's sample does.
-void ScaleRow(SDL_Surface* surface, int row, int c1, int c2) {
+// Image row `row` over its runs: the screen row it samples scaled across,
+// blended with the next one where the row's sample does.
+void ScaleRowSmooth(SDL_Surface* surface, int row, const Runs& runs) {
   const Sample& sample = state.layout.rowSample[row];
-  const uint32_t* upper = Across(sample.first, c1, c2);
+  const uint32_t* upper = Across(sample.first);
   if (sample.weight == 0) {
-    StoreLevels(surface, row, c1, c2, upper);
+    for (const auto& [c1, c2] : runs) StoreLevels(surface, row, c1, c2, upper);
     return;
   }
-  const uint32_t* lower = Across(sample.second, c1, c2);
+  const uint32_t* lower = Across(sample.second);
   std::vector<uint32_t>& blended = state.blendedRow;
   blended.resize(static_cast<size_t>(state.layout.width));
   const auto weight = static_cast<uint32_t>(sample.weight);
-  for (int d = c1; d <= c2; ++d) blended[d] = MixLevels(upper[d], lower[d], weight);
-  StoreLevels(surface, row, c1, c2, blended.data());
+  for (const auto& [c1, c2] : runs) {
+    for (int d = c1; d <= c2; ++d) blended[d] = MixLevels(upper[d], lower[d], weight);
+    StoreLevels(surface, row, c1, c2, blended.data());
+  }
 }
 
 // Crisp scaling samples no blend: each image pixel is one screen pixel's
 // colour.
-void ScaleRowCrisp(SDL_Surface* surface, int row, int c1, int c2) {
+void ScaleRowCrisp(SDL_Surface* surface, int row, const Runs& runs) {
   const uint8_t* source = machine.video.pixels[state.layout.rowSample[row].first];
   const Sample* columns = state.layout.columnSample.data();
   const int bytesPerPixel = surface->format->BytesPerPixel;
-  uint8_t* p = SurfacePixel(surface, c1, row);
-  if (bytesPerPixel == 4) {
-    auto* pixel = reinterpret_cast<uint32_t*>(p);
-    for (int d = c1; d <= c2; ++d) *pixel++ = state.colours[source[columns[d].first] & 15];
-    return;
-  }
-  for (int d = c1; d <= c2; ++d, p += bytesPerPixel)
-    StorePixel(p, bytesPerPixel, state.colours[source[columns[d].first] & 15]);
-}
-
-// Image rows r1 to r2 over columns firstColumn(row) to lastColumn(row) of
-// each; an image row sampled as the one above it, over the same columns,
-// is a copy of it.
-template <typename ColumnsOf>
-void ScaleRows(SDL_Surface* surface, int r1, int r2, ColumnsOf columnsOf) {
-  const std::vector<Sample>& rows = state.layout.rowSample;
-  const bool blends = state.layout.blends;
-  const int bytesPerPixel = surface->format->BytesPerPixel;
-  int previousC1 = 0, previousC2 = -1;
-  for (int r = r1; r <= r2; ++r) {
-    const auto [c1, c2] = columnsOf(r);
-    if (c1 > c2) {
-      previousC2 = -1;
+  for (const auto& [c1, c2] : runs) {
+    uint8_t* p = SurfacePixel(surface, c1, row);
+    if (bytesPerPixel == 4) {
+      auto* pixel = reinterpret_cast<uint32_t*>(p);
+      for (int d = c1; d <= c2; ++d) *pixel++ = state.colours[source[columns[d].first] & 15];
       continue;
     }
-    if (r > r1 && rows[r] == rows[r - 1] && c1 == previousC1 && c2 == previousC2) {
-      std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r - 1),
-                  static_cast<size_t>(c2 - c1 + 1) * bytesPerPixel);
-    } else if (blends) {
-      ScaleRow(surface, r, c1, c2);
-    } else {
-      ScaleRowCrisp(surface, r, c1, c2);
-    }
-    previousC1 = c1, previousC2 = c2;
+    for (int d = c1; d <= c2; ++d, p += bytesPerPixel)
+      StorePixel(p, bytesPerPixel, state.colours[source[columns[d].first] & 15]);
   }
+}
+
+// Image rows r1 to r2, each over the runs of the screen rows it samples
+// (state.rowRuns); an image row sampled as the one above it is a copy of
+// it.
+void ScaleRows(SDL_Surface* surface, int r1, int r2) {
+  const std::vector<Sample>& rows = state.layout.rowSample;
+  const size_t bytesPerPixel = surface->format->BytesPerPixel;
+  ForgetAcrossRows();
+  Runs& runs = state.runs;
+  for (int r = r1; r <= r2; ++r) {
+    const Sample& sample = rows[r];
+    if (r > r1 && sample == rows[r - 1]) {
+      for (const auto& [c1, c2] : runs)
+        std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r - 1), (c2 - c1 + 1) * bytesPerPixel);
+      continue;
+    }
+    MergeRuns(state.rowRuns[sample.first], sample.second == sample.first ? Runs{} : state.rowRuns[sample.second],
+              runs);
+    if (runs.empty()) continue;
+    if (state.layout.blends) {
+      ScaleRowSmooth(surface, r, runs);
+    } else {
+      ScaleRowCrisp(surface, r, runs);
+    }
+  }
+}
+
+void ClearRowRuns() {
+  state.rowRuns.resize(ScreenHeight);
+  for (Runs& runs : state.rowRuns) runs.clear();
 }
 
 // Screen rectangle `area` scaled into the surface whole.
 void ScaleArea(SDL_Surface* surface, const Rect& area) {
-  for (int y = area.y1; y <= area.y2; ++y)
+  ClearRowRuns();
+  const int c1 = FirstColumn(area.x1), c2 = LastColumn(area.x2);
+  for (int y = area.y1; y <= area.y2; ++y) {
     std::memcpy(ShownRow(y) + area.x1, &machine.video.pixels[y][area.x1], static_cast<size_t>(area.x2 - area.x1 + 1));
-  const std::pair<int, int> columns{FirstColumn(area.x1), LastColumn(area.x2)};
-  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2), [&columns](int) { return columns; });
+    if (c1 <= c2) state.rowRuns[y].emplace_back(c1, c2);
+  }
+  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2));
 }
 
 void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
@@ -284,9 +315,8 @@ void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
 }
 
 // Screen pixels that differ from what the surface shows, in tiles: only
-// the image pixels that sample a differing pixel's row, between the row's
-// first and last differing pixels, are scaled, and the tiles they touch
-// are sent.
+// the image pixels that sample a differing pixel are scaled, and the tiles
+// they touch are sent.
 constexpr int TileSize = 16;
 constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
 
@@ -294,12 +324,16 @@ void MarkTiles(bool (&dirty)[TileRows][TileColumns], int y, int x1, int x2) {
   for (int t = x1 / TileSize; t <= x2 / TileSize; ++t) dirty[y / TileSize][t] = true;
 }
 
-// The first and last differing pixels of screen row y within x1 to x2
-// (first > last when none differs); the shown row takes the screen's.
-std::pair<int, int> DifferingSpan(int y, int x1, int x2, bool (&dirty)[TileRows][TileColumns]) {
+constexpr int JoinGap = 2;  // screen pixels
+
+// The runs of screen row y within x1 to x2 that differ from what the
+// surface shows, as runs of the image columns that sample them; the shown
+// row takes the screen's. Runs a pixel or two apart are scaled as one,
+// the pixels between again as they were: fewer, longer runs cost less.
+void DifferingRuns(int y, int x1, int x2, bool (&dirty)[TileRows][TileColumns], Runs& runs) {
   const uint8_t* now = machine.video.pixels[y];
   uint8_t* was = ShownRow(y);
-  int first = x2 + 1, last = x1 - 1;
+  const int joinColumns = JoinGap * state.layout.width / ScreenWidth;
   for (int x = x1; x <= x2;) {
     while (x + 8 <= x2 + 1 && std::memcmp(now + x, was + x, 8) == 0) x += 8;
     if (x > x2) break;
@@ -310,26 +344,22 @@ std::pair<int, int> DifferingSpan(int y, int x1, int x2, bool (&dirty)[TileRows]
     const int start = x;
     while (x <= x2 && now[x] != was[x]) ++x;
     MarkTiles(dirty, y, start, x - 1);
-    first = std::min(first, start);
-    last = x - 1;
+    std::memcpy(was + start, now + start, static_cast<size_t>(x - start));
+    const int c1 = FirstColumn(start), c2 = LastColumn(x - 1);
+    if (c1 > c2) continue;
+    if (!runs.empty() && c1 <= runs.back().second + 1 + joinColumns) {
+      runs.back().second = std::max(runs.back().second, c2);
+    } else {
+      runs.emplace_back(c1, c2);
+    }
   }
-  if (first <= last) std::memcpy(was + first, now + first, static_cast<size_t>(last - first + 1));
-  return {first, last};
 }
 
 void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Rect>& rects) {
   bool dirty[TileRows][TileColumns] = {};
-  std::pair<int, int> spans[ScreenHeight];
-  for (int y = 0; y < ScreenHeight; ++y) spans[y] = {ScreenWidth, -1};
-  for (int y = area.y1; y <= area.y2; ++y) spans[y] = DifferingSpan(y, area.x1, area.x2, dirty);
-  const std::vector<Sample>& rows = state.layout.rowSample;
-  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2), [&](int r) {
-    const std::pair<int, int>& upper = spans[rows[r].first];
-    const std::pair<int, int>& lower = spans[rows[r].second];
-    const int x1 = std::min(upper.first, lower.first), x2 = std::max(upper.second, lower.second);
-    if (x1 > x2) return std::pair<int, int>{0, -1};
-    return std::pair<int, int>{FirstColumn(x1), LastColumn(x2)};
-  });
+  ClearRowRuns();
+  for (int y = area.y1; y <= area.y2; ++y) DifferingRuns(y, area.x1, area.x2, dirty, state.rowRuns[y]);
+  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2));
   for (int row = 0; row < TileRows; ++row) {
     for (int t = 0; t < TileColumns; ++t) {
       if (!dirty[row][t]) continue;
@@ -400,7 +430,6 @@ void PrepareSurface(SDL_Surface* surface) {
 // gives the surface rectangles to send.
 std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
   std::vector<SDL_Rect> rects;
-  ForgetAcrossRows();
   const Rect whole{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   if (state.redrawAll) {
     SDL_FillRect(surface, nullptr, state.black);

@@ -4,6 +4,7 @@
 // ending the process with status 1.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@ namespace {
 
 volatile bool windowLost = false;
 Window ourWindow = 0;
+Display* ourDisplay = nullptr;
 
 int NoteXError(Display*, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) windowLost = true;
@@ -58,6 +60,7 @@ void WatchX11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!X11Info(window, info)) return;
   ourWindow = info.info.x11.window;
+  ourDisplay = info.info.x11.display;
   XSetErrorHandler(NoteXError);
   XSetIOErrorHandler(LeaveOnLostConnection);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -70,5 +73,17 @@ bool X11WindowDestroyed(const SDL_SysWMmsg& message) {
 }
 
 bool X11WindowLost() { return windowLost; }
+
+bool X11EventsWaiting() { return X11WaitForEvents(0); }
+
+bool X11WaitForEvents(uint32_t timeoutMs) {
+  if (ourDisplay == nullptr) return true;
+  XFlush(ourDisplay);  // what was asked of the server goes out before the wait
+  if (XEventsQueued(ourDisplay, QueuedAlready) > 0) return true;
+  pollfd connection{ConnectionNumber(ourDisplay), POLLIN, 0};
+  return ::poll(&connection, 1, static_cast<int>(timeoutMs)) != 0;  // a signal ends it too
+}
+
+bool X11Connected() { return ourDisplay != nullptr; }
 
 }  // namespace pc::sdl

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/pacing.h"
@@ -64,11 +65,16 @@ struct SdlState {
   Rgb colourLevels[16] = {};     // attribute -> 8-bit levels
   uint32_t packedLevels[16] = {};  // the same as 0x00RRGGBB
   std::vector<uint32_t> blendedRow;  // one image row being blended
+  // Runs of image columns to scale: per screen row, and of the image rows
+  // being scaled and the one before.
+  std::vector<std::vector<std::pair<int, int>>> rowRuns;
+  std::vector<std::pair<int, int>> runs, mergedRuns, nearRuns;
   uint32_t black = 0, white = 0;
   std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
   bool pointerDrawn = false;     // the pointer is on the surface at:
   Rect pointerArea;              // its screen rectangle when drawn
   uint32_t lastPresentMs = 0;
+  uint32_t lastEventCheckMs = 0, lastPumpMs = 0;
   bool presentedOnce = false;
   bool redrawAll = true;         // the whole surface must be rebuilt
   frontends::IdlePacing pacing;  // when the program may rest
@@ -109,6 +115,10 @@ bool DrawIntoSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects);
 void InstallPollHook();
 // Handles every waiting event; gives whether any reached the machine.
 bool PumpEvents();
+// The same between rests, where the display is asked only when its
+// connection has something, at most once a millisecond (and at least every
+// few, for what SDL makes events of itself, such as a termination signal).
+bool PumpEventsIfAny();
 void ToggleFullscreen();
 void SwitchScaling();
 
@@ -125,6 +135,13 @@ bool X11WindowManagerRunning(SDL_Window* window);
 void WatchX11Window(SDL_Window* window);
 bool X11WindowDestroyed(const SDL_SysWMmsg& message);
 bool X11WindowLost();
+// Whether the display connection holds events not yet taken: read by Xlib
+// already, or waiting on its socket. Elsewhere always true.
+bool X11EventsWaiting();
+// Waits up to timeoutMs for the connection to have events; false when the
+// time ran out. Only under X11 (X11Connected).
+bool X11WaitForEvents(uint32_t timeoutMs);
+bool X11Connected();
 
 // Figures for --stats (sdl_stats.cpp).
 uint64_t SteadyMilliseconds();
