@@ -9,8 +9,8 @@
 #   at the largest whole scale whose window, decorations included, fits;
 #   the title names the loaded file and its unsaved changes; a resized
 #   window shows the picture centred and a click still hits its button;
-#   full screen shows it at a whole factor (crisp) or filling the height
-#   (smooth, F11); a close while the help menu is open is asked once the
+#   full screen (Alt+Enter, F11) fills the height by default, and shows a
+#   whole factor after F10 or with --scaling crisp; a close while the help menu is open is asked once the
 #   editor is back, answered No, then two closes end the program, and the
 #   variant file is as it was; a window killed or destroyed by another
 #   client ends the program with status 0.
@@ -107,7 +107,7 @@ run_desktop() {
   expect_title Tonnager "before a load"
 
   # The same steps headless, for the pictures.
-  printf 'key Space\nkey l\nkey y\nkey Enter\nkey y\nclick 293 141\nscreenshot ../resized.png pointer\n' >../script
+  printf 'screenshot ../about.png pointer\nkey Space\nkey l\nkey y\nkey Enter\nkey y\nclick 293 141\nscreenshot ../resized.png pointer\n' >../script
   printf 'key Left\nkey Right\nmove 100 50\nscreenshot ../full.png pointer\n' >>../script
   printf 'key h\nkey e\nkey q\nscreenshot ../question.png pointer\n' >>../script
   "$binary" --headless --script ../script >/dev/null 2>"$work/headless.err" ||
@@ -133,19 +133,22 @@ run_desktop() {
   xdotool key Right
   expect_title "Tonnager - TBR03.MEK (changed)" "after a step"
 
-  # Full screen: crisp at scale 1 in the middle, then smooth filling the
-  # height, 1.6 times, through blocks of 2 blended only at their edges.
+  # Full screen fills the height by default: smooth, 1.6 times, through
+  # blocks of 2 blended only at their edges. F10 switches to crisp at scale
+  # 1 in the middle and says so in the title; F11 leaves full screen.
   xdotool key alt+Return
   wait_until size_is 1366x768 || fail "Alt+Enter did not make the window full screen (it is $(window_size))"
-  xdotool mousemove --window "$window" 465 196 mousemove --window "$window" 463 194
-  expect_window_shows "full screen, crisp" ../full.png 640 480 363 144
-  xdotool key F11
+  xdotool mousemove --window "$window" 333 82 mousemove --window "$window" 331 80
   # The drawn pointer stays sharp; the reference blends it.
   masked=("${animation[@]}" 100,50,115,70)
-  expect_window_shows "full screen, smooth" ../full-smooth.png 1024 768 171 0 2%
+  expect_window_shows "full screen, filling the height" ../full-smooth.png 1024 768 171 0 2%
   masked=("${animation[@]}")
-  xdotool key F11 alt+Return
-  wait_until size_is 900x700 || fail "Alt+Enter did not leave full screen (the window is $(window_size))"
+  xdotool key F10
+  expect_title "Tonnager - crisp scaling: whole pixels (F10 switches)" "after F10"
+  xdotool mousemove --window "$window" 465 196 mousemove --window "$window" 463 194
+  expect_window_shows "full screen, crisp after F10" ../full.png 640 480 363 144
+  xdotool key F11
+  wait_until size_is 900x700 || fail "F11 did not leave full screen (the window is $(window_size))"
 
   # A close while the help menu is open waits for the editor's screen.
   xdotool mousemove --window "$window" 232 162 mousemove --window "$window" 230 160
@@ -165,6 +168,16 @@ run_desktop() {
   xdotool key alt+F4
   expect_end 0 "the second close"
   cmp -s MECH2/MEK/TBR03.MEK ../original.MEK || fail "closing with changes wrote the variant file"
+
+  # --scaling crisp keeps whole pixels in full screen; F11 goes there.
+  start_app --scaling crisp
+  xdotool key F11
+  wait_until size_is 1366x768 || fail "F11 did not make the window full screen (it is $(window_size))"
+  expect_window_shows "full screen with --scaling crisp" ../about.png 640 480 363 144
+  xdotool key F11
+  wait_until size_is 640x480 || fail "F11 did not leave full screen (the window is $(window_size))"
+  kill "$app_pid"
+  expect_end 0 "SIGTERM"
 
   # Another client kills the window's connection.
   start_app
