@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "pc/host.h"
 #include "pc/machine.h"
 #include "frontends/web/web.h"
 
@@ -32,6 +34,8 @@ PresentState present;
 EM_JS(void, PaintCanvasArea, (const uint8_t* rgba, int x, int y, int width, int height),
       { Module.tonnagerPage.paint(rgba, x, y, width, height); });
 EM_JS(void, PlacePointer, (int x, int y, int shown), { Module.tonnagerPage.placePointer(x, y, shown != 0); });
+EM_JS(void, ShowLoadedFileOnPage, (const char* name, int changed),
+      { Module.tonnagerPage.showLoadedFile(UTF8ToString(name), changed != 0); });
 EM_JS(void, SendPointerShape, (const char* rows, int width, int height),
       { Module.tonnagerPage.setPointerShape(UTF8ToString(rows), width, height); });
 
@@ -91,6 +95,14 @@ void Present() {
   video.paletteChanged = false;
   FollowPointer();
   machine.mouse.pointerChanged = false;
+}
+
+void InstallHostHooks() {
+  HostHooks hooks;
+  hooks.showLoadedFile = [](const std::string& name, bool changed) {
+    ShowLoadedFileOnPage(name.c_str(), changed ? 1 : 0);
+  };
+  SetHostHooks(std::move(hooks));
 }
 
 }  // namespace pc::web
