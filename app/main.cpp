@@ -41,17 +41,20 @@ constexpr const char* OptionsUsage =
     "                     home folder)\n"
     "  --scale N          window: open at the whole zoom N (1-16); by default the\n"
     "                     largest that fits the desktop\n"
-    "  --scaling MODE     window: crisp (default) draws the largest whole zoom that\n"
-    "                     fits, every pixel sharp; smooth fills the window's height\n"
-    "                     or width, softening only the pixels' edges; F11 switches\n"
-    "  --fullscreen       window: start in full screen (Alt+Enter toggles)\n"
+    "  --scaling MODE     window: crisp draws the largest whole zoom that fits,\n"
+    "                     every pixel sharp; smooth fills the window's height or\n"
+    "                     width, softening only the pixels' edges. By default a\n"
+    "                     window is crisp and full screen fills the height (whole\n"
+    "                     zooms where one does, else smooth)\n"
+    "  --fullscreen       window: start in full screen\n"
     "  --stats            window: print timing figures at exit\n"
     "  -h, --help         show this text\n"
     "  -V, -v, --version  show the version\n"
     "\n"
-    "In the window: Alt+Enter full screen, F11 crisp or smooth scaling, Ctrl+F5 or\n"
-    "Print Screen a screenshot (a new tonnager-DATE-TIME.png in the pictures\n"
-    "folder, else the home folder). Closing the window asks before leaving.\n"
+    "Keys of the window: F11 or Alt+Enter full screen and back, F10 crisp or smooth\n"
+    "scaling (the title says which), Ctrl+F5 or Print Screen a screenshot (a new\n"
+    "tonnager-DATE-TIME.png in the pictures folder, else the home folder). Closing\n"
+    "the window asks first, and offers to save changes not saved.\n"
     "\n";
 
 constexpr const char* ExitStatusUsage =
@@ -147,6 +150,7 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
       if (!error.empty()) return error;
       if (std::string problem = ParseScaling(value, line.options.smoothScaling); !problem.empty())
         return problem;
+      line.options.scalingGiven = true;
     } else {
       return "unknown argument '" + arg + "'";
     }

@@ -25,6 +25,7 @@ int main() {
   pc::machine.clock.realTime = true;
   pc::web::InstallPollHook();
   pc::web::InstallFileHooks();
+  pc::web::InstallHostHooks();
   int status = 0;
   try {
     EditorMain();

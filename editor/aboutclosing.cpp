@@ -105,7 +105,10 @@ void ShowAboutScreen() {
   WaitKeyOrClick();
 }
 
-void ShowClosingScreen() {
+namespace {
+
+// The exit question; true for Yes.
+bool AskExitQuestion() {
   OpenCentredWindow(20, 6);
   int16_t column = CurrentWindow.InnerColumn;
   int16_t row = CurrentWindow.InnerRow;
@@ -116,7 +119,46 @@ void ShowClosingScreen() {
   float answer = AskYesNo(static_cast<int16_t>(column + 1), static_cast<int16_t>(row + 3));
   CloseWindow();
   MouseConfine(0, 0, 350, 335);
-  if (answer != 1) return;
+  return answer == 1;
+}
+
+// Host-only, in the style of the load question: 1 Yes, 0 No, 2 Abort.
+float AskSaveBeforeClosing() {
+  OpenCentredWindow(22, 8);
+  MouseConfineFullScreen();
+  SetColour(15);
+  LocateText(static_cast<int16_t>(CurrentWindow.InnerRow + 1),
+             static_cast<int16_t>(CurrentWindow.InnerColumn + 1));
+  PrintText(" Save changes to:", true);
+  LocateText(static_cast<int16_t>(CurrentWindow.InnerRow + 3),
+             static_cast<int16_t>(CurrentWindow.InnerColumn + 1));
+  PrintText(" -> ", false);
+  PrintText(LoadedVariantFileName, true);
+  const float answer =
+      AskYesNoAbort(CurrentWindow.InnerColumn, static_cast<int16_t>(CurrentWindow.InnerRow + 5));
+  CloseWindow();
+  MouseConfine(0, 0, 350, 335);
+  return answer;
+}
+
+}  // namespace
+
+void ShowClosingScreen() {
+  if (!AskExitQuestion()) return;
   ShowClosingPage();
+  EndProgram(0);
+}
+
+void AnswerWindowClose() {
+  if (LoadedVariantFileName.empty() || VariantRecord == VariantRecordAsInFile) {
+    if (AskExitQuestion()) EndProgram(0);
+    return;
+  }
+  const float answer = AskSaveBeforeClosing();
+  if (answer == 2) return;
+  if (answer == 1) {
+    ExecuteCommand(SaveCommandCode);
+    if (VariantRecord != VariantRecordAsInFile) return;  // the save was refused
+  }
   EndProgram(0);
 }

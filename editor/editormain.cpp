@@ -25,7 +25,6 @@ namespace {
 constexpr const char* IniFileName = "TONNAGER.INI";
 constexpr const char* SpriteFileName = "TONNAGER.GF";
 constexpr float AnimationInterval = 0.01f;
-constexpr int16_t QuitCommandCode = 5;
 
 [[noreturn]] void ShowLoadErrorAndEnd() {
   ClearScreen();
@@ -96,11 +95,15 @@ void StartUp() {
 void RunMainLoopTurn() {
   int16_t code = PollKeyboardCommand();
   if (code == 0) code = PollMouseCommand();
-  // Closing the host's window asks the exit question, as Q does.
-  if (code == 0 && pc::HostCloseRequested()) code = QuitCommandCode;
-  if (code > 0) {
+  // Closing the host's window asks first, as Q does.
+  const bool closing = code == 0 && pc::HostCloseRequested();
+  if (code > 0 || closing) {
     MouseHide();
-    ExecuteCommand(code);
+    if (closing) {
+      AnswerWindowClose();
+    } else {
+      ExecuteCommand(code);
+    }
     MouseShow();
     ShowLoadedFileToHost();
   }

@@ -84,6 +84,9 @@ struct IndicatorArrowState {
 extern IndicatorArrowState IndicatorArrow;
 extern float PolygonColourScheme;
 
+// The command code of Save.
+constexpr int16_t SaveCommandCode = 2;
+
 int16_t PollKeyboardCommand();
 int16_t PollMouseCommand();
 void ExecuteCommand(int16_t code);
@@ -122,6 +125,12 @@ std::string PickVariantFile(const std::string& path, const std::string& mask);
 
 void ShowAboutScreen();
 void ShowClosingScreen();
+// Host-only: the host's window was closed. With changes to the loaded
+// file not saved (as the window's title tells them) it asks
+// whether to save them into the file (Yes saves as S does and ends unless
+// the save was refused, No ends, Abort goes back); else the exit question.
+// A confirmed close ends without the closing page.
+void AnswerWindowClose();
 
 // ---- Load, Help and Quit commands (loadhelpquit.cpp) -----------------------
 

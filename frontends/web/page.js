@@ -26,11 +26,15 @@
   let scale = 1;  // CSS pixels per screen pixel
   const drawnPointer = { x: 0, y: 0, shown: false, width: 0, height: 0 };
 
-  // The largest whole number of device pixels per screen pixel that fits.
+  // The largest whole number of device pixels per screen pixel that fits;
+  // in full screen the whole height (or width), smooth where no whole
+  // number fills it.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const factor = Math.max(1, Math.floor(Math.min(stage.clientWidth * ratio / Width,
-                                                   stage.clientHeight * ratio / Height)));
+    const fits = Math.min(stage.clientWidth * ratio / Width, stage.clientHeight * ratio / Height);
+    const filling = document.fullscreenElement === stage && !Number.isInteger(fits);
+    const factor = filling ? fits : Math.max(1, Math.floor(fits));
+    screen.style.imageRendering = filling ? 'auto' : '';
     scale = factor / ratio;
     frame.style.width = screen.style.width = `${Width * scale}px`;
     frame.style.height = screen.style.height = `${Height * scale}px`;
@@ -67,6 +71,17 @@
     context.putImageData(new ImageData(pixels, Width, Height), 0, 0, x, y, width, height);
     if (window.tonnagerFirstFrameMs === undefined) window.tonnagerFirstFrameMs = performance.now();
   }
+
+  // The title, as the window's: the loaded file and whether it has changes
+  // not saved, which leaving the page then asks about.
+  let unsaved = false;
+  function showLoadedFile(name, changed) {
+    unsaved = name !== '' && changed;
+    document.title = name ? `Tonnager - ${name}${changed ? ' (changed)' : ''}` : 'Tonnager';
+  }
+  window.addEventListener('beforeunload', event => {
+    if (unsaved && window.tonnagerEnded === undefined) event.preventDefault();
+  });
 
   // ---- Input -----------------------------------------------------------------
 
@@ -215,6 +230,7 @@
   // Names and kinds as the folder has them now; files stay empty until opened.
   async function beforeListing(folder) {
     if (folder === ProgramFolder) return refreshIni();
+    if (!files.mount && files.opened.size === 0) return sayNext(true);
     const parts = partsBelowMount(folder);
     if (parts === null) return;
     const listing = new Map();
@@ -347,6 +363,8 @@
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     status(`Saved: your browser offers ${name} as a download.`);
+    tellNext(`Your browser saved ${name} as a download. To use it in the game, put it back into the game's ` +
+      `MEK folder (C:\\MECH2\\MEK\\ of your emulator) in place of the old ${name}.`, false);
   }
 
   async function hasEntry(folder, test) {
@@ -376,6 +394,7 @@
     fs().mkdirTree(path);
     files.root = handle;
     files.mount = { path, handle };
+    sayNext(false);
     const shown = path.slice(DriveC.length).replaceAll('/', '\\');
     status(`The folder${handle.name ? ` "${handle.name}"` : ''} is C:${shown || '\\'}`);
   }
@@ -393,6 +412,7 @@
       names.push(file.name);
     }
     status(names.length ? `In C:\\MECH2\\MEK\\: ${names.join(', ')}` : 'No .MEK file was opened.');
+    sayNext(names.length === 0);
   }
 
   // ---- The page ----------------------------------------------------------------
@@ -405,6 +425,27 @@
       'Save then offers the edited file as a download under its own name; ' +
       'put it back in your MEK folder yourself.';
   element('rule').textContent = rule;
+
+  // What to do next, above the screen, until there is something to load.
+  const nextStep = hasPicker
+    ? 'Next: choose Open folder… and pick the folder your emulator uses as drive C: (or its MECH2 or MEK ' +
+      'folder). Then press Space and L to load a variant.'
+    : 'Next: choose Open .MEK files… and pick the variant files in your game\'s MEK folder. ' +
+      'Then press Space and L to load one.';
+  function tellNext(text, alert) {
+    const next = element('next');
+    next.hidden = text === '';
+    next.classList.toggle('alert', alert);
+    next.textContent = text;
+    fit();
+  }
+  function sayNext(nothingFound) {
+    if (files.mount !== null || files.opened.size > 0) return tellNext('', false);
+    if (!nothingFound) return tellNext(nextStep, false);
+    return tellNext(`Nothing is open yet, so there are no variants to load. ${nextStep.replace('Next: c', 'C')}`,
+      true);
+  }
+  sayNext(false);
   element(hasPicker ? 'pick' : 'files-label').hidden = false;
   element('pick').addEventListener('click', async () => {
     try {
@@ -444,7 +485,7 @@
       status(text);
     },
     tonnagerPage: {
-      paint, placePointer, setPointerShape, rest,
+      paint, placePointer, setPointerShape, rest, showLoadedFile,
       takeEvent: () => {
         if (events.length > 0) restsSinceTake = 0;
         return events.shift();

@@ -10,6 +10,10 @@ namespace pc::web {
 // moves or hides the drawn pointer (web_present.cpp).
 void Present();
 
+// The loaded file and its unsaved changes in the page's title
+// (web_present.cpp).
+void InstallHostHooks();
+
 // Input and pacing at every poll of the keyboard and the mouse
 // (web_input.cpp).
 void InstallPollHook();

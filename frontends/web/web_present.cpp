@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/pacing.h"
+#include "pc/host.h"
 #include "frontends/web/web.h"
 #include "pc/machine.h"
 
@@ -33,6 +35,8 @@ PresentState present;
 EM_JS(void, PaintCanvasArea, (const uint8_t* rgba, int x, int y, int width, int height),
       { Module.tonnagerPage.paint(rgba, x, y, width, height); });
 EM_JS(void, PlacePointer, (int x, int y, int shown), { Module.tonnagerPage.placePointer(x, y, shown != 0); });
+EM_JS(void, ShowLoadedFileOnPage, (const char* name, int changed),
+      { Module.tonnagerPage.showLoadedFile(UTF8ToString(name), changed != 0); });
 EM_JS(void, SendPointerShape, (const char* rows, int width, int height),
       { Module.tonnagerPage.setPointerShape(UTF8ToString(rows), width, height); });
 
@@ -90,6 +94,14 @@ void Present() {
   if (!area.Empty()) PaintArea(area);
   FollowPointer();
   frontends::ClearChangeFlags();
+}
+
+void InstallHostHooks() {
+  HostHooks hooks;
+  hooks.showLoadedFile = [](const std::string& name, bool changed) {
+    ShowLoadedFileOnPage(name.c_str(), changed ? 1 : 0);
+  };
+  SetHostHooks(std::move(hooks));
 }
 
 }  // namespace pc::web

@@ -148,6 +148,7 @@ int RunWindow(const FrontEndOptions& options, const std::function<void()>& progr
   ResetSdlState();
   state.scale = options.scale;
   state.scaling = options.smoothScaling ? Scaling::Smooth : Scaling::Crisp;
+  state.scalingChosen = options.scalingGiven;
   state.fullscreen = options.fullscreen;
   state.stats.enabled = options.stats;
   state.stats.startMs = ProcessStartMilliseconds();

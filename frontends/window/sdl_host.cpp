@@ -44,12 +44,6 @@ bool TakeCloseRequest() {
   return state.closeAsked;
 }
 
-void ShowNotice(const std::string& text) {
-  state.notice = text;
-  state.noticeEndsMs = SDL_GetTicks() + NoticeMs;
-  ShowTitle();
-}
-
 // "$HOME/..." as the desktop's user-dirs.dirs writes it.
 std::filesystem::path ExpandHomeVariable(const std::string& value) {
   const std::filesystem::path home = host::HomeFolder();
@@ -125,6 +119,12 @@ void RequestClose() {
 
 void ShowTitle() {
   if (state.window != nullptr) SDL_SetWindowTitle(state.window, TitleText().c_str());
+}
+
+void ShowNotice(const std::string& text) {
+  state.notice = text;
+  state.noticeEndsMs = SDL_GetTicks() + NoticeMs;
+  ShowTitle();
 }
 
 void ExpireNotice() {

@@ -65,19 +65,20 @@ char ControlCharacter(SDL_Keycode sym) {
   }
 }
 
-// The window's own keys, which the PC never sees: Alt+Enter full screen,
-// F11 the scaling, Ctrl+F5 and Print Screen a screenshot, Alt+F4 a close
-// (a window manager usually takes that one itself).
+// The window's own keys, which the PC never sees: F11 and Alt+Enter full
+// screen, F10 the scaling, Ctrl+F5 and Print Screen a screenshot, Alt+F4 a
+// close (a window manager usually takes that one itself). The program reads
+// no function key.
 bool HandleWindowKey(const SDL_KeyboardEvent& event) {
   const SDL_Keysym& key = event.keysym;
   const bool alt = (key.mod & KMOD_ALT) != 0, ctrl = (key.mod & KMOD_CTRL) != 0;
   const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  const bool fullscreen = (enter && alt) || key.sym == SDLK_F11;
   const bool screenshot = key.sym == SDLK_PRINTSCREEN || (ctrl && key.sym == SDLK_F5);
-  if (!(enter && alt) && key.sym != SDLK_F11 && !screenshot && !(alt && key.sym == SDLK_F4))
-    return false;
+  if (!fullscreen && key.sym != SDLK_F10 && !screenshot && !(alt && key.sym == SDLK_F4)) return false;
   if (event.repeat) return true;
-  if (enter) ++state.fullscreenToggles;
-  if (key.sym == SDLK_F11) SwitchScaling();
+  if (fullscreen) ++state.fullscreenToggles;
+  if (key.sym == SDLK_F10) SwitchScaling();
   if (screenshot) SaveScreenshot();
   if (key.sym == SDLK_F4) RequestClose();
   return true;
@@ -241,6 +242,7 @@ void OnPoll(PollKind) {
 
 }  // namespace
 
+// A flood of Alt+Enter or F11 toggles once per batch of events at most.
 bool PumpEvents() {
   SDL_PumpEvents();
   state.lastPumpMs = SDL_GetTicks();
@@ -283,8 +285,16 @@ void ToggleFullscreen() {
   state.redrawAll = true;
 }
 
+Scaling ScalingInUse() {
+  if (state.scalingChosen) return state.scaling;
+  return state.fullscreen ? Scaling::Smooth : Scaling::Crisp;
+}
+
 void SwitchScaling() {
-  state.scaling = state.scaling == Scaling::Crisp ? Scaling::Smooth : Scaling::Crisp;
+  state.scaling = ScalingInUse() == Scaling::Crisp ? Scaling::Smooth : Scaling::Crisp;
+  state.scalingChosen = true;
+  ShowNotice(state.scaling == Scaling::Crisp ? "crisp scaling: whole pixels (F10 switches)"
+                                             : "smooth scaling: the picture fills the height (F10 switches)");
   state.layout = Layout{};
   FollowWindowSize();
   state.redrawAll = true;

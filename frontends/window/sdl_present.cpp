@@ -416,7 +416,7 @@ bool SameRect(const Rect& a, const Rect& b) {
 void PrepareSurface(SDL_Surface* surface) {
   if (surface != state.surface || surface->w != state.layout.surfaceWidth ||
       surface->h != state.layout.surfaceHeight) {
-    state.layout = MakeLayout(surface->w, surface->h, state.scaling);
+    state.layout = MakeLayout(surface->w, surface->h, ScalingInUse());
     state.surface = surface;
     state.redrawAll = true;
   }
@@ -481,7 +481,7 @@ void FollowWindowSize() {
   int width = 0, height = 0;
   SDL_GetWindowSize(state.window, &width, &height);
   if (width != state.layout.surfaceWidth || height != state.layout.surfaceHeight) {
-    state.layout = MakeLayout(width, height, state.scaling);
+    state.layout = MakeLayout(width, height, ScalingInUse());
     state.redrawAll = true;
   }
 }

@@ -54,6 +54,7 @@ struct SdlState {
   SDL_Window* window = nullptr;
   int scale = 0;                 // 0: the largest that fits the desktop
   Scaling scaling = Scaling::Crisp;
+  bool scalingChosen = false;    // by --scaling or the key; else ScalingInUse's default
   bool fullscreen = false;
   bool windowManager = true;     // false: full screen is done by hand
   SDL_Rect windowed{};           // where the window was before that
@@ -120,12 +121,18 @@ bool PumpEvents();
 // few, for what SDL makes events of itself, such as a termination signal).
 bool PumpEventsIfAny();
 void ToggleFullscreen();
+// The chosen scaling; by default whole zooms in a window, and in full
+// screen smooth, which fills the height (whole zooms where one does).
+Scaling ScalingInUse();
+// To the other scaling of the one in use, said in the title.
 void SwitchScaling();
 
 // Title, closing and screenshots (sdl_host.cpp).
 void InstallHostHooks();
 void RequestClose();
 void ShowTitle();
+// Shown in the title in place of the file for a few seconds.
+void ShowNotice(const std::string& text);
 void ExpireNotice();
 void SaveScreenshot();
 

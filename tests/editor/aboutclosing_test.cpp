@@ -1,4 +1,6 @@
-// The about screen at start, and the exit question with its closing page.
+// The about screen at start, the exit question with its closing page, and
+// the window's close.
+#include <filesystem>
 #include <string>
 
 #include "editor/tonnager.h"
@@ -112,6 +114,74 @@ TEST_F(AboutClosingTest, QuitThenYesShowsTheClosingPageAndEnds) {
   EXPECT_TRUE(ended.finished);
   EXPECT_EQ(ended.endStatus, 0);
   EXPECT_TRUE(Showed(ended, BannerText(BannerPattern[0])));
+}
+
+// A loaded TBR00.MEK whose speed was raised on the screen.
+class WindowCloseTest : public AboutClosingTest {
+ protected:
+  void SetUp() override {
+    AboutClosingTest::SetUp();
+    WriteFile("MECH2/MEK/TBR00.MEK", std::string(40, '\x05'));
+    VariantPath = "C:\\MECH2\\MEK\\";
+    VariantFileName = "TBR00.MEK";
+    ASSERT_TRUE(RunWithInput({}, [] { ReadVariantFile(); }).finished);
+    VariantRecord.Speed = 6;
+    DrawEditorScreen();
+  }
+  std::string Speed() const { return ReadFile("MECH2/MEK/TBR00.MEK").substr(4, 1); }
+};
+
+TEST_F(WindowCloseTest, ChangesNotSavedAreOfferedAndAConfirmedCloseSkipsTheClosingPage) {
+  struct Case {
+    std::vector<Input> answers;
+    int endStatus;    // -1: back to the editor
+    char speedInFile;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{Key("a")}, -1, '\x05', " Save changes to:"},
+      {{Key("n")}, 0, '\x05', " -> TBR00.MEK"},
+      {{Key("y"), Key("o")}, 0, '\x06', "File Successfully Saved!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WriteFile("MECH2/MEK/TBR00.MEK", std::string(40, '\x05'));
+    ASSERT_TRUE(RunWithInput({}, [] { ReadVariantFile(); }).finished);
+    VariantRecord.Speed = 6;
+    const Outcome run = RunWithInput(c.answers, [] { AnswerWindowClose(); });
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.endStatus, c.endStatus);
+    EXPECT_TRUE(Showed(run, c.shown));
+    EXPECT_FALSE(Showed(run, BannerText(BannerPattern[0])));
+    EXPECT_EQ(Speed(), std::string(1, c.speedInFile));
+    EXPECT_EQ(VariantRecord.Speed, 6);
+  }
+}
+
+TEST_F(WindowCloseTest, ARefusedSaveKeepsTheProgramAndTheChange) {
+  std::filesystem::permissions(root / "MECH2/MEK/TBR00.MEK", std::filesystem::perms::owner_read);
+  const Outcome run = RunWithInput({Key("y"), Key("o")}, [] { AnswerWindowClose(); });
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.endStatus, -1);
+  EXPECT_TRUE(Showed(run, "File Save Error!"));
+  EXPECT_EQ(Speed(), "\x05");
+  EXPECT_NE(VariantRecord, VariantRecordAsInFile);
+}
+
+TEST_F(WindowCloseTest, WithNothingUnsavedItAsksTheExitQuestion) {
+  // Values changed before any load have no file to go to.
+  LoadedVariantFileName.clear();
+  const Outcome unloaded = RunWithInput({Key("n")}, [] { AnswerWindowClose(); });
+  EXPECT_TRUE(Showed(unloaded, " Exit this program?"));
+  LoadedVariantFileName = "TBR00.MEK";
+  VariantRecord = VariantRecordAsInFile;
+  const Outcome no = RunWithInput({Key("n")}, [] { AnswerWindowClose(); });
+  EXPECT_TRUE(no.finished);
+  EXPECT_EQ(no.endStatus, -1);
+  EXPECT_TRUE(Showed(no, " Exit this program?"));
+  const Outcome yes = RunWithInput({Key("y")}, [] { AnswerWindowClose(); });
+  EXPECT_EQ(yes.endStatus, 0);
+  EXPECT_FALSE(Showed(yes, BannerText(BannerPattern[0])));
 }
 
 }  // namespace

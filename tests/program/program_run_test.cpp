@@ -40,7 +40,7 @@ TEST_F(ProgramTest, VersionAndHelp) {
   const support::ProgramRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"--headless", "--script", "--drive", "--scale", "--scaling", "crisp",
-                           "smooth", "F11", "Ctrl+F5", "Print Screen", "--fullscreen", "--stats",
+                           "smooth", "F11", "F10", "Alt+Enter", "Ctrl+F5", "Print Screen", "--fullscreen", "--stats",
                            "--help", "--version", "key K", "type TEXT", "move X Y", "click X Y",
                            "wait S", "screenshot FILE.png", "pixels FILE", "text FILE", "pointer",
                            "4 the window could not be opened"})

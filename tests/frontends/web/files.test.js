@@ -198,5 +198,7 @@ test('without a folder: opened .MEK files form C:\\MECH2\\MEK\\ and a save is a 
   const [, expected] = support.demoFilesSavedWith({ 0: 101, 4: 8 }).find(([name]) => name === 'DRW00.MEK');
   assert.deepStrictEqual([...fs.readFileSync(saved)], expected);
   assert.deepStrictEqual(fs.readdirSync(downloads), ['DRW00.MEK'], 'one download, of the saved file');
+  assert.match(await page.$eval('#next', element => element.textContent),
+    /put it back into the game's MEK folder \(C:\\MECH2\\MEK\\ of your emulator\) in place of the old DRW00\.MEK/);
   assert.deepStrictEqual(problems, []);
 });

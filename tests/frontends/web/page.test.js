@@ -1,9 +1,9 @@
 'use strict';
-// The page itself: how large it draws the screen, and which keys it takes
-// from the browser.
+// The page itself: how large it draws the screen, which keys it takes from
+// the browser, what it says before a folder is picked, and its title.
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch } = require('./support');
+const { launch, pickDemoFolder, playOnPage } = require('./support');
 
 test('the screen is drawn at the largest whole factor of device pixels that fits', async t => {
   const { page, close } = await launch('scale');
@@ -41,14 +41,50 @@ test('keys the program uses go to it, the browser keeps its own shortcuts', asyn
   }
 });
 
-test('Full screen puts the screen alone into the browser\'s full screen', async t => {
+test('Full screen puts the screen alone into the browser\'s full screen, filling its height', async t => {
   const { page, close } = await launch('fullscreen');
   t.after(close);
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement !== null);
   assert.strictEqual(await page.evaluate(() => document.fullscreenElement.id), 'stage');
-  const box = await page.$eval('#screen', element => element.getBoundingClientRect().toJSON());
-  const [width, height] = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
-  const factor = Math.floor(Math.min(width / 640, height / 480));
-  assert.deepStrictEqual([box.width, box.height], [640 * factor, 480 * factor]);
+  // [screen width, height, CSS width of the screen, smooth]: a whole factor
+  // where one fills the height (or width), else smooth.
+  const cases = [[1366, 768, 1024, true], [1400, 1100, 1400, true], [1280, 960, 1280, false], [1920, 1440, 1920, false]];
+  for (const [width, height, expected, smooth] of cases) {
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    await page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const box = await page.$eval('#screen', element => element.getBoundingClientRect().toJSON());
+    assert.deepStrictEqual([box.width, box.height], [expected, expected * 3 / 4], `${width}x${height}`);
+    const rendering = await page.$eval('#screen', element => getComputedStyle(element).imageRendering);
+    assert.strictEqual(rendering === 'auto', smooth, `${width}x${height}: ${rendering}`);
+  }
+});
+
+test('before a folder is picked the page says what to do, and the title follows the loaded file', async t => {
+  const { page, problems, close } = await launch('first');
+  t.after(close);
+  const next = () => page.$eval('#next', element => [element.hidden, element.className, element.textContent]);
+  let [hidden, className, text] = await next();
+  assert.strictEqual(hidden, false);
+  assert.strictEqual(className, '');
+  assert.match(text, /^Next: choose Open folder… and pick the folder your emulator uses as drive C:/);
+  assert.strictEqual(await page.title(), 'Tonnager');
+
+  // Load before any folder: the listing finds nothing, and the page says why.
+  await playOnPage(page, ['key Space', 'key L', 'key Y'], {}, () => {});
+  [hidden, className, text] = await next();
+  assert.strictEqual(hidden, false);
+  assert.strictEqual(className, 'alert');
+  assert.match(text, /^Nothing is open yet, so there are no variants to load\. Choose Open folder…/);
+
+  await playOnPage(page, ['key Enter', 'key Esc'], {}, () => {});
+  await pickDemoFolder(page);
+  assert.strictEqual((await next())[0], true);
+  await playOnPage(page, ['key L', 'key Y', 'key Enter', 'key Y'], {}, () => {});
+  assert.strictEqual(await page.title(), 'Tonnager - DRW00.MEK');
+  await playOnPage(page, ['key Right'], {}, () => {});
+  assert.strictEqual(await page.title(), 'Tonnager - DRW00.MEK (changed)');
+  await playOnPage(page, ['key Left'], {}, () => {});
+  assert.strictEqual(await page.title(), 'Tonnager - DRW00.MEK');
+  assert.deepStrictEqual(problems, []);
 });

@@ -9,11 +9,13 @@
 #   at the largest whole scale whose window, decorations included, fits;
 #   the title names the loaded file and its unsaved changes; a resized
 #   window shows the picture centred and a click still hits its button;
-#   full screen shows it at a whole factor (crisp) or filling the height
-#   (smooth, F11); a close while the help menu is open is asked once the
-#   editor is back, answered No, then two closes end the program, and the
-#   variant file is as it was; a window killed or destroyed by another
-#   client ends the program with status 0.
+#   full screen (Alt+Enter, F11) fills the height by default, and shows a
+#   whole factor after F10 or with --scaling crisp; a close while the help
+#   menu is open is asked once the editor is back: with a change not saved
+#   whether to save it (Abort goes back, a second close ends, No ends, Yes
+#   saves), else the exit question, and a confirmed close ends at once; a
+#   window killed or destroyed by another client ends the program with
+#   status 0.
 # no_wm: without a window manager, Alt let go in another window does not
 #   stay held; a flood of Alt+Enter leaves the window responsive: full
 #   screen or not, and the next Alt+Enter switches.
@@ -92,6 +94,16 @@ expect_window_shows() {  # WHAT EXPECTED W H X Y [FUZZ]
   fail "$what: $differing pixels differ, bars at most $bars (capture: $build/window_${mode}_capture.png)"
 }
 
+# Past the about screen, Load with the default folder and its first file.
+load_first_variant() {
+  xdotool mousemove --window "$window" 10 10
+  sleep 0.5
+  xdotool key space
+  sleep 0.5
+  xdotool key l y Return y
+  expect_title "Tonnager - TBR03.MEK" "after a load"
+}
+
 run_desktop() {
   # The default size on the two screens, decorations included.
   for screen in 1920x1080:1280x960 1366x768:640x480; do
@@ -107,19 +119,14 @@ run_desktop() {
   expect_title Tonnager "before a load"
 
   # The same steps headless, for the pictures.
-  printf 'key Space\nkey l\nkey y\nkey Enter\nkey y\nclick 293 141\nscreenshot ../resized.png pointer\n' >../script
+  printf 'screenshot ../about.png pointer\nkey Space\nkey l\nkey y\nkey Enter\nkey y\nclick 293 141\nscreenshot ../resized.png pointer\n' >../script
   printf 'key Left\nkey Right\nmove 100 50\nscreenshot ../full.png pointer\n' >>../script
   printf 'key h\nkey e\nkey q\nscreenshot ../question.png pointer\n' >>../script
   "$binary" --headless --script ../script >/dev/null 2>"$work/headless.err" ||
     fail "headless reference run failed: $(cat "$work/headless.err")"
   convert ../full.png -sample 200% -filter point -interpolate bilinear -distort Resize 1024x768 +repage ../full-smooth.png
 
-  xdotool mousemove --window "$window" 10 10
-  sleep 0.5
-  xdotool key space
-  sleep 0.5
-  xdotool key l y Return y
-  expect_title "Tonnager - TBR03.MEK" "after a load"
+  load_first_variant
 
   # Resized to 900x700 the picture stays at scale 1, centred at (130, 110);
   # MAX WEIGHT's +1 button is at (293, 141) on the PC's screen.
@@ -133,21 +140,25 @@ run_desktop() {
   xdotool key Right
   expect_title "Tonnager - TBR03.MEK (changed)" "after a step"
 
-  # Full screen: crisp at scale 1 in the middle, then smooth filling the
-  # height, 1.6 times, through blocks of 2 blended only at their edges.
+  # Full screen fills the height by default: smooth, 1.6 times, through
+  # blocks of 2 blended only at their edges. F10 switches to crisp at scale
+  # 1 in the middle and says so in the title; F11 leaves full screen.
   xdotool key alt+Return
   wait_until size_is 1366x768 || fail "Alt+Enter did not make the window full screen (it is $(window_size))"
-  xdotool mousemove --window "$window" 465 196 mousemove --window "$window" 463 194
-  expect_window_shows "full screen, crisp" ../full.png 640 480 363 144
-  xdotool key F11
+  xdotool mousemove --window "$window" 333 82 mousemove --window "$window" 331 80
   # The drawn pointer stays sharp; the reference blends it.
   masked=("${animation[@]}" 100,50,115,70)
-  expect_window_shows "full screen, smooth" ../full-smooth.png 1024 768 171 0 2%
+  expect_window_shows "full screen, filling the height" ../full-smooth.png 1024 768 171 0 2%
   masked=("${animation[@]}")
-  xdotool key F11 alt+Return
-  wait_until size_is 900x700 || fail "Alt+Enter did not leave full screen (the window is $(window_size))"
+  xdotool key F10
+  expect_title "Tonnager - crisp scaling: whole pixels (F10 switches)" "after F10"
+  xdotool mousemove --window "$window" 465 196 mousemove --window "$window" 463 194
+  expect_window_shows "full screen, crisp after F10" ../full.png 640 480 363 144
+  xdotool key F11
+  wait_until size_is 900x700 || fail "F11 did not leave full screen (the window is $(window_size))"
 
-  # A close while the help menu is open waits for the editor's screen.
+  # A close while the help menu is open waits for the editor's screen; with
+  # the change not saved it asks whether to save it, and Abort goes back.
   xdotool mousemove --window "$window" 232 162 mousemove --window "$window" 230 160
   xdotool key h
   sleep 0.5
@@ -155,16 +166,51 @@ run_desktop() {
   sleep 0.5  # the close reaches the program before the key does
   app_ended && fail "a close in the help menu ended the program"
   xdotool key e
-  expect_window_shows "the question after a close in the help menu" ../question.png 640 480 130 110
-  xdotool key n
   sleep 0.5
-  app_ended && fail "No to the exit question ended the program"
+  app_ended && fail "the save question did not wait for an answer"
+  xdotool key a
+  expect_window_shows "the editor after Abort to the save question" ../full.png 640 480 130 110
+  expect_title "Tonnager - TBR03.MEK (changed)" "after Abort"
   xdotool key alt+F4
   sleep 0.5
   app_ended && fail "the first close ended the program"
   xdotool key alt+F4
   expect_end 0 "the second close"
-  cmp -s MECH2/MEK/TBR03.MEK ../original.MEK || fail "closing with changes wrote the variant file"
+  cmp -s MECH2/MEK/TBR03.MEK ../original.MEK || fail "closing twice with changes wrote the variant file"
+
+  # No ends without saving, Yes saves as S does (its notice answered), and
+  # with nothing unsaved Yes to the exit question ends: each at once, with
+  # no closing page waiting for a key.
+  local answers
+  for answers in "Right:n" "Right:y o" ":y"; do
+    start_app
+    load_first_variant
+    if [ -n "${answers%%:*}" ]; then
+      xdotool key "${answers%%:*}"
+      expect_title "Tonnager - TBR03.MEK (changed)" "after a step"
+    fi
+    xdotool key alt+F4
+    sleep 0.5
+    app_ended && fail "$answers: the close did not ask"
+    # shellcheck disable=SC2086
+    xdotool key ${answers#*:}
+    expect_end 0 "the close answered $answers"
+    case $answers in
+      *y\ o) [ "$(head -c 1 MECH2/MEK/TBR03.MEK)" = 3 ] || fail "Yes did not save the change" ;;
+      *) cmp -s MECH2/MEK/TBR03.MEK ../original.MEK || fail "$answers: the close wrote the variant file" ;;
+    esac
+    cp ../original.MEK MECH2/MEK/TBR03.MEK
+  done
+
+  # --scaling crisp keeps whole pixels in full screen; F11 goes there.
+  start_app --scaling crisp
+  xdotool key F11
+  wait_until size_is 1366x768 || fail "F11 did not make the window full screen (it is $(window_size))"
+  expect_window_shows "full screen with --scaling crisp" ../about.png 640 480 363 144
+  xdotool key F11
+  wait_until size_is 640x480 || fail "F11 did not leave full screen (the window is $(window_size))"
+  kill "$app_pid"
+  expect_end 0 "SIGTERM"
 
   # Another client kills the window's connection.
   start_app

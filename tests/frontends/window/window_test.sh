@@ -13,7 +13,8 @@
 #   as a new PNG, equal to the headless screenshot, each press another file;
 #   arrow, keypad and Ctrl keys, + and -, a click on a step button and typing
 #   in the Load command's path field show what they show headless; so does
-#   the window in full screen or enlarged, letterboxed; closing the window
+#   the window in full screen (crisp after F10) or enlarged, letterboxed;
+#   closing the window
 #   asks the exit question, and a second close ends the program with
 #   status 0.
 #   Full screen and closing need a window manager: openbox is used when it
@@ -158,12 +159,14 @@ if [ "$mode" = editor ]; then
   expect_window ../expected-path.png "in the path dialog"
 fi
 
-# Full screen (Alt+Enter; with a window manager or without) letterboxes the
-# image: the same picture at a whole factor, centred between black bars, and
-# the pointer follows the host pointer through the offset, to screen pixel
-# (150, 80).
+# Full screen (Alt+Enter; with a window manager or without) with crisp
+# scaling (F10 there) letterboxes the image: the same picture at a whole
+# factor, centred between black bars, and the pointer follows the host
+# pointer through the offset, to screen pixel (150, 80).
 if [ "$mode" = editor ]; then
   xdotool key alt+Return
+  wait_until size_is 1400x1100 || fail "the window did not grow to 1400x1100 (it is $(window_size))"
+  xdotool key F10
   bars=
   for _ in $(seq 50); do
     xdotool mousemove --window "$window" 360 230
