@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "editor/tonnager.h"
+#include "host/arguments.h"
 #include "host/folders.h"
 #include "app/startup.h"
 #include "pc/ascii.h"
@@ -17,9 +18,9 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--scale N]\n"
-    "                [--scaling crisp|smooth] [--fullscreen] [--stats] [-h|--help]\n"
-    "                [-V|-v|--version]\n"
+    "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--dosbox FILE]\n"
+    "                [--scale N] [--scaling crisp|smooth] [--fullscreen] [--stats]\n"
+    "                [-h|--help] [-V|-v|--version]\n"
     "\n"
     "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
     "are read from the current folder, else from the installation and from\n"
@@ -30,6 +31,8 @@ constexpr const char* Usage =
     "  --script FILE      the script of a headless run; - reads standard input\n"
     "  --drive X=DIR      drive X: is the host folder DIR (repeatable; ~ is the\n"
     "                     home folder); C: is the current folder unless mapped\n"
+    "  --dosbox FILE      drive C: is what this DOSBox configuration mounts as C:,\n"
+    "                     in place of the configurations in their usual places\n"
     "  --scale N          window: open at the whole zoom N (1-16); by default the\n"
     "                     largest that fits the desktop\n"
     "  --scaling MODE     window: crisp (default) draws the largest whole zoom that\n"
@@ -106,6 +109,15 @@ std::string ParseDrive(const std::string& value, FrontEndOptions& options) {
   return {};
 }
 
+std::string ParseEmulatorConfig(const std::string& value, FrontEndOptions& options) {
+  const std::filesystem::path file = host::ExpandHome(value);
+  std::error_code problem;
+  if (!std::filesystem::exists(file, problem)) return "--dosbox: no such file " + file.string();
+  if (!std::filesystem::is_regular_file(file, problem)) return "--dosbox: " + file.string() + " is not a file";
+  options.emulatorConfig = file;
+  return {};
+}
+
 std::string ParseScaling(const std::string& value, bool& smooth) {
   if (value != "crisp" && value != "smooth") return "--scaling expects crisp or smooth, not '" + value + "'";
   smooth = value == "smooth";
@@ -148,6 +160,9 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
     } else if (OptionValue(args, i, "--drive", value, error)) {
       if (!error.empty()) return error;
       if (std::string problem = ParseDrive(value, line.options); !problem.empty()) return problem;
+    } else if (OptionValue(args, i, "--dosbox", value, error)) {
+      if (!error.empty()) return error;
+      if (std::string problem = ParseEmulatorConfig(value, line.options); !problem.empty()) return problem;
     } else if (OptionValue(args, i, "--scale", value, error)) {
       if (!error.empty()) return error;
       if (std::string problem = ParseScale(value, line.options.scale); !problem.empty()) return problem;
@@ -188,7 +203,7 @@ int RunProgram(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = host::ProgramArguments(argc, argv);
   if (cli::IsVariantCommand(args)) return cli::RunVariantCommand(args, std::cout, std::cerr);
   CommandLine line;
   const std::vector<std::string> settingProblems = ApplySettings(app::ReadSettings(), line);

@@ -21,8 +21,15 @@ void MapEmulatorDriveC(FrontEndOptions& options, std::ostream& err) {
   std::error_code error;
   const fs::path start = fs::current_path(error);
   if (MapsDriveC(options) || error || host::HoldsFolder(start, "MECH2/MEK")) return;
-  const host::EmulatorMount mount = host::FindEmulatorDriveC(host::HomeFolder(), host::ConfigFolder());
-  if (mount.folder.empty()) return;
+  const bool named = !options.emulatorConfig.empty();
+  const host::EmulatorMount mount = named ? host::FindDriveCIn(options.emulatorConfig, host::HomeFolder())
+                                          : host::FindEmulatorDriveC(host::HomeFolder(), host::ConfigFolder());
+  if (mount.folder.empty()) {
+    if (named)
+      err << "tonnager: " << options.emulatorConfig.string() << " mounts no folder as C: that holds MECH2\\MEK"
+          << std::endl;
+    return;
+  }
   options.drives.emplace_back('C', mount.folder);
   err << "tonnager: drive C: is " << mount.folder.string() << ", which holds MECH2\\MEK: line " << mount.line
       << " of " << mount.configFile.string() << " mounts it as C:" << std::endl;

@@ -63,6 +63,7 @@ std::string MountedDriveCFolder(const std::vector<std::string>& words) {
 
 fs::path ResolvedFolder(const std::string& folder, const fs::path& home) {
   fs::path resolved = ExpandHome(folder, home);
+  if (resolved.has_root_name() && !resolved.has_root_directory()) resolved = resolved.root_name() / "\\";  // "D:"
   if (resolved.is_relative()) resolved = home / resolved;
   return resolved.lexically_normal();
 }
@@ -126,11 +127,19 @@ std::vector<fs::path> EmulatorConfigFiles(const fs::path& home, const fs::path& 
   return files;
 }
 
+EmulatorMount FindDriveCIn(const fs::path& configFile, const fs::path& home) {
+  for (const EmulatorMount& mount : DriveCMounts(configFile, FileText(configFile), home))
+    if (HoldsFolder(mount.folder, "MECH2/MEK")) return mount;
+  return {};
+}
+
 EmulatorMount FindEmulatorDriveC(const fs::path& home, const fs::path& configFolder) {
-  for (const fs::path& file : EmulatorConfigFiles(home, configFolder)) {
-    for (const EmulatorMount& mount : DriveCMounts(file, FileText(file), home))
-      if (HoldsFolder(mount.folder, "MECH2/MEK")) return mount;
-  }
+  for (const fs::path& file : EmulatorConfigFiles(home, configFolder))
+    if (EmulatorMount mount = FindDriveCIn(file, home); !mount.folder.empty()) return mount;
+  const std::vector<fs::path> programFolders = ProgramFilesFolders();
+  for (const fs::path& file : WindowsEmulatorConfigFiles(LocalAppDataFolder(), programFolders))
+    if (EmulatorMount mount = FindDriveCIn(file, WindowsMountBase(file, programFolders)); !mount.folder.empty())
+      return mount;
   return {};
 }
 

@@ -30,8 +30,25 @@ std::vector<EmulatorMount> DriveCMounts(const std::filesystem::path& configFile,
 std::vector<std::filesystem::path> EmulatorConfigFiles(const std::filesystem::path& home,
                                                        const std::filesystem::path& configFolder);
 
-// The first folder mounted as C: in those files that holds MECH2\MEK
-// (names matched without regard to case).
+// The configuration files of the emulators' Windows builds, in the order
+// they are read: every .conf file in localAppData's DOSBox folder (DOSBox
+// 0.74's dosbox-0.74-3.conf, DOSBox Staging's dosbox-staging.conf) and
+// DOSBox-X folder, newest name first, then dosbox-x.conf in the DOSBox-X
+// folder of each Program Files folder.
+std::vector<std::filesystem::path> WindowsEmulatorConfigFiles(const std::filesystem::path& localAppData,
+                                                              const std::vector<std::filesystem::path>& programFolders);
+// Where a Windows build of the emulator takes a relative mount folder of
+// configFile from: the folder its Start-menu entry starts it in, which is
+// its program's folder (DOSBox-0.74-3, DOSBox Staging or DOSBox-X in one of
+// programFolders), else the configuration's own folder.
+std::filesystem::path WindowsMountBase(const std::filesystem::path& configFile,
+                                       const std::vector<std::filesystem::path>& programFolders);
+
+// The first folder mounted as C: in those files (on Windows also in the
+// Windows builds' files) that holds MECH2\MEK (names matched without regard
+// to case).
 EmulatorMount FindEmulatorDriveC(const std::filesystem::path& home, const std::filesystem::path& configFolder);
+// The same in one configuration file that the player named.
+EmulatorMount FindDriveCIn(const std::filesystem::path& configFile, const std::filesystem::path& home);
 
 }  // namespace host

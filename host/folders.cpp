@@ -1,6 +1,6 @@
+// Tonnager's folders as every host names them.
 #include "host/folders.h"
 
-#include <cstdlib>
 #include <system_error>
 
 #include "pc/ascii.h"
@@ -10,11 +10,6 @@ namespace host {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? fs::path() : fs::path(value);
-}
 
 // The subfolder of folder named name but for case; empty when none.
 fs::path SubfolderIgnoringCase(const fs::path& folder, const std::string& name) {
@@ -28,45 +23,13 @@ fs::path SubfolderIgnoringCase(const fs::path& folder, const std::string& name) 
   return {};
 }
 
-fs::path RunningProgram() {
-  std::error_code error;
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : program;
-}
-
 }  // namespace
-
-fs::path HomeFolder() { return Environment("HOME"); }
 
 fs::path ExpandHome(const std::string& path, const fs::path& home) {
   if (home.empty()) return path;
   if (path == "~") return home;
   if (path.rfind("~/", 0) == 0) return home / path.substr(2);
   return path;
-}
-
-fs::path ConfigFolder() {
-  fs::path config = Environment("XDG_CONFIG_HOME");
-  if (config.is_absolute()) return config;
-  const fs::path home = HomeFolder();
-  return home.empty() ? fs::path() : home / ".config";
-}
-
-fs::path SettingsFolder() {
-  const fs::path config = ConfigFolder();
-  return config.empty() ? fs::path() : config / "tonnager";
-}
-
-std::vector<fs::path> InstalledDataFolders() {
-  std::vector<fs::path> folders;
-  const fs::path program = RunningProgram();
-  if (!program.empty())
-    folders.push_back((program.parent_path() / TONNAGER_DATA_FROM_BIN).lexically_normal());
-  const fs::path configured = fs::path(TONNAGER_DATA_DIR).lexically_normal();
-  std::error_code error;
-  if (folders.empty() || (folders.front() != configured && !fs::equivalent(folders.front(), configured, error)))
-    folders.push_back(configured);
-  return folders;
 }
 
 bool HoldsFolder(const fs::path& folder, const fs::path& relative) {
