@@ -21,7 +21,7 @@ namespace {
 constexpr const char* VariantExtension = ".MEK";
 
 std::string FileName(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
+  return pc::PathFromUtf8(path).filename().string();
 }
 
 bool IsVariantName(const std::string& name) {
@@ -34,7 +34,7 @@ bool IsVariantName(const std::string& name) {
 std::vector<std::string> FolderVariants(const std::string& folder, std::string& reason) {
   std::vector<std::string> names;
   std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
+  std::filesystem::directory_iterator entry(pc::PathFromUtf8(folder), error);
   for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
     const std::string name = entry->path().filename().string();
     std::error_code kind;
@@ -50,7 +50,7 @@ std::vector<std::string> FolderVariants(const std::string& folder, std::string& 
     return upperA != upperB ? upperA < upperB : a < b;
   });
   std::vector<std::string> files;
-  for (const std::string& name : names) files.push_back((std::filesystem::path(folder) / name).string());
+  for (const std::string& name : names) files.push_back((pc::PathFromUtf8(folder) / pc::PathFromUtf8(name)).string());
   return files;
 }
 
@@ -102,7 +102,7 @@ std::vector<std::string> VariantFilesOf(const std::vector<std::string>& paths, s
   std::vector<std::string> files;
   for (const std::string& path : paths) {
     std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) {
+    if (!std::filesystem::is_directory(pc::PathFromUtf8(path), error)) {
       files.push_back(path);
       continue;
     }
@@ -122,16 +122,17 @@ OpenVariant::~OpenVariant() {
 }
 
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
+  const std::filesystem::path host = pc::PathFromUtf8(path);
   pc::EntryStatus status;
-  if (!pc::PathStatus(path, status)) return MissingReason(path, errno);
+  if (!pc::PathStatus(host, status)) return MissingReason(path, errno);
   if (!IsVariantName(FileName(path))) return "not a .MEK file";
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  file.fd = pc::OpenExisting(path, access == Access::Write);
+  file.fd = pc::OpenExisting(host, access == Access::Write);
   if (file.fd < 0) return pc::ErrnoReason(errno);
   // The file opened may not be the one looked at.
   if (!pc::HandleStatus(file.fd, status)) return pc::ErrnoReason(errno);
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  if (access == Access::CheckWrite && !pc::MayWrite(path)) return pc::ErrnoReason(errno);
+  if (access == Access::CheckWrite && !pc::MayWrite(host)) return pc::ErrnoReason(errno);
   if (!pc::IdentifyFile(file.fd, file.device, file.inode)) return pc::ErrnoReason(errno);
   if (status.size < VariantFileMinimumBytes)
     return "too short for a variant file: " + std::to_string(status.size) + " bytes, at least " +

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "pc/ascii.h"
+#include "pc/hostfiles.h"
 
 namespace host {
 
@@ -14,7 +15,8 @@ namespace {
 // The subfolder of folder named name but for case; empty when none.
 fs::path SubfolderIgnoringCase(const fs::path& folder, const std::string& name) {
   std::error_code error;
-  if (fs::is_directory(folder / name, error)) return folder / name;
+  const fs::path named = folder / pc::PathFromUtf8(name);
+  if (fs::is_directory(named, error)) return named;
   fs::directory_iterator entry(folder, error);
   for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
     if (pc::SameIgnoringCase(entry->path().filename().string(), name) && fs::is_directory(entry->path(), error))
@@ -26,10 +28,10 @@ fs::path SubfolderIgnoringCase(const fs::path& folder, const std::string& name) 
 }  // namespace
 
 fs::path ExpandHome(const std::string& path, const fs::path& home) {
-  if (home.empty()) return path;
+  if (home.empty()) return pc::PathFromUtf8(path);
   if (path == "~") return home;
-  if (path.rfind("~/", 0) == 0) return home / path.substr(2);
-  return path;
+  if (path.rfind("~/", 0) == 0) return home / pc::PathFromUtf8(path.substr(2));
+  return pc::PathFromUtf8(path);
 }
 
 bool HoldsFolder(const fs::path& folder, const fs::path& relative) {
