@@ -13,6 +13,7 @@
 #include "editor/tonnager.h"
 #include "frontends/frontends.h"
 #include "frontends/headless/headless.h"
+#include "host/arguments.h"
 #include "host/folders.h"
 #include "host/text.h"
 #include "pc/ascii.h"
@@ -21,9 +22,9 @@
 namespace {
 
 constexpr const char* OptionsUsage =
-    "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--scale N]\n"
-    "                [--scaling crisp|smooth] [--fullscreen] [--stats] [-h|--help]\n"
-    "                [-V|-v|--version]\n"
+    "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--dosbox FILE]\n"
+    "                [--scale N] [--scaling crisp|smooth] [--fullscreen] [--stats]\n"
+    "                [-h|--help] [-V|-v|--version]\n"
     "\n"
     "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
     "are read from the current folder, else from the installation and from\n"
@@ -39,6 +40,8 @@ constexpr const char* OptionsUsage =
     "  --script FILE      the script of a headless run; - reads standard input\n"
     "  --drive X=DIR      drive X: is the host folder DIR (repeatable; ~ is the\n"
     "                     home folder)\n"
+    "  --dosbox FILE      drive C: is what this DOSBox configuration mounts as C:,\n"
+    "                     in place of the configurations in their usual places\n"
     "  --scale N          window: open at the whole zoom N (1-16); by default the\n"
     "                     largest that fits the desktop\n"
     "  --scaling MODE     window: crisp draws the largest whole zoom that fits,\n"
@@ -101,6 +104,15 @@ std::string ParseDrive(const std::string& value, FrontEndOptions& options) {
   return {};
 }
 
+std::string ParseEmulatorConfig(const std::string& value, FrontEndOptions& options) {
+  const std::filesystem::path file = host::ExpandHome(value);
+  std::error_code problem;
+  if (!std::filesystem::exists(file, problem)) return "--dosbox: no such file " + file.string();
+  if (!std::filesystem::is_regular_file(file, problem)) return "--dosbox: " + file.string() + " is not a file";
+  options.emulatorConfig = file;
+  return {};
+}
+
 std::string ParseScaling(const std::string& value, bool& smooth) {
   if (value != "crisp" && value != "smooth") return "--scaling expects crisp or smooth, not " + host::Quoted(value);
   smooth = value == "smooth";
@@ -143,6 +155,9 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
     } else if (OptionValue(args, i, "--drive", value, error)) {
       if (!error.empty()) return error;
       if (std::string problem = ParseDrive(value, line.options); !problem.empty()) return problem;
+    } else if (OptionValue(args, i, "--dosbox", value, error)) {
+      if (!error.empty()) return error;
+      if (std::string problem = ParseEmulatorConfig(value, line.options); !problem.empty()) return problem;
     } else if (OptionValue(args, i, "--scale", value, error)) {
       if (!error.empty()) return error;
       if (std::string problem = ParseScale(value, line.options.scale); !problem.empty()) return problem;
@@ -271,7 +286,7 @@ constexpr Choice Choices[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Invocation invocation({argv + 1, argv + argc});
+  Invocation invocation(host::ProgramArguments(argc, argv));
   for (const Choice& choice : Choices)
     if (choice.wanted(invocation)) return choice.run(invocation);
   return 0;

@@ -54,7 +54,7 @@ void MapEmulatorDriveC(FrontEndOptions& options, std::ostream& err) {
   std::error_code error;
   const fs::path start = fs::current_path(error);
   if (MapsDriveC(options) || error || host::HoldsFolder(start, "MECH2/MEK")) return;
-  const host::DriveCDiscovery found = host::DiscoverDriveC(host::HomeFolder(), host::ConfigFolder());
+  const host::DriveCDiscovery found = host::DiscoverDriveC(host::HomeFolder(), host::ConfigFolder(), options.emulatorConfig);
   for (const std::string& skipped : found.skipped) err << "tonnager: " << skipped << std::endl;
   if (found.driveC.folder.empty()) return ReportNothingCounted(found, start, err);
   options.drives.emplace_back('C', found.driveC.folder);

@@ -37,7 +37,7 @@ bool IsVariantName(const std::string& name) {
 std::vector<VariantPath> FolderVariants(const std::string& folder, std::string& reason) {
   std::vector<pc::ListedFile> listed;
   const auto wanted = [](const std::string& name) { return name[0] != '.' && IsVariantName(name); };
-  if (!pc::ListRegularFiles(folder, wanted, listed)) {
+  if (!pc::ListRegularFiles(pc::PathFromUtf8(folder), wanted, listed)) {
     reason = "cannot read the folder: " + pc::ErrnoReason(errno);
     return {};
   }
@@ -47,7 +47,8 @@ std::vector<VariantPath> FolderVariants(const std::string& folder, std::string& 
   std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second->name < b.second->name;
   });
-  const std::string prefix = (std::filesystem::path(folder) / "").string();
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += std::filesystem::path::preferred_separator;
   std::vector<VariantPath> files;
   files.reserve(byName.size());
   for (const auto& [upper, file] : byName)
@@ -122,7 +123,7 @@ std::string CheckOpenedFile(const std::string& path, Access access, OpenVariant&
   pc::EntryStatus status;
   if (!pc::HandleStatus(file.fd, status)) return pc::ErrnoReason(errno);
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  if (access == Access::CheckWrite && !pc::MayWrite(path)) return pc::ErrnoReason(errno);
+  if (access == Access::CheckWrite && !pc::MayWrite(pc::PathFromUtf8(path))) return pc::ErrnoReason(errno);
   // Read, computed and written under one lock, so that two writers take turns.
   if (access == Access::Write) {
     std::string reason;
@@ -150,7 +151,7 @@ std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, s
   std::vector<VariantPath> files;
   for (const std::string& path : paths) {
     std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) {
+    if (!std::filesystem::is_directory(pc::PathFromUtf8(path), error)) {
       files.push_back({path, false});
       continue;
     }
@@ -178,7 +179,7 @@ OpenVariant::~OpenVariant() {
 }
 
 bool StillNamedBy(const std::string& path, const OpenVariant& file) {
-  const int named = pc::OpenExisting(path, false);
+  const int named = pc::OpenExisting(pc::PathFromUtf8(path), false);
   if (named < 0) return false;
   uint64_t device = 0, inode = 0;
   const bool same = pc::IdentifyFile(named, device, inode) && device == file.device && inode == file.inode;
@@ -187,11 +188,12 @@ bool StillNamedBy(const std::string& path, const OpenVariant& file) {
 }
 
 std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
+  const std::filesystem::path host = pc::PathFromUtf8(path);
   pc::EntryStatus status;
-  if (!pc::PathStatus(path, status)) return MissingReason(path, errno);
+  if (!pc::PathStatus(host, status)) return MissingReason(path, errno);
   if (!IsVariantName(FileName(path))) return "not a .MEK file";
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  file.fd = pc::OpenExisting(path, access == Access::Write);
+  file.fd = pc::OpenExisting(host, access == Access::Write);
   if (file.fd < 0) return pc::ErrnoReason(errno);
   // The file opened may not be the one looked at.
   return CheckOpenedFile(path, access, file);
@@ -199,7 +201,7 @@ std::string OpenVariantFile(const std::string& path, Access access, OpenVariant&
 
 std::string ReadListedVariantFile(const VariantPath& listed, OpenVariant& file) {
   if (!listed.listed) return OpenVariantFile(listed.path, Access::Read, file);
-  file.fd = pc::OpenExisting(listed.path, false);
+  file.fd = pc::OpenExisting(pc::PathFromUtf8(listed.path), false);
   if (file.fd < 0) return MissingReason(listed.path, errno);
   if (pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0)) {
     file.device = listed.device;

@@ -17,6 +17,9 @@ struct FrontEndOptions {
   // --drive X=DIR: upper-case letter and host folder, mapped with
   // pc::MapDrives after the machine reset.
   std::vector<std::pair<char, std::filesystem::path>> drives;
+  // --dosbox FILE: the PC emulator's configuration that drive C: is read
+  // from, in place of the files in their usual places.
+  std::filesystem::path emulatorConfig;
   // Where TONNAGER.GF and TONNAGER.INI are read from when the start folder
   // has none, set with pc::SetProgramFileFolders after the machine reset.
   std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> programFiles;

@@ -64,6 +64,7 @@ std::string MountedDriveCFolder(const std::vector<std::string>& words) {
 
 fs::path ResolvedFolder(const std::string& folder, const fs::path& home) {
   fs::path resolved = ExpandHome(folder, home);
+  if (resolved.has_root_name() && !resolved.has_root_directory()) resolved = resolved.root_name() / "\\";  // "D:"
   if (resolved.is_relative()) resolved = home / resolved;
   return resolved.lexically_normal();
 }
@@ -201,10 +202,24 @@ struct Candidate {
   fs::file_time_type written;
 };
 
+// The configuration files to read, each with the folder its relative
+// mount folders are taken from: the one named, else those in their usual
+// places, then those of the emulators' Windows builds.
+std::vector<std::pair<fs::path, fs::path>> ConfigsToRead(const fs::path& home, const fs::path& configFolder,
+                                                          const fs::path& namedConfig) {
+  if (!namedConfig.empty()) return {{namedConfig, home}};
+  std::vector<std::pair<fs::path, fs::path>> files;
+  for (const fs::path& file : EmulatorConfigFiles(home, configFolder)) files.emplace_back(file, home);
+  const std::vector<fs::path> programFolders = ProgramFilesFolders();
+  for (const fs::path& file : WindowsEmulatorConfigFiles(LocalAppDataFolder(), programFolders))
+    files.emplace_back(file, WindowsMountBase(file, programFolders));
+  return files;
+}
+
 // The file's C:, when it mounts one that exists; else a note on why not.
-bool FileDriveC(const fs::path& file, const fs::path& home, Candidate& candidate, std::string& note,
-                std::vector<std::string>& skipped) {
-  const std::vector<EmulatorMount> mounts = DriveCMounts(file, FileText(file, skipped), home);
+bool FileDriveC(const fs::path& file, const fs::path& base, const fs::path& home, Candidate& candidate,
+                std::string& note, std::vector<std::string>& skipped) {
+  const std::vector<EmulatorMount> mounts = DriveCMounts(file, FileText(file, skipped), base);
   std::error_code error;
   const auto mounted = std::find_if(mounts.begin(), mounts.end(),
                                     [&](const EmulatorMount& m) { return fs::is_directory(m.folder, error); });
@@ -263,14 +278,14 @@ VariantFolder FindVariantFolder(const fs::path& driveC) {
 
 // Notes in the order the files were read: each file without a C:, and
 // each C: not taken or without the variants.
-DriveCDiscovery DiscoverDriveC(const fs::path& home, const fs::path& configFolder) {
+DriveCDiscovery DiscoverDriveC(const fs::path& home, const fs::path& configFolder, const fs::path& namedConfig) {
   DriveCDiscovery found;
   std::vector<Candidate> candidates;
   std::vector<std::string> fileNotes;  // "" where the file has a candidate
-  for (const fs::path& file : EmulatorConfigFiles(home, configFolder)) {
+  for (const auto& [file, base] : ConfigsToRead(home, configFolder, namedConfig)) {
     Candidate candidate;
     std::string note;
-    if (FileDriveC(file, home, candidate, note, found.skipped)) candidates.push_back(std::move(candidate));
+    if (FileDriveC(file, base, home, candidate, note, found.skipped)) candidates.push_back(std::move(candidate));
     fileNotes.push_back(note);
   }
   const auto better = [](const Candidate& a, const Candidate& b) {

@@ -61,9 +61,25 @@ struct DriveCDiscovery {
   // (ReadSmallFile).
   std::vector<std::string> skipped;
 };
-DriveCDiscovery DiscoverDriveC(const std::filesystem::path& home, const std::filesystem::path& configFolder);
+// With namedConfig, only that file (--dosbox, the dosbox setting) is read.
+DriveCDiscovery DiscoverDriveC(const std::filesystem::path& home, const std::filesystem::path& configFolder,
+                               const std::filesystem::path& namedConfig = {});
 
 // Where the mount comes from: "line 12 of /home/me/.dosbox/dosbox-0.74-3.conf".
 std::string MountPlace(const EmulatorMount& mount);
+// The configuration files of the emulators' Windows builds, in the order
+// they are read: every .conf file in localAppData's DOSBox folder (DOSBox
+// 0.74's dosbox-0.74-3.conf, DOSBox Staging's dosbox-staging.conf) and
+// DOSBox-X folder, newest name first, then dosbox-x.conf in the DOSBox-X
+// folder of each Program Files folder.
+std::vector<std::filesystem::path> WindowsEmulatorConfigFiles(const std::filesystem::path& localAppData,
+                                                              const std::vector<std::filesystem::path>& programFolders);
+// Where a Windows build of the emulator takes a relative mount folder of
+// configFile from: the folder its Start-menu entry starts it in, which is
+// its program's folder (DOSBox-0.74-3, DOSBox Staging or DOSBox-X in one of
+// programFolders), else the configuration's own folder.
+std::filesystem::path WindowsMountBase(const std::filesystem::path& configFile,
+                                       const std::vector<std::filesystem::path>& programFolders);
+
 
 }  // namespace host

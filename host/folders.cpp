@@ -1,9 +1,10 @@
+// Tonnager's folders as every host names them.
 #include "host/folders.h"
 
-#include <cstdlib>
 #include <system_error>
 
 #include "pc/ascii.h"
+#include "pc/hostfiles.h"
 
 namespace host {
 
@@ -11,15 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? fs::path() : fs::path(value);
-}
-
 // The subfolder of folder named name but for case; empty when none.
 fs::path SubfolderIgnoringCase(const fs::path& folder, const std::string& name) {
   std::error_code error;
-  if (fs::is_directory(folder / name, error)) return folder / name;
+  const fs::path named = folder / pc::PathFromUtf8(name);
+  if (fs::is_directory(named, error)) return named;
   fs::directory_iterator entry(folder, error);
   for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
     if (pc::SameIgnoringCase(entry->path().filename().string(), name) && fs::is_directory(entry->path(), error))
@@ -28,45 +25,13 @@ fs::path SubfolderIgnoringCase(const fs::path& folder, const std::string& name) 
   return {};
 }
 
-fs::path RunningProgram() {
-  std::error_code error;
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : program;
-}
-
 }  // namespace
 
-fs::path HomeFolder() { return Environment("HOME"); }
-
 fs::path ExpandHome(const std::string& path, const fs::path& home) {
-  if (home.empty()) return path;
+  if (home.empty()) return pc::PathFromUtf8(path);
   if (path == "~") return home;
-  if (path.rfind("~/", 0) == 0) return home / path.substr(2);
-  return path;
-}
-
-fs::path ConfigFolder() {
-  fs::path config = Environment("XDG_CONFIG_HOME");
-  if (config.is_absolute()) return config;
-  const fs::path home = HomeFolder();
-  return home.empty() ? fs::path() : home / ".config";
-}
-
-fs::path SettingsFolder() {
-  const fs::path config = ConfigFolder();
-  return config.empty() ? fs::path() : config / "tonnager";
-}
-
-std::vector<fs::path> InstalledDataFolders() {
-  std::vector<fs::path> folders;
-  const fs::path program = RunningProgram();
-  if (!program.empty())
-    folders.push_back((program.parent_path() / TONNAGER_DATA_FROM_BIN).lexically_normal());
-  const fs::path configured = fs::path(TONNAGER_DATA_DIR).lexically_normal();
-  std::error_code error;
-  if (folders.empty() || (folders.front() != configured && !fs::equivalent(folders.front(), configured, error)))
-    folders.push_back(configured);
-  return folders;
+  if (path.rfind("~/", 0) == 0) return home / pc::PathFromUtf8(path.substr(2));
+  return pc::PathFromUtf8(path);
 }
 
 bool HoldsFolder(const fs::path& folder, const fs::path& relative) {

@@ -35,6 +35,15 @@ std::string DriveArgument(const std::string& letter, const std::string& value, s
   return "--drive=" + letter.substr(0, 1) + "=" + folder.string();
 }
 
+std::string EmulatorConfigArgument(const std::string& value, std::string& problem) {
+  const std::filesystem::path file = ExpandHome(value);
+  if (!file.is_absolute()) {
+    problem = "the DOSBox configuration must be a full path or start with ~/, not '" + value + "'";
+    return {};
+  }
+  return "--dosbox=" + file.string();
+}
+
 std::string FullscreenArgument(const std::string& value, std::string& problem) {
   const std::string answer = Lower(value);
   if (answer == "yes" || answer == "true" || answer == "on" || answer == "1") return "--fullscreen";
@@ -55,10 +64,11 @@ std::string SettingArgument(const std::string& line, std::string& problem) {
   const std::string value = Trimmed(line.substr(equals + 1));
   const std::string name = key.empty() ? std::string() : Lower(key[0]);
   const bool drive = name == "drive" && key.size() == 2 && IsDriveLetter(key[1]);
-  const bool plain = key.size() == 1 && (name == "scale" || name == "scaling" || name == "fullscreen");
+  const bool plain =
+      key.size() == 1 && (name == "scale" || name == "scaling" || name == "fullscreen" || name == "dosbox");
   if (!drive && !plain) {
     problem = "unknown setting " + Quoted(Trimmed(line.substr(0, equals))) +
-              "; the settings are drive X, scale, scaling and fullscreen";
+              "; the settings are drive X, dosbox, scale, scaling and fullscreen";
     return {};
   }
   if (value.empty()) {
@@ -66,6 +76,7 @@ std::string SettingArgument(const std::string& line, std::string& problem) {
     return {};
   }
   if (drive) return DriveArgument(key[1], value, problem);
+  if (name == "dosbox") return EmulatorConfigArgument(value, problem);
   if (name == "fullscreen") return FullscreenArgument(value, problem);
   return "--" + name + "=" + value;
 }

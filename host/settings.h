@@ -3,6 +3,8 @@
 //
 //   drive C = ~/dos      drive C: is that folder (any letter A to Z; a full
 //                        path or one starting with ~/)
+//   dosbox = ~/.dosbox/dosbox-0.74-3.conf
+//                        drive C: is what that DOSBox configuration mounts
 //   scale = 3            the window's whole-number zoom
 //   scaling = crisp      how the window fills its size
 //   fullscreen = yes     start in full screen (yes or no)

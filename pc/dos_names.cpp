@@ -59,7 +59,7 @@ struct Leaf {
 
 std::filesystem::path HostPath(const HostFolder& folder) {
   std::filesystem::path path = folder.root;
-  for (const std::string& name : folder.folders) path /= name;
+  for (const std::string& name : folder.folders) path /= PathFromUtf8(name);
   return path;
 }
 
@@ -123,7 +123,7 @@ bool FollowLink(HostFolder& folder, const std::string& name, std::deque<Step>& s
   if (++folder.linksFollowed > LinkLimit) return false;
   std::string target;
   if (!hostfs::LinkTarget(folder.fd, name, target)) return false;
-  std::filesystem::path path(target);
+  const std::filesystem::path path = PathFromUtf8(target);
   if (path.is_absolute()) {
     // Only a target that names the drive's own folder, component for
     // component, stays inside; from there the walk goes on as usual.
@@ -314,14 +314,14 @@ OpenedName OpenDosFile(const std::string& dosName, bool forWriting) {
     WalkEnd end = Walk(folder, steps, true, Kind::File, leaf);
     if (end == WalkEnd::Missing || (end == WalkEnd::Reached && !leaf.name.empty())) {
       // The front end may bring the file up to date, or take it away.
-      PrepareFile(HostPath(folder) / leaf.name, forWriting);
+      PrepareFile(HostPath(folder) / PathFromUtf8(leaf.name), forWriting);
       leaf.exists = hostfs::StatusIn(folder.fd, leaf.name, leaf.status);
       if (leaf.exists && leaf.status.type == EntryType::Link) continue;
       end = leaf.exists ? WalkEnd::Reached : WalkEnd::Missing;
     }
     if (end != WalkEnd::Reached) return WalkFailure(end);
     OpenedName opened = OpenLeaf(folder, leaf, forWriting);
-    opened.host = HostPath(folder) / leaf.name;
+    opened.host = HostPath(folder) / PathFromUtf8(leaf.name);
     if (opened.fd >= 0 || !opened.reason.empty()) return opened;
   }
   return Refused("the file kept changing while it was opened", GeneralFailureError);
@@ -363,11 +363,11 @@ bool MapDosPath(const std::string& dosName, std::filesystem::path& host) {
   if (end == WalkEnd::Outside) return false;
   host = HostPath(folder);
   if (end == WalkEnd::Reached || end == WalkEnd::Missing) {
-    if (!leaf.name.empty()) host /= leaf.name;
+    if (!leaf.name.empty()) host /= PathFromUtf8(leaf.name);
     return true;
   }
   for (const Step& step : steps)
-    if (!step.name.empty() && step.name != "." && step.name != "..") host /= step.name;
+    if (!step.name.empty() && step.name != "." && step.name != "..") host /= PathFromUtf8(step.name);
   return true;
 }
 

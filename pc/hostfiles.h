@@ -17,6 +17,10 @@
 
 namespace pc {
 
+// A UTF-8 name as a path (on Windows the C++ library would read a plain
+// string in the ANSI code page); a path's string() is UTF-8 everywhere.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+
 // The host's text for an errno value, starting in lower case ("no such
 // file or directory").
 std::string ErrnoReason(int number);

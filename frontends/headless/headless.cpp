@@ -242,10 +242,11 @@ bool IsObservation(const ScriptLine& line) {
 void Observe(const ScriptLine& line) {
   bool written = true;
   std::string problem;
+  const std::filesystem::path file = pc::PathFromUtf8(line.file);
   switch (line.command) {
-    case Command::Screenshot: written = pc::WriteScreenshotPng(line.file, line.withPointer, &problem); break;
-    case Command::Pixels: written = pc::WritePixels(line.file, &problem); break;
-    case Command::Text: written = pc::WriteTextView(line.file, &problem); break;
+    case Command::Screenshot: written = pc::WriteScreenshotPng(file, line.withPointer, &problem); break;
+    case Command::Pixels: written = pc::WritePixels(file, &problem); break;
+    case Command::Text: written = pc::WriteTextView(file, &problem); break;
     case Command::Pointer: {
       const pc::MouseDriverState& mouse = pc::machine.mouse;
       *runner.out << "pointer " << mouse.x << ' ' << mouse.y << ' '
@@ -356,9 +357,9 @@ ReadResult ReadStandardInput(std::string& text) {
 // Only a regular file is read; a folder, FIFO or device is refused unopened.
 ReadResult ReadRegularFile(const std::string& path, std::string& text) {
   pc::EntryStatus status;
-  if (!pc::PathStatus(path, status)) return {pc::ErrnoReason(errno)};
+  if (!pc::PathStatus(pc::PathFromUtf8(path), status)) return {pc::ErrnoReason(errno)};
   if (status.type != pc::EntryType::Regular) return {pc::EntryKind(status.type)};
-  const int fd = pc::OpenExisting(path, false);
+  const int fd = pc::OpenExisting(pc::PathFromUtf8(path), false);
   if (fd < 0) return {pc::ErrnoReason(errno)};
   ReadResult result;
   if (!pc::HandleStatus(fd, status) || status.type != pc::EntryType::Regular) {

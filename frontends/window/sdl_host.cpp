@@ -13,6 +13,7 @@
 #include "frontends/window/window.h"
 #include "host/folders.h"
 #include "pc/dos.h"
+#include "pc/hostfiles.h"
 #include "pc/host.h"
 
 namespace pc::sdl {
@@ -44,36 +45,10 @@ bool TakeCloseRequest() {
   return state.closeAsked;
 }
 
-// "$HOME/..." as the desktop's user-dirs.dirs writes it.
-std::filesystem::path ExpandHomeVariable(const std::string& value) {
-  const std::filesystem::path home = host::HomeFolder();
-  if (home.empty() || value.rfind("$HOME", 0) != 0) return value;
-  return home.string() + value.substr(5);
-}
-
-// XDG_PICTURES_DIR from the environment, else from the desktop's
-// user-dirs.dirs, else the home folder.
-std::filesystem::path PicturesFolder() {
-  std::error_code error;
-  if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) {
-    const std::filesystem::path folder = ExpandHomeVariable(pictures);
-    if (std::filesystem::is_directory(folder, error)) return folder;
-  }
-  std::ifstream dirs(host::ConfigFolder() / "user-dirs.dirs");
-  const std::string key = "XDG_PICTURES_DIR=\"";
-  for (std::string line; std::getline(dirs, line);) {
-    if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
-    const std::filesystem::path folder = ExpandHomeVariable(line.substr(key.size(), line.size() - key.size() - 1));
-    if (std::filesystem::is_directory(folder, error)) return folder;
-  }
-  const std::filesystem::path home = host::HomeFolder();
-  return home.empty() ? std::filesystem::path(".") : home;
-}
-
 std::string TimeStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  pc::LocalTime(now, local);
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
   return text;
@@ -134,7 +109,7 @@ void ExpireNotice() {
 }
 
 void SaveScreenshot() {
-  const std::filesystem::path folder = PicturesFolder();
+  const std::filesystem::path folder = host::PicturesFolder();
   const std::filesystem::path picture = folder / (".tonnager-screenshot-" + std::to_string(::getpid()) + ".png");
   std::filesystem::path file;
   const bool saved = WriteScreenshotPng(picture, false) && PlaceUnderNewName(picture, file);
