@@ -3,7 +3,8 @@
 ; and an uninstaller. /ALLUSERS, run as administrator, installs for every
 ; user into Program Files. makensis gets VERSION, STAGE (the unpacked zip's
 ; folder), ICON, OUTFILE and FILELIST (the uninstaller's list) as defines (scripts/windows/package.sh).
-Unicode true
+; A 64-bit installer for the 64-bit program (wine64 runs it without wine32).
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
@@ -91,6 +92,10 @@ Section "Uninstall"
   !include "${FILELIST}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  ; The per-user programs folder, if the installer's was its only entry.
+  ${If} $allUsers != 1
+    RMDir "$LOCALAPPDATA\Programs"
+  ${EndIf}
   Delete "$SMPROGRAMS\Tonnager.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd

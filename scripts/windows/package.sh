@@ -5,7 +5,7 @@
 # cross-built libraries (their licence texts).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-out=$1
+out=$(cd "$1" && pwd)
 deps=$2
 version=$(sed -n 's/^project(Tonnager VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=tonnager-$version-win64
@@ -49,5 +49,5 @@ filelist=$out/stage/uninstall-files.nsh
   (cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
 } >"$filelist"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DICON="$out/cross/icons/tonnager.ico" \
-  -DOUTFILE="$PWD/$out/$name-setup.exe" -DFILELIST="$filelist" packaging/windows/tonnager.nsi
+  -DOUTFILE="$out/$name-setup.exe" -DFILELIST="$filelist" packaging/windows/tonnager.nsi
 echo "windows: $out/$name.zip and $out/$name-setup.exe"

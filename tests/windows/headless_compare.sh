@@ -1,8 +1,10 @@
 #!/bin/bash
 # The same headless scripts and show/set commands through the native
 # program and through tonnager.exe under wine, each in its own copy of the
-# demo folder: exit status, standard output and error, every observation
-# file and every variant file afterwards must be byte-identical.
+# demo folder: every observation file and every variant file afterwards
+# must be byte-identical, and so must the exit status and the standard
+# output and error, read as text: Windows ends their lines with CR LF, and
+# the paths that show and set print from a folder join with "\".
 #   headless_compare.sh NATIVE_TONNAGER TONNAGER_EXE DEMO_FOLDER
 set -u
 native=$1
@@ -23,7 +25,12 @@ run_edition() {  # DIR PROGRAM... -- ARGUMENTS...
   shift
   mkdir -p "$dir/folder"
   cp -r "$demo/." "$dir/folder/"
-  (cd "$dir/folder" && "${program[@]}" "$@" >"$dir/stdout" 2>"$dir/stderr" </dev/null; echo $? >"$dir/status")
+  (cd "$dir/folder" && "${program[@]}" "$@" >"$dir/stdout.raw" 2>"$dir/stderr.raw" </dev/null; echo $? >"$dir/status")
+  local stream
+  for stream in stdout stderr; do
+    sed 's/\r$//; s|MEK\\|MEK/|g' "$dir/$stream.raw" >"$dir/$stream"
+    rm "$dir/$stream.raw"
+  done
 }
 
 compare_case() {  # NAME ARGUMENTS...
