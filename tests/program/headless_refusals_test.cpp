@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fault_support.h"
+#include "support/system.h"
 #include "frontends/headless/headless.h"
 
 namespace fault {
@@ -17,10 +18,11 @@ namespace {
 class HeadlessRefusals : public FaultTest {
  protected:
   void SetUp() override {
+    if (!support::HasFifos) GTEST_SKIP() << support::NoFifos;
     FaultTest::SetUp();
     Write("traps/victim.txt", VictimBytes);
     fs::create_symlink(Traps() / "victim.txt", Traps() / "link.png");
-    ASSERT_EQ(::mkfifo((Traps() / "fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(support::MakeFifo(Traps() / "fifo"));
   }
   // Beside the drives, as the snapshot of the disk would open the FIFO.
   fs::path Traps() const { return folder / "traps"; }

@@ -3,8 +3,8 @@
 # program and through tonnager.exe under wine, each in its own copy of the
 # demo folder: every observation file and every variant file afterwards
 # must be byte-identical, and so must the exit status and the standard
-# output and error, read as text: Windows ends their lines with CR LF, and
-# the paths that show and set print from a folder join with "\".
+# output and error, but that the paths show and set print of a folder's
+# files join with "\".
 #   headless_compare.sh NATIVE_TONNAGER TONNAGER_EXE DEMO_FOLDER
 set -u
 native=$1
@@ -28,7 +28,7 @@ run_edition() {  # DIR PROGRAM... -- ARGUMENTS...
   (cd "$dir/folder" && "${program[@]}" "$@" >"$dir/stdout.raw" 2>"$dir/stderr.raw" </dev/null; echo $? >"$dir/status")
   local stream
   for stream in stdout stderr; do
-    sed 's/\r$//; s|MEK\\|MEK/|g' "$dir/$stream.raw" >"$dir/$stream"
+    sed 's|MEK\\|MEK/|g' "$dir/$stream.raw" >"$dir/$stream"
     rm "$dir/$stream.raw"
   done
 }
