@@ -2,8 +2,11 @@
 # Installs the Debian packages Tonnager needs, through sudo when not root.
 # Packages already present are left alone.
 #
-#   scripts/setup.sh run    what building and running the program need
-#   scripts/setup.sh        that and what the tests, checks and package need
+#   scripts/setup.sh run      what building and running the program need
+#   scripts/setup.sh windows  that and what building and testing the Windows
+#                             edition need (scripts/windows.sh)
+#   scripts/setup.sh          all of these and what the tests, checks and
+#                             package need
 set -euo pipefail
 
 run_packages=(
@@ -18,11 +21,22 @@ test_packages=(
   emscripten chromium nodejs
   dosbox desktop-file-utils appstream mandoc lintian dpkg-dev
 )
+# The Windows edition: the cross compiler, zlib for it, the sources of
+# GoogleTest, apt-get source's unpacker, wine to test it, the installer
+# maker and zip; Xvfb and xdotool drive its window.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libgtest-dev dpkg-dev
+  wine wine64 nsis zip unzip xvfb xdotool x11-utils openbox imagemagick
+)
 # Some builds of nodejs carry npm; Debian's has it as a package of its own.
 command -v npm >/dev/null 2>&1 || test_packages+=(npm)
 
 packages=("${run_packages[@]}")
-[ "${1:-all}" != run ] && packages+=("${test_packages[@]}")
+case "${1:-all}" in
+  run) ;;
+  windows) packages+=("${windows_packages[@]}") ;;
+  *) packages+=("${windows_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 // A save whose writes start failing after the file opened: the host refuses
 // writes past a file-size limit, as a full or failing disk would.
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
@@ -74,3 +75,11 @@ TEST_F(SaveWriteFailureTest, TheSaveCommandShowsNoSuccessNoticeAfterAFailedWrite
 
 }  // namespace
 }  // namespace editor_test
+
+#else
+#include <gtest/gtest.h>
+
+TEST(SaveWriteFailureTest, NeedsPosix) {
+  GTEST_SKIP() << "Windows has no file-size limit (setrlimit) to make writes fail after the open";
+}
+#endif

@@ -223,7 +223,7 @@ TEST_F(VariantFileTest, ShortOrMissingFileIsRefusedAndTheLoadedVariantStays) {
 TEST_F(VariantFileTest, ReadOnlyVariantLoadsButItsSaveIsRefused) {
   std::string bytes = SampleVariant();
   std::filesystem::path file = WriteFile(Variant("KTF05.MEK"), bytes);
-  ::chmod(file.c_str(), 0444);
+  ::chmod(file.string().c_str(), 0444);
   Outcome load = Load("KTF05.MEK");
   EXPECT_FALSE(Showed(load, "File Load Error!"));
   EXPECT_EQ(VariantRecord.MechTypeName, "KIT FOX");

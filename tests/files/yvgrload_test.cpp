@@ -2,8 +2,10 @@
 // the way, and what it leaves in the SpriteArray and on the screen.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <string>
@@ -217,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptSlot{"PastTheEndOfTheArray", 9, 1, 41}),
     SlotName);
 
+#ifndef _WIN32
 // How often the host kernel sees the file opened while code runs. Opens and
 // closes are both watched, so that no two events in a row are alike (the
 // kernel folds alike events that follow each other into one).
@@ -250,6 +253,11 @@ TEST_F(ImageLoad, ADamagedTransferIsReadTenTimesBeforeTheDialog) {
   const int damagedOpens = CountOpens(file, [&] { EXPECT_EQ(Load(), -3); });
   EXPECT_EQ(damagedOpens - goodOpens, 9) << goodOpens << " opens for a good file, " << damagedOpens << " for a damaged one";
 }
+#else
+TEST_F(ImageLoad, ADamagedTransferIsReadTenTimesBeforeTheDialog) {
+  GTEST_SKIP() << "Windows has no inotify to count the opens with";
+}
+#endif
 
 TEST_F(ImageLoad, AFileOneByteShortFailsTheLoadNotTheSizeCheck) {
   Write("TONNAGER.GF", built.substr(0, 6446));

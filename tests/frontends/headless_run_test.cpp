@@ -17,6 +17,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
+#include "support/system.h"
 
 namespace {
 
@@ -286,7 +287,8 @@ TEST_F(HeadlessFilesTest, RunHeadlessReadsTheScriptFileAndMapsDrivesAfterTheRese
 
 // A script only from a regular file or standard input, within its bounds.
 TEST_F(HeadlessFilesTest, ScriptsThatCannotBeReadWholeNeverStartTheProgram) {
-  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  if (!support::HasFifos) GTEST_SKIP() << support::NoFifos;
+  ASSERT_TRUE(support::MakeFifo(folder / "fifo"));
   std::filesystem::create_directory(folder / "scripts");
   std::ofstream(folder / "long.txt") << "key a\n" << std::string(100000, 'x');
   const std::string none = (folder / "none.txt").string(), scripts = (folder / "scripts").string(),

@@ -1,7 +1,9 @@
 // Drive C: of a DOSBox-family emulator: the mount lines of [autoexec], the
 // configuration files in their usual places, and a configuration file as
 // Debian's dosbox writes it at its first start.
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <chrono>
 #include <sstream>
@@ -202,16 +204,24 @@ TEST_F(DosboxTest, SaysWhyNoFileCounts) {
 // The configuration Debian's dosbox writes at its first start, in the
 // emulator's own home folder.
 fs::path FirstStartConfiguration(const fs::path& home) {
+#ifdef _WIN32
+  ADD_FAILURE() << "Debian's dosbox runs only on the build machine";
+  return home;
+#else
   const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() +
                               "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox -c exit >dosbox.log 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "is Debian's dosbox installed?";
   return home / ".dosbox/dosbox-0.74-3.conf";
+#endif
 }
 
 // The player adds a mount line to the [autoexec] section of the file the
 // emulator wrote.
 TEST_F(DosboxTest, ReadsTheConfigurationFileTheEmulatorWrites) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Debian's dosbox, which writes the configuration, runs only on the build machine";
+#endif
   const fs::path home = root / "home";
   const fs::path conf = FirstStartConfiguration(home);
   ASSERT_TRUE(fs::exists(conf));
@@ -229,6 +239,9 @@ TEST_F(DosboxTest, ReadsTheConfigurationFileTheEmulatorWrites) {
 // it does when started from the menu in the home folder: it lists its C:
 // onto a drive D: of the test's.
 TEST_F(DosboxTest, EachMountLineNamesTheFolderTheEmulatorMounts) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Debian's dosbox, which writes the configuration, runs only on the build machine";
+#endif
   const fs::path home = root / "home";
   const fs::path conf = FirstStartConfiguration(home);
   ASSERT_TRUE(fs::exists(conf));

@@ -11,19 +11,20 @@
 
 #include "support/files.h"
 #include "support/scratch.h"
+#include "support/system.h"
 
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(root / "home");
     if (const char* home = std::getenv("HOME")) savedHome = home;
-    ::setenv("HOME", (root / "home").c_str(), 1);
+    support::SetEnvironment("HOME", (root / "home").string());
   }
   void TearDown() override {
     if (savedHome) {
-      ::setenv("HOME", savedHome->c_str(), 1);
+      support::SetEnvironment("HOME", *savedHome);
     } else {
-      ::unsetenv("HOME");
+      support::UnsetEnvironment("HOME");
     }
   }
   std::filesystem::path Write(const std::filesystem::path& relative, const std::string& text) {

@@ -1,7 +1,9 @@
 // Code page 437: the table of its characters, and the conversions between
 // it, Unicode and UTF-8 that the front ends type and show text through.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 #include <string>
 
@@ -18,6 +20,9 @@ TEST(Cp437Table, GraphicsSymbolsForControlCodes) {
 }
 
 TEST(Cp437Table, UpperHalfAgreesWithTheSystemConverter) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no iconv";
+#else
   iconv_t convert = iconv_open("UTF-32LE", "CP437");
   if (convert == iconv_t(-1)) GTEST_SKIP() << "no CP437 converter on this system";
   for (int code = 128; code < 256; ++code) {
@@ -30,6 +35,7 @@ TEST(Cp437Table, UpperHalfAgreesWithTheSystemConverter) {
     EXPECT_EQ(pc::Cp437ToUnicode[code], out) << code;
   }
   iconv_close(convert);
+#endif
 }
 
 TEST(Cp437Conversion, EveryCharacterSurvivesTheRoundTripThroughUtf8) {

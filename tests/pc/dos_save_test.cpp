@@ -2,6 +2,7 @@
 // signals wait until it is closed, and a write that fails puts back what
 // the writes before it changed. The signals are sent in a child process,
 // which they end.
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -128,3 +129,11 @@ TEST_F(DosSaveTest, ASignalHeldDuringAFailedWriteActsBeforeTheHandlerWaits) {
 }
 
 }  // namespace
+
+#else
+#include <gtest/gtest.h>
+
+TEST(DosSaveTest, NeedsPosix) {
+  GTEST_SKIP() << "Windows has no signals by number, no fork and no file-size limit (setrlimit)";
+}
+#endif

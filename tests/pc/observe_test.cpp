@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/system.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(BothGrids, TextViewGridTest, ::testing::Values(30, 60),
 std::vector<uint8_t> ReadPng(const std::filesystem::path& file, unsigned& width, unsigned& height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  if (!png_image_begin_read_from_file(&image, file.string().c_str())) return {};
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
@@ -343,10 +344,11 @@ std::map<std::string, std::string> FolderState(const std::filesystem::path& fold
 }
 
 TEST_F(ObserveTest, OnlyRegularFilesAndNewNamesAreWritten) {
+  if (!support::HasFifos) GTEST_SKIP() << support::NoFifos;
   std::ofstream(folder / "victim") << "keep me";
   std::filesystem::create_symlink(folder / "victim", folder / "link");
   std::filesystem::create_symlink(folder / "nowhere", folder / "dangling");
-  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(support::MakeFifo(folder / "fifo"));
   std::filesystem::create_directory(folder / "taken");
   const struct {
     const char* target;

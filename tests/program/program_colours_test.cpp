@@ -34,7 +34,7 @@ class Screenshot {
   explicit Screenshot(const fs::path& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return;
+    if (!png_image_begin_read_from_file(&image, file.string().c_str())) return;
     image.format = PNG_FORMAT_RGB;
     rgb_.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb_.data(), 0, nullptr) || image.width != 640 ||

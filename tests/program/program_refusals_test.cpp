@@ -10,6 +10,7 @@
 
 #include "frontends/headless/headless.h"
 #include "program_support.h"
+#include "support/system.h"
 
 namespace fault {
 namespace {
@@ -17,10 +18,11 @@ namespace {
 class HeadlessRefusals : public FaultTest {
  protected:
   void SetUp() override {
+    if (!support::HasFifos) GTEST_SKIP() << support::NoFifos;
     FaultTest::SetUp();
     Write("traps/victim.txt", VictimBytes);
     fs::create_symlink(Traps() / "victim.txt", Traps() / "link.png");
-    ASSERT_EQ(::mkfifo((Traps() / "fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(support::MakeFifo(Traps() / "fifo"));
   }
   // Beside the drives, as the snapshot of the disk would open the FIFO.
   fs::path Traps() const { return folder / "traps"; }

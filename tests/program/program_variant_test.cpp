@@ -51,6 +51,9 @@ TEST_F(FaultVariant, AShortVariantIsRefusedAndTheOneLoadedBeforeStays) {
 // program goes on (SIGXFSZ would have ended it with status 153). The same
 // run without the limit shows that the script does reach the writes.
 TEST_F(FaultVariant, ASaveStoppedByAFileSizeLimitLeavesTheRecordAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file-size limit (prlimit) to make writes fail after the open";
+#endif
   Write("c/MECH2/MEK/TBR00.MEK", VariantBytes(75, 5, 3, 12, 9));
   const DiskState before = Disk();
   const std::string script =

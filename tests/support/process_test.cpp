@@ -7,11 +7,20 @@
 #include "support/files.h"
 #include "support/scratch.h"
 
+// The cases run /bin/sh; on Windows the runner is exercised by every test
+// that runs tonnager.exe.
+#ifdef _WIN32
+#define SKIP_WITHOUT_SH() GTEST_SKIP() << "no /bin/sh on Windows"
+#else
+#define SKIP_WITHOUT_SH() (void)0
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(ProcessRunner, TellsHangsCrashesAndStatusesApart) {
+  SKIP_WITHOUT_SH();
   const support::ScratchFolder folder;
   const struct {
     const char* command;
@@ -34,6 +43,7 @@ TEST(ProcessRunner, TellsHangsCrashesAndStatusesApart) {
 }
 
 TEST(ProcessRunner, RunsInTheFolderWithTheGivenStreams) {
+  SKIP_WITHOUT_SH();
   const support::ScratchFolder folder;
   support::WriteFileBytes(folder / "in", "typed\n");
   const support::ProgramRun said = support::RunProgram("/bin/sh", {"-c", "pwd; cat; echo oops >&2"}, folder.path(),

@@ -101,3 +101,18 @@ differing_pixels() {  # A B [RECTANGLE...]
   convert "$b" "${mask[@]}" -depth 8 rgb:"$work/b.rgb" 2>/dev/null || { echo 999999; return; }
   cmp -l "$work/a.rgb" "$work/b.rgb" 2>/dev/null | awk '{ p[int(($1 - 1) / 3)] = 1 } END { print length(p) }'
 }
+
+# Waits until the window shows the expected picture (at most 10 s), as the
+# caller's differing_at_scale2 compares them; the last capture is kept as
+# $capture_kept for a look.
+expect_window() {  # EXPECTED.png WHAT
+  differing=
+  for _ in $(seq 50); do
+    import -window "$window" ../capture.png 2>/dev/null
+    differing=$(differing_at_scale2 ../capture.png "$1")
+    [ "$differing" = 0 ] && return
+    sleep 0.2
+  done
+  cp ../capture.png "$capture_kept" 2>/dev/null
+  fail "$2: the window differs from the headless screen in $differing pixels (capture: $capture_kept)"
+}

@@ -101,18 +101,7 @@ fi
 xdotool mousemove --window "$window" 202 102
 xdotool mousemove --window "$window" 200 100
 
-# Waits until the window shows the expected picture (at most 10 s).
-expect_window() {  # expected.png what
-  differing=
-  for _ in $(seq 50); do
-    import -window "$window" ../capture.png 2>/dev/null
-    differing=$(differing_at_scale2 ../capture.png "$1")
-    [ "$differing" = 0 ] && return
-    sleep 0.2
-  done
-  cp ../capture.png "$build/window_${mode}_capture.png" 2>/dev/null
-  fail "$2: the window differs from the headless screen in $differing pixels (capture: $build/window_${mode}_capture.png)"
-}
+capture_kept="$build/window_${mode}_capture.png"
 expect_window ../expected.png "the first screen"
 
 # Ctrl+F5: the screen as a PNG of its own, pointer left out, under a new

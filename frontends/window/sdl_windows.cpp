@@ -1,0 +1,13 @@
+// On Windows the system, not a separate window manager, frames the window,
+// and a window is not destroyed under the program by another client: the
+// X11 watch of sdl_x11.cpp has nothing to do here.
+#include "frontends/window/window.h"
+
+namespace pc::sdl {
+
+bool X11WindowManagerRunning(SDL_Window*) { return true; }
+void WatchX11Window(SDL_Window*) {}
+bool X11WindowDestroyed(const SDL_SysWMmsg&) { return false; }
+bool X11WindowLost() { return false; }
+
+}  // namespace pc::sdl

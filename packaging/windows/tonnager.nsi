@@ -1,0 +1,101 @@
+; The Windows installer: for the current user by default (no administrator
+; rights), into %LOCALAPPDATA%\Programs\Tonnager, with a Start-menu entry
+; and an uninstaller. /ALLUSERS, run as administrator, installs for every
+; user into Program Files. makensis gets VERSION, STAGE (the unpacked zip's
+; folder), ICON, OUTFILE and FILELIST (the uninstaller's list) as defines (scripts/windows/package.sh).
+; A 64-bit installer for the 64-bit program (wine64 runs it without wine32).
+Target amd64-unicode
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+
+!include "LogicLib.nsh"
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tonnager"
+
+Name "Tonnager ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Tonnager"
+BrandingText "Tonnager ${VERSION}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\tonnager.exe"
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\licences\Tonnager.txt"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey "ProductName" "Tonnager"
+VIAddVersionKey "FileDescription" "Tonnager installer"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "The Tonnager authors"
+
+Var allUsers
+
+Function .onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/ALLUSERS" $1
+  ${IfNot} ${Errors}
+    StrCpy $allUsers 1
+    SetShellVarContext all
+    SetRegView 64
+    StrCpy $INSTDIR "$PROGRAMFILES64\Tonnager"
+  ${EndIf}
+FunctionEnd
+
+Section "Tonnager"
+  SetOutPath "$INSTDIR"
+  File /r "${STAGE}\*"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; The entry starts in the program's folder, where MECH2\MEK holds the demo.
+  CreateShortCut "$SMPROGRAMS\Tonnager.lnk" "$INSTDIR\tonnager.exe" "" "$INSTDIR\tonnager.exe" 0
+  ; SHCTX is HKCU for this user, HKLM with /ALLUSERS.
+  ${If} $allUsers == 1
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /ALLUSERS'
+  ${Else}
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  ${EndIf}
+  ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Tonnager"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tonnager.exe"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "The Tonnager authors"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Function un.onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/ALLUSERS" $1
+  ${IfNot} ${Errors}
+    StrCpy $allUsers 1
+    SetShellVarContext all
+    SetRegView 64
+  ${EndIf}
+FunctionEnd
+
+; Only what the installer put there goes: the player's variants and
+; settings (in %APPDATA%\Tonnager) stay.
+Section "Uninstall"
+  !include "${FILELIST}"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  ; The per-user programs folder, if the installer's was its only entry.
+  ${If} $allUsers != 1
+    RMDir "$LOCALAPPDATA\Programs"
+  ${EndIf}
+  Delete "$SMPROGRAMS\Tonnager.lnk"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+SectionEnd

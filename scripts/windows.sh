@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the Windows edition with mingw-w64 into build-windows/:
+#   tonnager.exe                     the program (64-bit, window and headless)
+#   tonnager-VERSION-win64.zip       the program, TONNAGER.GF, the demo
+#                                    variants and the licence texts
+#   tonnager-VERSION-win64-setup.exe its installer (NSIS, per user)
+# The build-time programs run natively (build-windows/native); SDL2, libpng
+# and GoogleTest are cross-built once from Debian's sources and cached
+# (scripts/windows/deps.sh); the cross build is build-windows/cross.
+#   --test   then runs the suites, the headless scripts, the window, the zip
+#            and the installer under wine (scripts/windows/test.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build-windows
+run_tests=0
+case "${1:-}" in
+  --test) run_tests=1 ;;
+  "") ;;
+  *) echo "usage: scripts/windows.sh [--test]" >&2; exit 2 ;;
+esac
+jobs=${JOBS:-$(nproc)}
+
+scripts/setup.sh windows
+
+cmake -S . -B "$out/native" -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$out/native" -j"$jobs" --target pc_lib gf_file demo_files icon_ico tonnager
+
+deps=$(JOBS=$jobs scripts/windows/deps.sh)
+cmake -S . -B "$out/cross" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+  -DTONNAGER_WINDOWS_DEPS="$deps" -DTONNAGER_HOST_BUILD="$PWD/$out/native" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+cmake --build "$out/cross" -j"$jobs"
+
+scripts/windows/package.sh "$out" "$deps"
+[ "$run_tests" -eq 1 ] && scripts/windows/test.sh "$out"
+echo "windows: $out/ is ready"
