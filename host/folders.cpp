@@ -34,6 +34,14 @@ fs::path RunningProgram() {
   return error ? fs::path() : program;
 }
 
+// A folder named once, however it is spelled.
+void AddFolderOnce(std::vector<fs::path>& folders, const fs::path& folder) {
+  std::error_code error;
+  for (const fs::path& known : folders)
+    if (known == folder || fs::equivalent(known, folder, error)) return;
+  folders.push_back(folder);
+}
+
 }  // namespace
 
 fs::path HomeFolder() { return Environment("HOME"); }
@@ -60,12 +68,9 @@ fs::path SettingsFolder() {
 std::vector<fs::path> InstalledDataFolders() {
   std::vector<fs::path> folders;
   const fs::path program = RunningProgram();
-  if (!program.empty())
-    folders.push_back((program.parent_path() / TONNAGER_DATA_FROM_BIN).lexically_normal());
-  const fs::path configured = fs::path(TONNAGER_DATA_DIR).lexically_normal();
-  std::error_code error;
-  if (folders.empty() || (folders.front() != configured && !fs::equivalent(folders.front(), configured, error)))
-    folders.push_back(configured);
+  if (!program.empty()) AddFolderOnce(folders, (program.parent_path() / TONNAGER_DATA_FROM_BIN).lexically_normal());
+  AddFolderOnce(folders, fs::path(TONNAGER_DATA_DIR).lexically_normal());
+  if (!program.empty()) AddFolderOnce(folders, program.parent_path());
   return folders;
 }
 

@@ -44,6 +44,10 @@ fi
 mkdir "$work/run"
 cd "$work/run" || fail "no working folder"
 [ "$mode" = editor ] && cp "$build/TONNAGER.GF" .
+# A copy of the program away from the build's TONNAGER.GF beside it.
+if [ "$mode" = startup_error ]; then
+  mkdir "$work/bin" && cp "$binary" "$work/bin/tonnager" && binary=$work/bin/tonnager
+fi
 
 # The reference: the same screen from a headless run, the pointer at (100, 50).
 if [ "$mode" = editor ]; then
