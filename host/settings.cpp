@@ -26,7 +26,7 @@ bool IsDriveLetter(const std::string& word) {
 std::string DriveArgument(const std::string& letter, const std::string& value, std::string& problem) {
   const std::filesystem::path folder = ExpandHome(value);
   if (!folder.is_absolute()) {
-    problem = "the folder of drive " + letter.substr(0, 1) + " must be a full path or start with ~/, not '" + value + "'";
+    problem = "drive " + letter.substr(0, 1) + " expects a full path or one starting with ~/, not '" + value + "'";
     return {};
   }
   return "--drive=" + letter.substr(0, 1) + "=" + folder.string();
@@ -36,7 +36,7 @@ std::string FullscreenArgument(const std::string& value, std::string& problem) {
   const std::string answer = Lower(value);
   if (answer == "yes" || answer == "true" || answer == "on" || answer == "1") return "--fullscreen";
   if (answer == "no" || answer == "false" || answer == "off" || answer == "0") return {};
-  problem = "fullscreen is yes or no, not '" + value + "'";
+  problem = "fullscreen expects yes or no, not '" + value + "'";
   return {};
 }
 
@@ -59,7 +59,7 @@ std::string SettingArgument(const std::string& line, std::string& problem) {
     return {};
   }
   if (value.empty()) {
-    problem = Trimmed(line.substr(0, equals)) + " has no value";
+    problem = Trimmed(line.substr(0, equals)) + " expects a value";
     return {};
   }
   if (drive) return DriveArgument(key[1], value, problem);
@@ -82,6 +82,7 @@ SettingsFile ParseSettings(const std::filesystem::path& file, const std::string&
     std::string argument = SettingArgument(line, problem);
     if (!problem.empty()) {
       settings.problems.push_back(SettingProblem(settings, number, problem));
+      settings.problemLines.push_back(number);
     } else if (!argument.empty()) {
       settings.settings.push_back({number, argument});
     }
@@ -95,7 +96,10 @@ SettingsFile ReadSettingsFile(const std::filesystem::path& file) {
   if (!in || std::filesystem::is_directory(file, error)) {
     SettingsFile none;
     none.file = file;
-    if (std::filesystem::exists(file, error)) none.problems.push_back(file.string() + ": cannot be read");
+    if (std::filesystem::exists(file, error)) {
+      none.problems.push_back(file.string() + ": cannot be read");
+      none.problemLines.push_back(0);
+    }
     return none;
   }
   std::ostringstream text;
