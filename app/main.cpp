@@ -1,4 +1,5 @@
 // The command line: a window by default, or a headless run from a script.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -177,13 +178,22 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
 }
 
 // The settings file's lines as options, before those of the command line;
-// a wrong line is named and passed over.
+// a wrong line is named and passed over. The problems come in line order,
+// each in the setting's words ("scale expects ...", not "--scale").
 std::vector<std::string> ApplySettings(const host::SettingsFile& settings, CommandLine& line) {
-  std::vector<std::string> problems = settings.problems;
-  for (const host::SettingLine& setting : settings.settings)
-    if (std::string problem = ParseArguments({setting.argument}, line); !problem.empty())
-      problems.push_back(host::SettingProblem(settings, setting.number, problem));
-  return problems;
+  std::vector<std::pair<int, std::string>> problems;
+  for (size_t i = 0; i < settings.problems.size(); ++i)
+    problems.emplace_back(i < settings.problemLines.size() ? settings.problemLines[i] : 0, settings.problems[i]);
+  for (const host::SettingLine& setting : settings.settings) {
+    std::string problem = ParseArguments({setting.argument}, line);
+    if (problem.rfind("--", 0) == 0) problem.erase(0, 2);
+    if (!problem.empty()) problems.emplace_back(setting.number, host::SettingProblem(settings, setting.number, problem));
+  }
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> texts;
+  for (auto& [number, text] : problems) texts.push_back(std::move(text));
+  return texts;
 }
 
 // The drives of a run with the settings file and no options, for show and

@@ -42,9 +42,17 @@ void ReportVariants(const host::DriveCDiscovery& found, const fs::path& start, s
   err << std::endl;
 }
 
-// Silent when no emulator's configuration file is there at all.
-void ReportNothingCounted(const host::DriveCDiscovery& found, const fs::path& start, std::ostream& err) {
-  if (found.notes.empty()) return;
+// Without any emulator's configuration a scripted run stays silent.
+void ReportNothingCounted(const host::DriveCDiscovery& found, const fs::path& start, bool scripted,
+                          std::ostream& err) {
+  if (found.notes.empty()) {
+    if (!scripted)
+      err << "tonnager: drive C: is the start folder " << start.string()
+          << ": no DOSBox configuration file was found (~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, "
+             "~/.var/app/*/config, ~/snap/*/current)"
+          << std::endl;
+    return;
+  }
   err << "tonnager: drive C: is the start folder " << start.string()
       << ": no DOSBox configuration mounts a C: that exists:" << std::endl;
   for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
@@ -56,7 +64,7 @@ void MapEmulatorDriveC(FrontEndOptions& options, std::ostream& err) {
   if (MapsDriveC(options) || error || host::HoldsFolder(start, "MECH2/MEK")) return;
   const host::DriveCDiscovery found = host::DiscoverDriveC(host::HomeFolder(), host::ConfigFolder(), options.emulatorConfig);
   for (const std::string& skipped : found.skipped) err << "tonnager: " << skipped << std::endl;
-  if (found.driveC.folder.empty()) return ReportNothingCounted(found, start, err);
+  if (found.driveC.folder.empty()) return ReportNothingCounted(found, start, !options.scriptPath.empty(), err);
   options.drives.emplace_back('C', found.driveC.folder);
   if (found.variants.dosPath != DefaultVariantPath) options.initialVariantPath = found.variants.dosPath;
   err << "tonnager: drive C: is " << found.driveC.folder.string() << " (" << host::MountPlace(found.driveC)

@@ -1,4 +1,5 @@
-# cmake --install and the Debian package: the program in bin/, its pictures
+# cmake --install and the Debian package: the program in bin/ (games/ for
+# /usr, where Debian keeps its games, so in the package), its pictures
 # in share/tonnager/, the manual page, the licence, and for window builds
 # the menu entry with its icon and the software-centre metadata.
 set(TONNAGER_INSTALLED_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/tonnager)
@@ -9,7 +10,25 @@ set(DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tonnager)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 endif()
-install(TARGETS tonnager RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The menu entry names the program by its full path in /usr/games, and
+# elsewhere by its name on the PATH.
+foreach(place games other)
+  if(place STREQUAL games)
+    set(TONNAGER_MENU_COMMAND /usr/games/tonnager)
+  else()
+    set(TONNAGER_MENU_COMMAND tonnager)
+  endif()
+  configure_file(${PACKAGING_DIR}/tonnager.desktop.in ${CMAKE_BINARY_DIR}/packaging/${place}/tonnager.desktop @ONLY)
+endforeach()
+# Decided when installing, since cpack installs this build for /usr.
+install(CODE "if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+  set(TONNAGER_PROGRAM_DIR games)
+  set(TONNAGER_MENU_ENTRY \"${CMAKE_BINARY_DIR}/packaging/games/tonnager.desktop\")
+else()
+  set(TONNAGER_PROGRAM_DIR ${CMAKE_INSTALL_BINDIR})
+  set(TONNAGER_MENU_ENTRY \"${CMAKE_BINARY_DIR}/packaging/other/tonnager.desktop\")
+endif()")
+install(TARGETS tonnager RUNTIME DESTINATION "\${TONNAGER_PROGRAM_DIR}")
 if(TONNAGER_WINDOW AND TONNAGER_WINDOW_MODULE)
   # A private module, found relative to the program (app/window_module.cpp).
   install(TARGETS window_frontend LIBRARY DESTINATION ${TONNAGER_MODULE_INSTALL_DIR}
@@ -42,7 +61,8 @@ tonnager_gzip(changelog ${CHANGELOG})
 install(FILES ${CHANGELOG}.gz ${PACKAGING_DIR}/copyright DESTINATION ${DOC_DIR})
 
 if(TONNAGER_WINDOW)
-  install(FILES ${PACKAGING_DIR}/tonnager.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(CODE "file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+                     TYPE FILE FILES \"\${TONNAGER_MENU_ENTRY}\")")
   foreach(size ${ICON_SIZES})
     install(FILES ${ICON_DIR}/${size}x${size}/apps/tonnager.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -63,7 +83,7 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TONNAGER_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

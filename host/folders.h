@@ -32,9 +32,11 @@ std::vector<std::filesystem::path> ProgramFilesFolders();
 
 // The data folders of the installation, in search order: the one beside the
 // running program (<bindir>/../share/tonnager, so a moved install still
-// finds its pictures), then the one of the prefix the build was configured
-// for. The same folder is named once. On Windows: the program's own folder,
-// where the zip and the installer put TONNAGER.GF.
+// finds its pictures), the one of the prefix the build was configured for,
+// then the running program's own folder (a build not installed keeps
+// TONNAGER.GF beside the program). The same folder is named once. On
+// Windows: the program's own folder, where the zip and the installer put
+// TONNAGER.GF.
 std::vector<std::filesystem::path> InstalledDataFolders();
 
 // True when folder/relative exists as a folder, each name of relative

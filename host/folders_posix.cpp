@@ -46,15 +46,20 @@ fs::path SettingsFolder() {
   return config.empty() ? fs::path() : config / "tonnager";
 }
 
+// A folder named once, however it is spelled.
+void AddFolderOnce(std::vector<fs::path>& folders, const fs::path& folder) {
+  std::error_code error;
+  for (const fs::path& known : folders)
+    if (known == folder || fs::equivalent(known, folder, error)) return;
+  folders.push_back(folder);
+}
+
 std::vector<fs::path> InstalledDataFolders() {
   std::vector<fs::path> folders;
   const fs::path program = RunningProgram();
-  if (!program.empty())
-    folders.push_back((program.parent_path() / TONNAGER_DATA_FROM_BIN).lexically_normal());
-  const fs::path configured = fs::path(TONNAGER_DATA_DIR).lexically_normal();
-  std::error_code error;
-  if (folders.empty() || (folders.front() != configured && !fs::equivalent(folders.front(), configured, error)))
-    folders.push_back(configured);
+  if (!program.empty()) AddFolderOnce(folders, (program.parent_path() / TONNAGER_DATA_FROM_BIN).lexically_normal());
+  AddFolderOnce(folders, fs::path(TONNAGER_DATA_DIR).lexically_normal());
+  if (!program.empty()) AddFolderOnce(folders, program.parent_path());
   return folders;
 }
 

@@ -29,7 +29,7 @@ bool IsDriveLetter(const std::string& word) {
 std::string DriveArgument(const std::string& letter, const std::string& value, std::string& problem) {
   const std::filesystem::path folder = ExpandHome(value);
   if (!folder.is_absolute()) {
-    problem = "the folder of drive " + letter.substr(0, 1) + " must be a full path or start with ~/, not " + Quoted(value);
+    problem = "drive " + letter.substr(0, 1) + " expects a full path or one starting with ~/, not " + Quoted(value);
     return {};
   }
   return "--drive=" + letter.substr(0, 1) + "=" + folder.string();
@@ -48,7 +48,7 @@ std::string FullscreenArgument(const std::string& value, std::string& problem) {
   const std::string answer = Lower(value);
   if (answer == "yes" || answer == "true" || answer == "on" || answer == "1") return "--fullscreen";
   if (answer == "no" || answer == "false" || answer == "off" || answer == "0") return {};
-  problem = "fullscreen is yes or no, not " + Quoted(value);
+  problem = "fullscreen expects yes or no, not " + Quoted(value);
   return {};
 }
 
@@ -72,7 +72,7 @@ std::string SettingArgument(const std::string& line, std::string& problem) {
     return {};
   }
   if (value.empty()) {
-    problem = Shortened(Trimmed(line.substr(0, equals))) + " has no value";
+    problem = Shortened(Trimmed(line.substr(0, equals))) + " expects a value";
     return {};
   }
   if (drive) return DriveArgument(key[1], value, problem);
@@ -96,6 +96,7 @@ SettingsFile ParseSettings(const std::filesystem::path& file, const std::string&
     std::string argument = SettingArgument(line, problem);
     if (!problem.empty()) {
       settings.problems.push_back(SettingProblem(settings, number, problem));
+      settings.problemLines.push_back(number);
     } else if (!argument.empty()) {
       settings.settings.push_back({number, argument});
     }
@@ -108,7 +109,10 @@ SettingsFile ReadSettingsFile(const std::filesystem::path& file) {
   if (read.read) return ParseSettings(file, read.text);
   SettingsFile none;
   none.file = file;
-  if (!read.missing) none.problems.push_back(file.string() + ": cannot be read, skipped: " + read.skipped);
+  if (!read.missing) {
+    none.problems.push_back(file.string() + ": cannot be read, skipped: " + read.skipped);
+    none.problemLines.push_back(0);
+  }
   return none;
 }
 

@@ -27,8 +27,10 @@ struct SettingLine {
 struct SettingsFile {
   std::filesystem::path file;
   std::vector<SettingLine> settings;
-  // Lines that set nothing, each named with SettingProblem.
+  // Lines that set nothing, each named with SettingProblem, and the number
+  // of each one's line (0 for the file as a whole).
   std::vector<std::string> problems;
+  std::vector<int> problemLines;
 };
 
 // A missing file has no settings and no problems.

@@ -48,15 +48,16 @@ TEST_F(SettingsTest, AWrongLineIsNamedWithItsFileAndNumberAndTheRestStays) {
       {"colour = red", "unknown setting 'colour'"},
       {"drive = /games", "unknown setting 'drive'"},
       {"drive CD = /games", "unknown setting 'drive CD'"},
-      {"drive C = dos", "must be a full path or start with ~/, not 'dos'"},
-      {"scale =", "scale has no value"},
-      {"fullscreen = maybe", "fullscreen is yes or no, not 'maybe'"},
+      {"drive C = dos", "drive C expects a full path or one starting with ~/, not 'dos'"},
+      {"scale =", "scale expects a value"},
+      {"fullscreen = maybe", "fullscreen expects yes or no, not 'maybe'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const std::string text = std::string("scale = 2\n\n") + c.line + "\r\nfullscreen = yes\n";
     const host::SettingsFile settings = host::ParseSettings("/home/me/.config/tonnager/tonnager.conf", text);
     ASSERT_EQ(settings.problems.size(), 1u);
+    EXPECT_EQ(settings.problemLines, std::vector<int>{3});
     EXPECT_EQ(settings.problems[0].rfind("/home/me/.config/tonnager/tonnager.conf, line 3: ", 0), 0u)
         << settings.problems[0];
     EXPECT_NE(settings.problems[0].find(c.problem), std::string::npos) << settings.problems[0];

@@ -106,7 +106,7 @@ TEST_F(ReadOnlyFilesTest, TheSettingsFileIsBoundedAndABadValueIsQuotedShort) {
   Write("long.conf", "fullscreen = " + longValue + "\n");
   const host::SettingsFile bad = host::ReadSettingsFile(root / "long.conf");
   ASSERT_EQ(bad.problems.size(), 1u);
-  EXPECT_EQ(bad.problems[0], (root / "long.conf").string() + ", line 1: fullscreen is yes or no, not '" +
+  EXPECT_EQ(bad.problems[0], (root / "long.conf").string() + ", line 1: fullscreen expects yes or no, not '" +
                                  longValue.substr(0, 60) + "\xE2\x80\xA6'");
 }
 

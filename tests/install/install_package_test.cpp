@@ -1,5 +1,5 @@
 // The Debian package built from this build with cpack: what it installs
-// under /usr, dependencies taken from the linked libraries, the version,
+// under /usr (the program in /usr/games, section games), dependencies taken from the linked libraries, the version,
 // and lintian without errors.
 #include <vector>
 
@@ -35,7 +35,7 @@ TEST_F(PackageTest, InstallsTheProgramAndItsFilesUnderUsr) {
   ASSERT_FALSE(package.empty());
   const Output listing = Capture("dpkg-deb -c " + Quoted(package), folder);
   ASSERT_EQ(listing.status, 0) << listing.err;
-  std::vector<std::string> files = {"./usr/bin/tonnager", "./usr/share/tonnager/TONNAGER.GF",
+  std::vector<std::string> files = {"./usr/games/tonnager", "./usr/share/tonnager/TONNAGER.GF",
                                     "./usr/share/man/man6/tonnager.6.gz", "./usr/share/doc/tonnager/copyright",
                                     "./usr/share/doc/tonnager/changelog.gz"};
   if (WindowModuleBuild) files.push_back("/tonnager/tonnager-window.so");
@@ -47,9 +47,16 @@ TEST_F(PackageTest, InstallsTheProgramAndItsFilesUnderUsr) {
   for (const std::string& file : files)
     EXPECT_NE(listing.out.find(file), std::string::npos) << file << "\n" << listing.out;
   EXPECT_EQ(listing.out.find("./usr/local"), std::string::npos) << listing.out;
+  EXPECT_EQ(listing.out.find("./usr/bin"), std::string::npos) << "Debian's games are in /usr/games\n" << listing.out;
 
   EXPECT_EQ(Field("Package"), "tonnager\n");
   EXPECT_EQ(Field("Version"), std::string(TONNAGER_VERSION) + "\n");
+  EXPECT_EQ(Field("Section"), "games\n");
+  if (WindowBuild) {
+    const Output entry = Capture("dpkg-deb --fsys-tarfile " + Quoted(package) +
+                                     " | tar -xO ./usr/share/applications/tonnager.desktop", folder);
+    EXPECT_NE(entry.out.find("\nExec=/usr/games/tonnager\n"), std::string::npos) << entry.out;
+  }
   const std::string depends = Field("Depends");
   for (const char* library : {"libc6", "libstdc++6", "libpng16-16"})
     EXPECT_NE(depends.find(library), std::string::npos) << depends;

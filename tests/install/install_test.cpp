@@ -236,7 +236,8 @@ TEST_F(InstallTest, TakesTheSettingsFileAndTonnagerIniFromTheSettingsFolder) {
   const fs::path settings = root / "home/.config/tonnager";
   fs::create_directories(settings);
   std::ofstream(settings / "TONNAGER.INI") << "D:\\VARS\\\r\n";
-  std::ofstream(settings / "tonnager.conf") << "# where the variants are\ndrive D = ~/my variants\nscale = 99\n";
+  std::ofstream(settings / "tonnager.conf") << "# where the variants are\ndrive D = ~/my variants\nscale = 99\n"
+                                            << "fullscreen = maybe\nscaling = blurry\n";
   fs::create_directories(root / "home/my variants/vars");
   std::ofstream(root / "home/my variants/vars/NVA02.MEK", std::ios::binary) << std::string(64, '\x05');
 
@@ -244,8 +245,15 @@ TEST_F(InstallTest, TakesTheSettingsFileAndTonnagerIniFromTheSettingsFolder) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(Slurp(root / "start/loaded.txt").find("NOVA"), std::string::npos)
       << Slurp(root / "start/loaded.txt");
-  EXPECT_NE(run.err.find((settings / "tonnager.conf").string() + ", line 3: --scale expects"), std::string::npos)
-      << run.err;
+  // Each wrong line in the order of the file, in the settings' own words.
+  const std::string conf = (settings / "tonnager.conf").string();
+  const size_t scale = run.err.find(conf + ", line 3: scale expects a whole number from 1 to 16, not '99'");
+  const size_t fullscreen = run.err.find(conf + ", line 4: fullscreen expects yes or no, not 'maybe'");
+  const size_t scaling = run.err.find(conf + ", line 5: scaling expects crisp or smooth, not 'blurry'");
+  EXPECT_NE(scale, std::string::npos) << run.err;
+  EXPECT_NE(scaling, std::string::npos) << run.err;
+  EXPECT_LT(scale, fullscreen) << run.err;
+  EXPECT_LT(fullscreen, scaling) << run.err;
 
   // The command line overrides the settings file; a TONNAGER.INI in the
   // start folder wins over the settings folder's.

@@ -21,12 +21,12 @@ class ProgramTest : public ::testing::Test {
   // Runs the program in folder/run with the given arguments and input,
   // and with HOME set to home when one is given.
   support::ProgramRun Run(const std::vector<std::string>& args, const std::string& input = "",
-                          const fs::path& home = {}) {
+                          const fs::path& home = {}, const fs::path& program = support::BuiltProgram()) {
     support::WriteFileBytes(folder / "stdin", input);
     std::vector<std::string> environment;
     if (!home.empty()) environment.push_back("HOME=" + home.string());
-    return support::RunProgram(support::BuiltProgram(), args, folder / "run", 60, folder / "stdout",
-                               folder / "stderr", folder / "stdin", environment);
+    return support::RunProgram(program, args, folder / "run", 60, folder / "stdout", folder / "stderr",
+                               folder / "stdin", environment);
   }
 
   support::ScratchFolder folder;
@@ -60,7 +60,7 @@ TEST_F(ProgramTest, DriveFoldersStartingWithTildeAreInTheHomeFolder) {
     args.insert(args.end(), drive.begin(), drive.end());
     const support::ProgramRun o = Run(args, "key Space\n", folder / "home");
     EXPECT_EQ(o.err.find("--drive"), std::string::npos) << drive.back() << ": " << o.err;
-    EXPECT_EQ(o.status, 1) << drive.back();  // past the options: no TONNAGER.GF here
+    EXPECT_EQ(o.status, 0) << drive.back() << ": " << o.err;  // past the options, through the about screen
   }
   const support::ProgramRun elsewhere = Run({"--headless", "--script", "-", "--drive", "D=~/mek"}, "", folder / "run");
   EXPECT_EQ(elsewhere.status, 2);
@@ -112,9 +112,23 @@ TEST_F(ProgramTest, ABadScriptLineIsReportedBeforeTheProgramStarts) {
   EXPECT_NE(missing.err.find("cannot read script none.txt"), std::string::npos) << missing.err;
 }
 
+// The built program, not installed, takes the TONNAGER.GF beside it from
+// any folder; a copy of it elsewhere has none.
+TEST_F(ProgramTest, TheBuiltProgramFindsTheGraphicsFileBesideIt) {
+  const support::ProgramRun built = Run({"--headless", "--script", "-"}, "text out.txt\nkey Space\n");
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_NE(support::ReadFileBytes(folder / "run/out.txt").find("PRESS [SPACE] OR THE LEFT MOUSE BUTTON TO CONTINUE"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(folder / "run/TONNAGER.GF"));
+}
+
 TEST_F(ProgramTest, WithoutTheGraphicsFileStartUpShowsTheErrorAndEndsWithStatus1) {
-  const support::ProgramRun o = Run({"--headless", "--script", "-"}, "text out.txt\nkey Space\n");
+  fs::create_directories(folder / "elsewhere");
+  fs::copy_file(support::BuiltProgram(), folder / "elsewhere/tonnager");
+  const support::ProgramRun o =
+      Run({"--headless", "--script", "-"}, "text out.txt\nkey Space\n", {}, folder / "elsewhere/tonnager");
   EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_NE(o.err.find((folder / "elsewhere").string()), std::string::npos) << "the folders looked in: " << o.err;
   std::ifstream in(folder / "run" / "out.txt");
   std::vector<std::string> rows;
   for (std::string row; std::getline(in, row);) rows.push_back(row);

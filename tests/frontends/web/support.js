@@ -158,8 +158,13 @@ function headlessScreens(steps, prepare = () => {}, exitStatus = 0) {
     return `screenshot ${path.join(folder, `${name}.png`)}`;
   });
   fs.writeFileSync(path.join(folder, 'script.txt'), `${script.join('\n')}\n`);
-  const run = spawnSync(path.join(NativeBuild, 'tonnager'), ['--headless', '--script', 'script.txt'],
-    { cwd: folder, encoding: 'utf8' });
+  // A copy of the program, away from the build's TONNAGER.GF beside it.
+  const programFolder = temporaryFolder('program');
+  const program = path.join(programFolder, 'tonnager');
+  fs.copyFileSync(path.join(NativeBuild, 'tonnager'), program);
+  fs.chmodSync(program, 0o755);
+  const run = spawnSync(program, ['--headless', '--script', 'script.txt'], { cwd: folder, encoding: 'utf8' });
+  fs.rmSync(programFolder, { recursive: true, force: true });
   if (run.status !== exitStatus) throw new Error(`headless run ended with ${run.status}: ${run.stderr}`);
   const screens = {};
   for (const name of names) screens[name] = readRgbPng(path.join(folder, `${name}.png`));

@@ -44,6 +44,12 @@ fi
 mkdir "$work/run"
 cd "$work/run" || fail "no working folder"
 [ "$mode" = editor ] && cp "$build/TONNAGER.GF" .
+# A copy of the program away from the build's TONNAGER.GF beside it.
+if [ "$mode" = startup_error ]; then
+  mkdir "$work/bin" && cp "$binary" "$work/bin/tonnager" && binary=$work/bin/tonnager
+  # The window module, where a build keeps it: beside the program.
+  [ -f "$build/tonnager-window.so" ] && cp "$build/tonnager-window.so" "$work/bin/"
+fi
 
 # The reference: the same screen from a headless run, the pointer at (100, 50).
 if [ "$mode" = editor ]; then
