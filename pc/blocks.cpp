@@ -1,8 +1,11 @@
 // Block images: rectangles of the screen kept in integer arrays as a width
 // word, a height word and, per pixel row, the row's bytes of colour planes
 // 0 to 3 (most significant bit leftmost), two bytes a word, low byte first.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <tuple>
@@ -26,34 +29,71 @@ int64_t BlockWords(int64_t width, int64_t height) {
   return 2 + (height * PlaneCount * BytesPerPlaneRow(width) + 1) / 2;
 }
 
-void StoreByte(std::vector<int16_t>& array, size_t word, bool high, uint8_t value) {
-  uint16_t bits = uint16_t(array[word]);
-  bits = high ? uint16_t((bits & 0x00FF) | (value << 8)) : uint16_t((bits & 0xFF00) | value);
-  array[word] = int16_t(bits);
+// The block's bytes as they lie in its words: two a word, low byte first,
+// which is their order in memory on a little-endian host.
+static_assert(std::endian::native == std::endian::little, "block images are read as bytes in memory order");
+uint8_t* BlockBytes(std::vector<int16_t>& array, size_t word) { return reinterpret_cast<uint8_t*>(array.data() + word); }
+const uint8_t* BlockBytes(const std::vector<int16_t>& array, size_t word) {
+  return reinterpret_cast<const uint8_t*>(array.data() + word);
 }
 
-uint8_t LoadByte(const std::vector<int16_t>& array, size_t word, bool high) {
-  const uint16_t bits = uint16_t(array[word]);
-  return uint8_t(high ? bits >> 8 : bits & 0xFF);
+// Eight pixels, one byte each, in a 64-bit number: pixel k in byte k.
+uint64_t LoadPixels(const uint8_t* pixels, int count) {
+  uint64_t value = 0;
+  std::memcpy(&value, pixels, size_t(count));
+  return value;
 }
 
-// The bits of one plane for eight pixels of a row, leftmost in bit 7.
-uint8_t PackPlaneByte(int x, int y, int lastX, int plane) {
-  uint8_t packed = 0;
-  for (int bit = 0; bit < 8 && x + bit <= lastX; ++bit)
-    if (machine.video.pixels[y][x + bit] & (1 << plane)) packed |= uint8_t(0x80 >> bit);
-  return packed;
+void StorePixels(uint8_t* pixels, uint64_t value, int count) { std::memcpy(pixels, &value, size_t(count)); }
+
+constexpr uint64_t LowBits = 0x0101010101010101;
+
+// The plane's bit of each of eight pixels, the first pixel in bit 7: the
+// bits in bytes 0 to 7 gathered by one multiplication.
+uint8_t PackPlane(uint64_t pixels, int plane) {
+  return uint8_t((((pixels >> plane) & LowBits) * 0x8040201008040201) >> 56);
 }
 
-uint8_t Combine(uint8_t screen, uint8_t image, PutMode mode) {
+// A plane byte spread over eight pixels, bit 7 to pixel 0, as bytes of 0 or 1.
+struct SpreadTable {
+  uint64_t spread[256] = {};
+  constexpr SpreadTable() {
+    for (int byte = 0; byte < 256; ++byte)
+      for (int bit = 0; bit < 8; ++bit)
+        if (byte & (0x80 >> bit)) spread[byte] |= uint64_t(1) << (8 * bit);
+  }
+};
+constexpr SpreadTable Spread;
+
+// Eight pixels at a time; colours stay within 0-15 in each byte.
+uint64_t Combine(uint64_t screen, uint64_t image, PutMode mode) {
   switch (mode) {
     case PutMode::Replace: return image;
-    case PutMode::Inverse: return uint8_t(15 - image);
-    case PutMode::Xor: return uint8_t(screen ^ image);
-    case PutMode::Or: return uint8_t(screen | image);
-    case PutMode::And: return uint8_t(screen & image);
+    case PutMode::Inverse: return image ^ (LowBits * 15);
+    case PutMode::Xor: return screen ^ image;
+    case PutMode::Or: return screen | image;
+    case PutMode::And: return screen & image;
   }
   return image;
+}
+
+// One row of pixels into its plane bytes: plane 0, 1, 2, 3, each
+// bytesPerPlane bytes, the bits past the width 0.
+void PackRow(const uint8_t* pixels, int width, int bytesPerPlane, uint8_t* bytes) {
+  for (int column = 0; column < bytesPerPlane; ++column) {
+    const uint64_t eight = LoadPixels(pixels + 8 * column, std::min(8, width - 8 * column));
+    for (int plane = 0; plane < PlaneCount; ++plane) bytes[plane * bytesPerPlane + column] = PackPlane(eight, plane);
+  }
+}
+
+void UnpackRow(const uint8_t* bytes, int width, int bytesPerPlane, PutMode mode, uint8_t* pixels) {
+  for (int column = 0; column < bytesPerPlane; ++column) {
+    uint64_t image = 0;
+    for (int plane = 0; plane < PlaneCount; ++plane) image |= Spread.spread[bytes[plane * bytesPerPlane + column]] << plane;
+    const int count = std::min(8, width - 8 * column);
+    uint8_t* at = pixels + 8 * column;
+    StorePixels(at, Combine(LoadPixels(at, count), image, mode), count);
+  }
 }
 
 // The array a memory image file was last loaded into, and that file: its
@@ -112,12 +152,9 @@ void CaptureBlock(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
   array[size_t(index)] = int16_t(width);
   array[size_t(index) + 1] = int16_t(height);
   const int bytesPerPlane = int(pc::BytesPerPlaneRow(width));
-  size_t byte = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int plane = 0; plane < pc::PlaneCount; ++plane)
-      for (int column = 0; column < bytesPerPlane; ++column, ++byte)
-        pc::StoreByte(array, size_t(index) + 2 + byte / 2, byte % 2 == 1,
-                      pc::PackPlaneByte(x1 + 8 * column, y, x2, plane));
+  uint8_t* bytes = pc::BlockBytes(array, size_t(index) + 2);
+  for (int y = y1; y <= y2; ++y, bytes += pc::PlaneCount * bytesPerPlane)
+    pc::PackRow(&pc::machine.video.pixels[y][x1], width, bytesPerPlane, bytes);
 }
 
 void PutBlock(int16_t x, int16_t y, const std::vector<int16_t>& array, int32_t index,
@@ -140,19 +177,8 @@ void PutBlock(int16_t x, int16_t y, const std::vector<int16_t>& array, int32_t i
     return;
   }
   const int bytesPerPlane = int(pc::BytesPerPlaneRow(width));
-  const size_t rowBytes = size_t(pc::PlaneCount) * bytesPerPlane;
-  const size_t first = size_t(index) + 2;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      uint8_t image = 0;
-      for (int plane = 0; plane < pc::PlaneCount; ++plane) {
-        const size_t byte = row * rowBytes + size_t(plane) * bytesPerPlane + column / 8;
-        if (pc::LoadByte(array, first + byte / 2, byte % 2 == 1) & (0x80 >> (column % 8)))
-          image |= uint8_t(1 << plane);
-      }
-      uint8_t& pixel = pc::machine.video.pixels[y + row][x + column];
-      pixel = pc::Combine(pixel, image, mode);
-    }
-  }
+  const uint8_t* bytes = pc::BlockBytes(array, size_t(index) + 2);
+  for (int row = 0; row < height; ++row, bytes += pc::PlaneCount * bytesPerPlane)
+    pc::UnpackRow(bytes, width, bytesPerPlane, mode, &pc::machine.video.pixels[y + row][x]);
   pc::machine.video.changed.Add(pc::Rect{x, y, x + width - 1, y + height - 1});
 }

@@ -26,18 +26,6 @@ int16_t ClampTo(int value, int16_t low, int16_t high) {
 
 }  // namespace
 
-void Rect::Add(int x, int y) {
-  if (Empty()) {
-    x1 = x2 = x;
-    y1 = y2 = y;
-    return;
-  }
-  x1 = std::min(x1, x);
-  y1 = std::min(y1, y);
-  x2 = std::max(x2, x);
-  y2 = std::max(y2, y);
-}
-
 void Rect::Add(const Rect& r) {
   if (r.Empty()) return;
   Add(r.x1, r.y1);

@@ -24,7 +24,17 @@ constexpr double TicksPerSecond = 18.2065;
 struct Rect {
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive; empty when x2 < x1
   bool Empty() const { return x2 < x1 || y2 < y1; }
-  void Add(int x, int y);
+  void Add(int x, int y) {  // inline: drawing adds every pixel it sets
+    if (Empty()) {
+      x1 = x2 = x;
+      y1 = y2 = y;
+      return;
+    }
+    x1 = x < x1 ? x : x1;
+    y1 = y < y1 ? y : y1;
+    x2 = x > x2 ? x : x2;
+    y2 = y > y2 ? y : y2;
+  }
   void Add(const Rect& r);
 };
 // The part of r on the screen.

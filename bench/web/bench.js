@@ -1,20 +1,28 @@
 'use strict';
-// Figures of the page in Debian's headless Chromium, served from build-web/
-// on 127.0.0.1: page load to the first painted frame, what the page
-// downloads (gzip), and the browser's processor time while the page waits
-// in the editor with the animation running, set against the same browser
-// on a page that changes one canvas pixel as often (floor.html).
+// Figures of the page in Debian's headless Chromium, served on 127.0.0.1,
+// each round side by side in one run: three browsers at once, over the same
+// seconds, each with a fresh profile:
+// - the page waiting in the editor with the animation running (after Space
+//   and two seconds);
+// - floor.html, which changes one canvas pixel 18.2 times a second: what the
+//   browser itself costs at the animation's rate;
+// - jsdos.html, a DOS emulator page (js-dos and its emulators, from this
+//   folder's pinned packages, loaded from this machine) running the
+//   busy-polling program the window benchmark gives DOSBox.
+// It prints the processor time of each browser and all its processes (from
+// /proc) as a share of one core, the ratios page / floor and page / DOS
+// emulator page, page load to the first frame of the page and of the DOS
+// emulator page, and the page's download (gzip), each as min, median and
+// max over the rounds.
 //
-//   node bench/web/bench.js [RUNS] [SECONDS]
+//   node bench/web/bench.js [ROUNDS] [SECONDS]      (default 3 and 10)
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { launch, settle, Site } = require('../../tests/frontends/web/support');
 
 const PageFiles = ['index.html', 'page.js', 'tonnager.js', 'tonnager.wasm', 'TONNAGER.GF'];
-const Goals = { firstFrameMs: 300, gzipKb: 400, waitingPercent: 2 };
 
-const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // User and system time of the browser and every process below it, seconds.
@@ -43,51 +51,68 @@ function gzipKilobytes() {
   return bytes / 1024;
 }
 
-async function firstFrameMs() {
-  const { page, close } = await launch('bench-first');
+const Pages = {
+  page: { site: Site, file: '', start: async page => { await page.keyboard.press(' '); await settle(page); } },
+  floor: { site: __dirname, file: 'floor.html', start: async () => {} },
+  jsdos: { site: __dirname, file: 'jsdos.html', start: async () => {} },
+};
+
+async function open(name) {
+  const { site, file, start } = Pages[name];
+  const opened = await launch(`bench-${name}`, site, file);
+  await opened.page.waitForFunction(() => window.tonnagerFirstFrameMs !== undefined, { timeout: 30000 });
+  opened.firstFrameMs = await opened.page.evaluate(() => window.tonnagerFirstFrameMs);
+  await start(opened.page);
+  return opened;
+}
+
+// One round: the three pages open at once, then measured over the same
+// seconds.
+async function round(seconds) {
+  const opened = {};
   try {
-    await page.waitForFunction(() => window.tonnagerFirstFrameMs !== undefined, { timeout: 20000 });
-    return await page.evaluate(() => window.tonnagerFirstFrameMs);
+    for (const name of Object.keys(Pages)) opened[name] = await open(name);
+    await sleep(2000);
+    const before = {}, used = {};
+    for (const [name, { browser }] of Object.entries(opened)) before[name] = processorSeconds(browser.process().pid);
+    const started = Date.now();
+    await sleep(seconds * 1000);
+    const elapsed = (Date.now() - started) / 1000;
+    for (const [name, { browser }] of Object.entries(opened))
+      used[name] = (100 * (processorSeconds(browser.process().pid) - before[name])) / elapsed;
+    return { used, firstFrameMs: { page: opened.page.firstFrameMs, jsdos: opened.jsdos.firstFrameMs } };
   } finally {
-    await close();
+    for (const { close } of Object.values(opened)) await close();
   }
 }
 
-// The editor's animation, or on the floor page its one changing pixel.
-async function waitingPercent(seconds, site = Site, file = '') {
-  const { browser, page, close } = await launch('bench-wait', site, file);
-  try {
-    await page.waitForFunction(() => window.tonnagerFirstFrameMs !== undefined, { timeout: 20000 });
-    await page.keyboard.press(' ');
-    await settle(page);
-    await sleep(2000);
-    const pid = browser.process().pid;
-    const before = processorSeconds(pid), started = Date.now();
-    await sleep(seconds * 1000);
-    const used = processorSeconds(pid) - before;
-    return (100 * used) / ((Date.now() - started) / 1000);
-  } finally {
-    await close();
-  }
+function spread(values, digits) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const show = v => v.toFixed(digits);
+  return `${show(sorted[0])} ${show(sorted[Math.floor(sorted.length / 2)])} ${show(sorted[sorted.length - 1])}`;
 }
 
 (async () => {
-  const runs = Number(process.argv[2] || 5), seconds = Number(process.argv[3] || 10);
-  const frames = [], waits = [], floors = [];
-  for (let run = 0; run < runs; ++run) frames.push(await firstFrameMs());
-  for (let run = 0; run < Math.min(runs, 3); ++run) {
-    waits.push(await waitingPercent(seconds));
-    floors.push(await waitingPercent(seconds, __dirname, 'floor.html'));
+  const rounds = Math.max(3, Number(process.argv[2] || 3)), seconds = Number(process.argv[3] || 10);
+  const results = [];
+  for (let r = 0; r < rounds; ++r) {
+    console.error(`bench: page round ${r + 1} of ${rounds}`);
+    results.push(await round(seconds));
   }
-  const figures = [
-    ['Page load to first frame', `${median(frames).toFixed(0)} ms`, `< ${Goals.firstFrameMs} ms`],
-    ['Download, gzip', `${gzipKilobytes().toFixed(0)} KB`, `< ${Goals.gzipKb} KB`],
-    ['Waiting in the editor, animation running', `${median(waits).toFixed(2)} % of one core`,
-     `< ${Goals.waitingPercent} %`],
-    ['The same browser changing one canvas pixel as often', `${median(floors).toFixed(2)} % of one core`, ''],
+  const column = f => results.map(f);
+  const rows = [
+    ['Page waiting, animating, % of a core', column(r => r.used.page), 2],
+    ['Floor page (one pixel 18.2 times a second)', column(r => r.used.floor), 2],
+    ['DOS emulator page (js-dos) busy-polling', column(r => r.used.jsdos), 2],
+    ['Ratio page / floor (goal <= 1.2)', column(r => r.used.page / r.used.floor), 2],
+    ['Ratio page / DOS emulator page', column(r => r.used.page / r.used.jsdos), 3],
+    ['Page load to first frame, ms', column(r => r.firstFrameMs.page), 0],
+    ['DOS emulator page load to its first frame, ms', column(r => r.firstFrameMs.jsdos), 0],
+    ['Ratio first frame page / DOS emulator page', column(r => r.firstFrameMs.page / r.firstFrameMs.jsdos), 2],
   ];
-  console.log(`| Figure (median) | Measured | Goal |\n|---|---|---|`);
-  for (const row of figures) console.log(`| ${row.join(' | ')} |`);
+  console.log(`Page figures, ${rounds} rounds of ${seconds} s, min median max (three browsers side by side)`);
+  for (const [name, values, digits] of rows) console.log(`  ${name.padEnd(50)} ${spread(values, digits)}`);
+  console.log(`  ${'Page download, gzip, KB'.padEnd(50)} ${gzipKilobytes().toFixed(0)}`);
 })().catch(error => {
   console.error(`bench: ${error.message}`);
   process.exit(1);

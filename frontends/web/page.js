@@ -65,10 +65,24 @@
     fit();
   }
 
-  // rgba: address of the whole screen, 640x480 RGBA; only the area is painted.
-  function paint(rgba, x, y, width, height) {
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, Width * Height * 4);
-    context.putImageData(new ImageData(pixels, Width, Height), 0, 0, x, y, width, height);
+  // The program's RGBA copy of the screen, kept while its memory stays.
+  let screenImage = null;
+  function screenImageAt(rgba) {
+    const buffer = Module.HEAPU8.buffer;
+    if (!screenImage || screenImage.buffer !== buffer || screenImage.address !== rgba) {
+      const pixels = new Uint8ClampedArray(buffer, rgba, Width * Height * 4);
+      screenImage = { buffer, address: rgba, image: new ImageData(pixels, Width, Height) };
+    }
+    return screenImage.image;
+  }
+
+  // rgba: address of the whole screen, 640x480 RGBA; areas: count areas of
+  // four 32-bit numbers (x, y, width, height), the only parts painted.
+  function paint(rgba, areas, count) {
+    const image = screenImageAt(rgba);
+    const numbers = Module.HEAP32, first = areas >> 2;
+    for (let at = first; at < first + 4 * count; at += 4)
+      context.putImageData(image, 0, 0, numbers[at], numbers[at + 1], numbers[at + 2], numbers[at + 3]);
     if (window.tonnagerFirstFrameMs === undefined) window.tonnagerFirstFrameMs = performance.now();
   }
 

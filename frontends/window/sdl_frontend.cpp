@@ -94,6 +94,9 @@ bool OpenSdlWindow(std::string& reason) {
   // A close of the window is a question for the program; only a signal
   // arrives as SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // An editor waiting for a key lets the screen saver run.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  PrepareX11Start();
   if (!InitVideo(reason)) return false;
   const bool chooseScale = state.scale == 0;
   if (chooseScale) state.scale = FittingScale(0, 0);

@@ -4,13 +4,18 @@
 // ending the process with status 1.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "frontends/window/window.h"
+#include "host/folders.h"
 
 namespace pc::sdl {
 
@@ -37,7 +42,36 @@ bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
   return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
 }
 
+// Beside the window's own code (the module, or the program it is linked
+// into), then in the installed data folders.
+std::filesystem::path WindowDataFile(const char* name) {
+  std::vector<std::filesystem::path> folders;
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&WindowDataFile), &info) != 0 && info.dli_fname != nullptr)
+    folders.push_back(std::filesystem::path(info.dli_fname).parent_path());
+  for (const std::filesystem::path& folder : host::InstalledDataFolders()) folders.push_back(folder);
+  std::error_code error;
+  for (const std::filesystem::path& folder : folders)
+    if (std::filesystem::is_regular_file(folder / name, error)) return folder / name;
+  return {};
+}
+
 }  // namespace
+
+void PrepareX11Start() {
+  // The locale's compose table, thousands of lines parsed at every start,
+  // gives way to the window's own: the dead keys of the letters code page
+  // 437 has. A table of the user's own is left in force.
+  const std::filesystem::path home = host::HomeFolder();
+  std::error_code error;
+  if (std::getenv("XCOMPOSEFILE") == nullptr && (home.empty() || !std::filesystem::exists(home / ".XCompose", error))) {
+    const std::filesystem::path table = WindowDataFile("window.compose");
+    if (!table.empty()) setenv("XCOMPOSEFILE", table.c_str(), 0);
+  }
+  // Without a session bus, SDL's input method support would start one
+  // through dbus-launch, a process left running after the program.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
 
 bool X11WindowManagerRunning(SDL_Window* window) {
   SDL_SysWMinfo info;

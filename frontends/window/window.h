@@ -138,6 +138,8 @@ void SaveScreenshot();
 
 // Under X11 (sdl_x11.cpp); elsewhere no window manager is missing and no
 // window is lost.
+// Before the video starts: the short compose table, no session bus started.
+void PrepareX11Start();
 bool X11WindowManagerRunning(SDL_Window* window);
 void WatchX11Window(SDL_Window* window);
 bool X11WindowDestroyed(const SDL_SysWMmsg& message);

@@ -20,6 +20,7 @@ TEST_F(InstallTest, PutsEachFileInPlaceAndTheProgramStripped) {
     for (const char* size : {"32x32", "48x48", "64x64", "128x128"})
       files.push_back(std::string("share/icons/hicolor/") + size + "/apps/tonnager.png");
     files.push_back("share/applications/tonnager.desktop");
+    files.push_back("share/tonnager/window.compose");
     files.push_back(std::string("share/metainfo/") + TONNAGER_APP_ID + ".metainfo.xml");
   }
   for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
