@@ -73,6 +73,11 @@ bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset);
 // Written data on the disk itself.
 bool FlushToDisk(int fd);
 
+// The file from given the name to, which no file has: a file that comes to
+// that name meanwhile is never replaced. False with EEXIST when the name is
+// taken, else with the host's reason.
+bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Which file an open descriptor holds, the same through every name of it:
 // the device (on Windows the volume) and the file's number there; false
 // when the host cannot tell.

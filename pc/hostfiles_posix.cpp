@@ -132,4 +132,22 @@ bool ListRegularFiles(const std::filesystem::path& folder,
   return error == 0;
 }
 
+// A hard link cannot replace a file. Where the folder allows no links, the
+// name is claimed by creating it empty, then the file renamed over the claim.
+bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (claim < 0) return false;
+  ::close(claim);
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  const int error = errno;
+  ::unlink(to.c_str());
+  errno = error;
+  return false;
+}
+
 }  // namespace pc

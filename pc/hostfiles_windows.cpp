@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "pc/hostfs.h"
 #include "pc/hostfs_windows.h"
 
 namespace pc {
@@ -251,6 +252,10 @@ bool ListRegularFiles(const std::filesystem::path& folder,
   }
   if (error) errno = error.value();
   return !error;
+}
+
+bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return hostfs::MoveInto(from, to, false);
 }
 
 }  // namespace pc

@@ -1,6 +1,5 @@
 // The window's title, its close requests and the screenshot key: the
 // host's side of what the program reports and asks through host.h.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,22 +59,12 @@ std::filesystem::path ScreenshotName(const std::filesystem::path& folder, const 
   return folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
 }
 
-// Puts the finished picture under a name that no file has: a hard link
-// cannot replace a file. Where the folder allows no links, the name is
-// claimed by creating it empty, then the picture renamed over the claim.
+// Puts the finished picture under a name that no file has.
 bool PlaceUnderNewName(const std::filesystem::path& picture, std::filesystem::path& file) {
   const std::string stem = "tonnager-" + TimeStamp();
   for (int n = 1; n < 100; ++n) {
     file = ScreenshotName(picture.parent_path(), stem, n);
-    if (::link(picture.c_str(), file.c_str()) == 0) return true;  // the caller removes picture
-    if (errno == EEXIST) continue;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      if (::rename(picture.c_str(), file.c_str()) == 0) return true;
-      ::unlink(file.c_str());
-      return false;
-    }
+    if (pc::MoveToNewName(picture, file)) return true;
     if (errno != EEXIST) return false;
   }
   return false;
