@@ -54,17 +54,18 @@ void MapEditorDrives(const EditorDrivesSource& source, std::ostream& err) {
 }
 
 // The folder the editor opens: the first line of the TONNAGER.INI it
-// reads, else its start folder.
+// reads (at most as long as the editor reads it), else its start folder.
 std::string EditorVariantPath() {
   std::filesystem::path ini;
   std::error_code error;
   if (!pc::MapDosPath("TONNAGER.INI", ini) || !std::filesystem::is_regular_file(ini, error))
     return InitialVariantPath(DefaultVariantPath);
   std::ifstream in(ini, std::ios::binary);
-  std::string line(LongestIniLine, '\0');
-  in.getline(line.data(), static_cast<std::streamsize>(line.size() + 1));
-  if (in.bad() || (in.fail() && in.gcount() == 0 && !in.eof())) return DefaultVariantPath;
-  line.resize(static_cast<size_t>(in.gcount()) - (in.eof() ? 0 : 1));
+  std::string head(LongestIniLine, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  if (in.bad()) return DefaultVariantPath;
+  head.resize(static_cast<size_t>(in.gcount()));
+  std::string line = head.substr(0, head.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }

@@ -88,8 +88,14 @@ stat_line() { sed -n "s/^tonnager: $2: //p" "$1/stats.txt"; }
 
 echo "Tonnager window under Xvfb (1400x1100 screen, scale 2, 1280x960), $(nproc) processors"
 
-# The start-up error screen: one prompt waiting for a key.
+# The start-up error screen: one prompt waiting for a key, from a copy of
+# the program away from the TONNAGER.GF beside it.
+mkdir -p "$work/bin"
+cp "$binary" "$work/bin/tonnager"
+built=$binary
+binary=$work/bin/tonnager
 start_app "$work/error"
+binary=$built
 sleep 1
 error_idle=$(idle_share "$app_pid")
 xdotool key space
