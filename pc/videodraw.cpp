@@ -1,6 +1,7 @@
 // Graphics on the screen: clearing (within the viewport), lines, points and
 // the flood fill.
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -25,8 +26,23 @@ void PlotClipped(int x, int y) {
   if (OnScreen(x, y)) StorePixel(x, y, machine.video.colour);
 }
 
+// A row or column of pixels, ends included, clipped to the screen: a
+// line's common case, set at once.
+void DrawStraightLine(int x1, int y1, int x2, int y2) {
+  const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), ScreenWidth - 1);
+  const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), ScreenHeight - 1);
+  if (left > right || top > bottom) return;
+  const auto colour = uint8_t(machine.video.colour & 15);
+  for (int y = top; y <= bottom; ++y) std::memset(&machine.video.pixels[y][left], colour, size_t(right - left + 1));
+  machine.video.changed.Add(Rect{left, top, right, bottom});
+}
+
 // Bresenham's line, both ends included; points off the screen are skipped.
 void DrawClippedLine(int x1, int y1, int x2, int y2) {
+  if (x1 == x2 || y1 == y2) {
+    DrawStraightLine(x1, y1, x2, y2);
+    return;
+  }
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
   int error = dx + dy;
