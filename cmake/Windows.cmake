@@ -10,6 +10,9 @@ foreach(output generated/fonttables.cpp TONNAGER.GF icons/tonnager.ico demo/TONN
 endforeach()
 
 enable_language(RC)
+# mingw-w64's GCC 12 warns of overlapping copies inside std::string's
+# operator+ where none can be (GCC bug 105329); the native GCC does not.
+add_compile_options(-Wno-restrict)
 
 # Static libraries only: the program needs no DLL beside it.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
