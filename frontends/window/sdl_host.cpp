@@ -67,13 +67,16 @@ bool PlaceUnderNewName(const std::filesystem::path& picture, std::filesystem::pa
   const std::string stem = "tonnager-" + TimeStamp();
   for (int n = 1; n < 100; ++n) {
     file = ScreenshotName(picture.parent_path(), stem, n);
-    if (::link(picture.c_str(), file.c_str()) == 0) return true;  // the caller removes picture
-    if (errno == EEXIST) continue;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::error_code error;
+    std::filesystem::create_hard_link(picture, file, error);
+    if (!error) return true;  // the caller removes picture
+    if (error == std::errc::file_exists) continue;
+    const int fd = pc::CreateNewFile(file);
     if (fd >= 0) {
       ::close(fd);
-      if (::rename(picture.c_str(), file.c_str()) == 0) return true;
-      ::unlink(file.c_str());
+      std::filesystem::rename(picture, file, error);
+      if (!error) return true;
+      std::filesystem::remove(file, error);
       return false;
     }
     if (errno != EEXIST) return false;

@@ -198,10 +198,10 @@ const uint32_t* Across(int y) {
   row.y = y;
   row.levels.resize(static_cast<size_t>(state.layout.width));
   const std::vector<Runs>& rowRuns = state.rowRuns;
-  Runs& near = state.nearRuns;
+  Runs& nearby = state.nearRuns;
   MergeRuns(y > 0 ? rowRuns[y - 1] : Runs{}, rowRuns[y], state.mergedRuns);
-  MergeRuns(state.mergedRuns, y + 1 < ScreenHeight ? rowRuns[y + 1] : Runs{}, near);
-  for (const auto& [c1, c2] : near) ScaleAcross(y, c1, c2, row.levels.data());
+  MergeRuns(state.mergedRuns, y + 1 < ScreenHeight ? rowRuns[y + 1] : Runs{}, nearby);
+  for (const auto& [c1, c2] : nearby) ScaleAcross(y, c1, c2, row.levels.data());
   return row.levels.data();
 }
 
