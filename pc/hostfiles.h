@@ -62,6 +62,10 @@ struct ListedFile {
 bool ListRegularFiles(const std::filesystem::path& folder,
                       const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files);
 
+// A new file for writing, made here and nowhere else: no link followed,
+// no existing name reused (-1 with EEXIST).
+int CreateNewFile(const std::filesystem::path& file);
+
 // Up to count bytes at offset, going on after interrupted calls: the count
 // read, 0 at the end of the file, -1 with errno on failure.
 int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset);

@@ -54,6 +54,10 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return ::open(file.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
+int CreateNewFile(const std::filesystem::path& file) {
+  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
   for (;;) {
     ssize_t got = ::pread(fd, buffer, count, offset);

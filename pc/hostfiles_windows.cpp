@@ -188,6 +188,17 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return windows::DescriptorOf(handle, forWriting);
 }
 
+int CreateNewFile(const std::filesystem::path& file) {
+  const std::wstring path = windows::SystemPath(file);
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, windows::ShareAll, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    SetErrnoFromSystem();
+    return -1;
+  }
+  return windows::DescriptorOf(handle, true);
+}
+
 int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
   OVERLAPPED at = windows::At(offset);
   DWORD got = 0;

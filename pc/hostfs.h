@@ -52,9 +52,6 @@ bool SameName(const std::filesystem::path& a, const std::filesystem::path& b);
 
 bool Truncate(int handle, int64_t size);
 
-// A new file for writing, made here and nowhere else: no link followed,
-// no existing name reused (-1 with EEXIST).
-int CreateNew(const std::filesystem::path& file);
 // from renamed to to. Without replace a name taken meanwhile is left as it
 // is (false with EEXIST), where the host can tell; with it, a file there is
 // replaced whole.

@@ -91,10 +91,6 @@ bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) { 
 
 bool Truncate(int handle, int64_t size) { return ::ftruncate(handle, size) == 0; }
 
-int CreateNew(const std::filesystem::path& file) {
-  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
 bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
 #ifdef RENAME_NOREPLACE
   if (!replace) {

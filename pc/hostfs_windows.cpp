@@ -283,17 +283,6 @@ bool Truncate(int handle, int64_t size) {
   return failure == 0;
 }
 
-int CreateNew(const std::filesystem::path& file) {
-  const std::wstring path = Literal(windows::SystemPath(file));
-  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    SetErrnoFromSystem();
-    return -1;
-  }
-  return windows::DescriptorOf(handle, true);
-}
-
 bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
   const std::wstring source = Literal(windows::SystemPath(from)), target = Literal(windows::SystemPath(to));
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);

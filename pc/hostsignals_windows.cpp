@@ -86,6 +86,22 @@ void ReleaseTermination() {
   if (caught) ActOn(event);
 }
 
+bool TerminationHeld() {
+  HoldState& hold = Hold();
+  EnterCriticalSection(&hold.lock);
+  const bool holding = hold.holding;
+  LeaveCriticalSection(&hold.lock);
+  return holding;
+}
+
+bool TerminationSignalWaiting() {
+  HoldState& hold = Hold();
+  EnterCriticalSection(&hold.lock);
+  const bool waiting = hold.holding && hold.caught;
+  LeaveCriticalSection(&hold.lock);
+  return waiting;
+}
+
 // Windows has no signal for a file-size limit: a write past one fails.
 void IgnoreFileSizeSignal() {}
 

@@ -42,7 +42,7 @@ int CreateTemporaryBeside(const std::filesystem::path& file, std::filesystem::pa
   for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
     temporary = file;
     temporary += ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    const int fd = hostfs::CreateNew(temporary);
+    const int fd = CreateNewFile(temporary);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;

@@ -9,5 +9,8 @@ bool X11WindowManagerRunning(SDL_Window*) { return true; }
 void WatchX11Window(SDL_Window*) {}
 bool X11WindowDestroyed(const SDL_SysWMmsg&) { return false; }
 bool X11WindowLost() { return false; }
+bool X11EventsWaiting() { return false; }
+bool X11WaitForEvents(uint32_t) { return false; }
+bool X11Connected() { return false; }
 
 }  // namespace pc::sdl

@@ -3,7 +3,6 @@
 // then given up), the file is read only once the lock is had, a file
 // replaced meanwhile is reported, and a write cut short by a file-size
 // limit says what became of the bytes written.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 
 #include "cli/cli.h"
 #include "cli_support.h"
+#include "pc/hostfiles.h"
 #include "support/files.h"
 #include "support/locks.h"
 #include "support/process.h"
@@ -24,13 +24,13 @@ namespace {
 class HeldLock {
  public:
   explicit HeldLock(const fs::path& file)
-      : fd_(::open(file.c_str(), O_RDWR | O_CLOEXEC)), held_(fd_ >= 0 && support::TryWriterLock(fd_)) {}
+      : fd_(pc::OpenExisting(file, true)), held_(fd_ >= 0 && support::TryWriterLock(fd_)) {}
   ~HeldLock() { Release(); }
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
 
   bool held() const { return held_; }
-  void WriteByte(off_t offset, char byte) const { ASSERT_EQ(::pwrite(fd_, &byte, 1, offset), 1); }
+  void WriteByte(int64_t offset, char byte) const { ASSERT_TRUE(pc::WriteFully(fd_, &byte, 1, offset)); }
   void Release() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

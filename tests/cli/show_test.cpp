@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli_support.h"
+#include "support/system.h"
 
 namespace cli_test {
 namespace {
@@ -224,6 +225,7 @@ TEST_F(ShowTest, FilesThatCannotBeShownAreNamedAndTheOthersStillShown) {
 // out, and the FIFO is never opened (a read-only open would not block, but
 // a writer waiting on it would be let through).
 TEST_F(ShowTest, AListingShowsPlainFilesAndLinksToThemOnly) {
+  if (!support::HasFifos) GTEST_SKIP() << support::NoFifos << ", and wine makes no symbolic links";
   const std::filesystem::path folder = Drive() / "kinds";
   std::filesystem::create_directories(folder / "DIR00.MEK");
   Put("kinds/TBR00.MEK", VariantBytes({75, 5, 0, 15, 9}));
@@ -231,7 +233,7 @@ TEST_F(ShowTest, AListingShowsPlainFilesAndLinksToThemOnly) {
   std::filesystem::create_symlink(folder / "TBR00.MEK", folder / "ALIAS.MEK");
   std::filesystem::create_symlink("sub/HLB00.MEK", folder / "HLB00.MEK");
   std::filesystem::create_symlink(folder / "GONE.MEK", folder / "DANGLE.MEK");
-  ASSERT_EQ(::mkfifo((folder / "PIPE.MEK").c_str(), 0600), 0);
+  ASSERT_TRUE(support::MakeFifo(folder / "PIPE.MEK"));
   const Result result = Run({"show", "--json", Path("kinds"), Path("kinds/TBR00.MEK")});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");

@@ -22,6 +22,7 @@
 #include "editor/tonnager.h"
 #include "editor_support.h"
 #include "pc/dos.h"
+#include "pc/hostfiles.h"
 #include "pc/machine.h"
 #include "support/disk.h"
 #include "support/idle.h"
@@ -241,7 +242,7 @@ TEST_F(FaultSaveTest, ALockKeptByAnotherWriterRefusesTheSave) {
   int status = -1;
   Driver run = RunWithFault(
       [&] {
-        fd = ::open(Variant().c_str(), O_RDWR | O_CLOEXEC);
+        fd = pc::OpenExisting(Variant(), true);
         ASSERT_TRUE(support::TryWriterLock(fd));
       },
       afterFault, status);
@@ -267,12 +268,12 @@ TEST_F(FaultSaveTest, ASaveWaitsForAWriterHoldingTheLockAndFindsItsChange) {
   int status = -1;
   Driver run = RunWithFault(
       [&] {
-        const int fd = ::open(Variant().c_str(), O_RDWR | O_CLOEXEC);
+        const int fd = pc::OpenExisting(Variant(), true);
         ASSERT_TRUE(support::TryWriterLock(fd));
         other = std::thread([fd, theirs] {
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
-          for (size_t offset : {0, 1, 4, 8, 12, 24}) (void)::pwrite(fd, &theirs[offset], 1, static_cast<off_t>(offset));
-          ::fsync(fd);
+          for (size_t offset : {0, 1, 4, 8, 12, 24}) (void)pc::WriteFully(fd, &theirs[offset], 1, int64_t(offset));
+          pc::FlushToDisk(fd);
           ::close(fd);
         });
       },

@@ -3,8 +3,6 @@
 // a folder, a huge or sparse file or an endless line is skipped with one
 // line and start-up goes on; a bad value is quoted short. All of them are
 // made in the test's own folder.
-#include <sys/stat.h>
-
 #include "host/dosbox.h"
 #include "host/settings.h"
 #include "host/smallfile.h"
@@ -12,6 +10,7 @@
 #include "host_support.h"
 #include "support/pictures.h"
 #include "support/process.h"
+#include "support/system.h"
 
 namespace {
 
@@ -26,13 +25,15 @@ struct Kind {
   const char* what;
   void (*make)(const fs::path& file);
   const char* skipped;  // "" when it is read
+  bool posixOnly = false;  // a FIFO or a device, which Windows does not have
 };
 
 const Kind Kinds[] = {
     {"a small file", [](const fs::path& f) { support::WriteFileBytes(f, "one\r\ntwo\n"); }, ""},
-    {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a FIFO"},
-    {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "it is a device"},
-    {"a link to /dev/urandom", [](const fs::path& f) { fs::create_symlink("/dev/urandom", f); }, "it is a device"},
+    {"a FIFO", [](const fs::path& f) { ASSERT_TRUE(support::MakeFifo(f)); }, "it is a FIFO", true},
+    {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "it is a device", true},
+    {"a link to /dev/urandom", [](const fs::path& f) { fs::create_symlink("/dev/urandom", f); }, "it is a device",
+     true},
     {"a folder", [](const fs::path& f) { fs::create_directories(f); }, "it is a folder"},
     {"a sparse file of 3 GiB",
      [](const fs::path& f) {
@@ -53,6 +54,7 @@ TEST_F(ReadOnlyFilesTest, OnlyARegularFileWithinTheBoundsIsRead) {
   int serial = 0;
   for (const Kind& kind : Kinds) {
     SCOPED_TRACE(kind.what);
+    if (kind.posixOnly && !support::HasFifos) continue;
     const fs::path file = root / ("entry" + std::to_string(++serial));
     kind.make(file);
     const host::SmallFile read = host::ReadSmallFile(file, Limits);
@@ -73,17 +75,18 @@ TEST_F(ReadOnlyFilesTest, OnlyARegularFileWithinTheBoundsIsRead) {
 // The settings file and the emulators' files, each a FIFO in turn: one
 // line names the file skipped, and a later configuration is still read.
 TEST_F(ReadOnlyFilesTest, ASkippedFileIsOneLineAndTheOthersAreStillRead) {
+  if (!support::HasFifos) GTEST_SKIP() << support::NoFifos;
   const fs::path home = root / "home";
   const fs::path settings = home / ".config/tonnager/tonnager.conf";
   fs::create_directories(settings.parent_path());
-  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  ASSERT_TRUE(support::MakeFifo(settings));
   const host::SettingsFile read = host::ReadSettingsFile(settings);
   EXPECT_TRUE(read.settings.empty());
   EXPECT_EQ(read.problems, std::vector<std::string>{settings.string() + ": cannot be read, skipped: it is a FIFO"});
 
   const fs::path first = home / ".dosbox/dosbox-0.74-3.conf";
   fs::create_directories(first.parent_path());
-  ASSERT_EQ(::mkfifo(first.c_str(), 0600), 0);
+  ASSERT_TRUE(support::MakeFifo(first));
   const fs::path zero = home / ".config/dosbox/a.conf";
   fs::create_directories(zero.parent_path());
   fs::create_symlink("/dev/zero", zero);
@@ -121,12 +124,13 @@ TEST_F(ReadOnlyFilesTest, AShortenedValueKeepsWholeCharacters) {
 // emulator's configuration that is a link to /dev/urandom, names both and
 // runs its script to the end.
 TEST_F(ReadOnlyFilesTest, StartUpGoesOnPastFilesItCannotRead) {
+  if (!support::HasFifos) GTEST_SKIP() << support::NoFifos;
   const fs::path home = root / "home";
   const fs::path settings = home / ".config/tonnager/tonnager.conf";
   const fs::path emulator = home / ".dosbox/dosbox-0.74-3.conf";
   fs::create_directories(settings.parent_path());
   fs::create_directories(emulator.parent_path());
-  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  ASSERT_TRUE(support::MakeFifo(settings));
   fs::create_symlink("/dev/urandom", emulator);
   fs::create_directories(root / "start");
   fs::copy_file(support::BuiltSpriteFile(), root / "start/TONNAGER.GF");

@@ -1,7 +1,9 @@
 // Code page 437: the table of its characters, and the conversions between
 // it, Unicode and UTF-8 that the front ends type and show text through.
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
 #endif
 
@@ -21,7 +23,12 @@ TEST(Cp437Table, GraphicsSymbolsForControlCodes) {
 
 TEST(Cp437Table, UpperHalfAgreesWithTheSystemConverter) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows has no iconv";
+  for (int code = 128; code < 256; ++code) {
+    const char in = char(code);
+    wchar_t out = 0;
+    ASSERT_EQ(MultiByteToWideChar(437, MB_ERR_INVALID_CHARS, &in, 1, &out, 1), 1) << code;
+    EXPECT_EQ(pc::Cp437ToUnicode[code], char32_t(out)) << code;
+  }
 #else
   iconv_t convert = iconv_open("UTF-32LE", "CP437");
   if (convert == iconv_t(-1)) GTEST_SKIP() << "no CP437 converter on this system";

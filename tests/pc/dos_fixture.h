@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+// The program's own directory search functions carry these names.
+#undef FindFirstFile
+#undef FindNextFile
+#endif
 
 #include <atomic>
 #include <filesystem>
@@ -25,7 +31,7 @@ class DosTest : public ::testing::Test {
     for (char& c : leaf)
       if (c == '/') c = '_';
     root = std::filesystem::temp_directory_path() / leaf;
-    std::filesystem::remove_all(root);
+    RemoveRoot();
     std::filesystem::create_directories(root);
     pc::ResetDos();
     pc::SetCurrentFolder(root);
@@ -33,15 +39,61 @@ class DosTest : public ::testing::Test {
 
   void TearDown() override {
     pc::ResetDos();
+    RemoveRoot();
+  }
+
+  void RemoveRoot() {
     std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    // Windows removes no read-only file.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Exactly(root), ignored))
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(Exactly(root), ignored);
   }
 
   std::filesystem::path Write(const std::filesystem::path& relative, const std::string& bytes) {
     std::filesystem::path file = root / relative;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
+    std::ofstream(Exactly(file), std::ios::binary) << bytes;
     return file;
+  }
+
+  // The name as the host would not change it: Windows drops a trailing dot
+  // or blank from a plain path.
+  static std::filesystem::path Exactly(const std::filesystem::path& file) {
+#ifdef _WIN32
+    return L"\\\\?\\" + std::filesystem::absolute(file).make_preferred().wstring();
+#else
+    return file;
+#endif
+  }
+
+  // Whether a host name may end in a dot: kept by the folder and given
+  // back as the final path of an open file (wine gives "name." as "name").
+  bool KeepsTrailingDots() {
+    const std::filesystem::path probe = Write("dot-probe.", "");
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+      kept = kept || entry.path().filename().string() == "dot-probe.";
+#ifdef _WIN32
+    const HANDLE handle = CreateFileW(Exactly(probe).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    wchar_t final[MAX_PATH];
+    const DWORD length = GetFinalPathNameByHandleW(handle, final, MAX_PATH, 0);
+    kept = kept && length > 0 && length < MAX_PATH && final[length - 1] == L'.';
+    CloseHandle(handle);
+#endif
+    std::filesystem::remove(Exactly(probe));
+    return kept;
+  }
+
+  // Whether the file system keeps two names that differ only in case apart
+  // (Windows takes them for one file).
+  bool KeepsCasesApart() {
+    Write("case-probe", "");
+    const bool apart = !std::filesystem::exists(root / "CASE-PROBE");
+    std::filesystem::remove(root / "case-probe");
+    return apart;
   }
 
   std::string Read(const std::filesystem::path& relative) {

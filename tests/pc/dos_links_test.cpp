@@ -1,6 +1,16 @@
 // Links in a drive's folder: followed while they stay inside the drive,
 // refused (a failing open, a name the search does not list) once they
-// would lead out of it, whichever way they point.
+// would lead out of it, whichever way they point. On Windows the links are
+// symbolic links and junctions, made where the system can make them (wine
+// makes neither, and shows the Unix links under its drives as what they
+// point to).
+#ifdef _WIN32
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstring>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,10 +21,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+// A symbolic link as Windows makes it, for a folder when the target is one.
+bool MakeSymbolicLink(const fs::path& link, const fs::path& target) {
+  std::error_code error;
+  const bool folder = fs::is_directory(target.is_absolute() ? target : link.parent_path() / target, error);
+  const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE | (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+  fs::path spelled = target;
+  CreateSymbolicLinkW(link.wstring().c_str(), spelled.make_preferred().wstring().c_str(), flags);
+  const DWORD attributes = GetFileAttributesW(link.wstring().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// A junction (a mount point) at link, an empty folder made for it, to the
+// full path target.
+bool MakeJunction(const fs::path& link, const fs::path& target) {
+  fs::create_directories(link);
+  const std::wstring substitute = L"\\??\\" + target.wstring(), print = target.wstring();
+  const size_t names = (substitute.size() + print.size() + 2) * sizeof(wchar_t);
+  std::vector<char> data(16 + names, 0);
+  auto put16 = [&](size_t offset, size_t value) {
+    const uint16_t word = static_cast<uint16_t>(value);
+    std::memcpy(data.data() + offset, &word, sizeof word);
+  };
+  const uint32_t tag = IO_REPARSE_TAG_MOUNT_POINT;
+  std::memcpy(data.data(), &tag, sizeof tag);
+  put16(4, data.size() - 8);
+  put16(10, substitute.size() * sizeof(wchar_t));
+  put16(12, (substitute.size() + 1) * sizeof(wchar_t));
+  put16(14, print.size() * sizeof(wchar_t));
+  std::memcpy(data.data() + 16, substitute.data(), substitute.size() * sizeof(wchar_t));
+  std::memcpy(data.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.data(), print.size() * sizeof(wchar_t));
+  const HANDLE handle = CreateFileW(link.wstring().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  DWORD unused = 0;
+  const bool made = handle != INVALID_HANDLE_VALUE &&
+                    DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, data.data(), static_cast<DWORD>(data.size()),
+                                    nullptr, 0, &unused, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return made;
+}
+#endif
+
 class DosLinkTest : public DosTest {
  protected:
   void SetUp() override {
     DosTest::SetUp();
+#ifdef _WIN32
+    if (!MakeSymbolicLink(root / "probe", "c")) GTEST_SKIP() << "this system makes no symbolic links";
+    fs::remove(root / "probe");
+#endif
     Write("c/MECH2/MEK/TBR00.MEK", "inside");
     Write("d/GAMES/NVA01.MEK", "on d");
     victim = Write("outside/VICTIM.MEK", "victim");
@@ -24,7 +80,11 @@ class DosLinkTest : public DosTest {
 
   void Link(const fs::path& relative, const fs::path& target) {
     fs::create_directories((root / relative).parent_path());
+#ifdef _WIN32
+    ASSERT_TRUE(MakeSymbolicLink(root / relative, target)) << relative;
+#else
     fs::create_symlink(target, root / relative);
+#endif
   }
 
   // The bytes OpenFile gives for the name, or "" with the handler called.
@@ -117,6 +177,7 @@ TEST_F(DosLinkTest, TheSearchListsNoLinkThatLeadsOutOrNowhere) {
 }
 
 TEST_F(DosLinkTest, OfNamesDifferingInCaseTheListedOneOpens) {
+  if (!KeepsCasesApart()) GTEST_SKIP() << "this file system takes names differing in case for one";
   // TBR03.MEK is a folder and TBR04.MEK a dangling link; the files beside
   // them in lower case are what the listing shows and what opens.
   fs::create_directories(root / "c/MECH2/MEK/TBR03.MEK");
@@ -138,5 +199,47 @@ TEST_F(DosLinkTest, ARefusedOpenOutsideATrapNamesTheReason) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "tonnager: cannot open C:\\LINKS\\FRM00.MEK: the name leads outside its drive\n");
 }
+
+#ifdef _WIN32
+// Junctions, the links any Windows user may make, are followed inside the
+// drive and refused out of it, like symbolic links.
+TEST_F(DosTest, JunctionsLeadOnlyInsideTheDrive) {
+  Write("c/MECH2/MEK/TBR00.MEK", "inside");
+  Write("outside/VICTIM.MEK", "victim");
+  pc::SetCurrentFolder(root / "c");
+  if (!MakeJunction(root / "c/IN", fs::canonical(root / "c/MECH2")) ||
+      !MakeJunction(root / "c/OUT", fs::canonical(root / "outside")))
+    GTEST_SKIP() << "this system makes no junctions";
+  handlerCalls = 0;
+  Arm(CountingHandler);
+  OpenFile("C:\\IN\\MEK\\TBR00.MEK", 1, FileMode::LineRead);
+  ASSERT_EQ(handlerCalls, 0);
+  EXPECT_EQ(ReadLine(1), "inside");
+  CloseFile(1);
+  OpenFile("C:\\OUT\\VICTIM.MEK", 1, FileMode::ByteAccess);
+  EXPECT_EQ(handlerCalls, 1);
+  EXPECT_EQ(LastFileError(), 2);
+  Disarm();
+  EXPECT_EQ(Listing("C:\\OUT\\*.*"), std::vector<std::string>{});
+  EXPECT_EQ(Read("outside/VICTIM.MEK"), "victim");
+}
+
+// A short 8.3 alias that Windows keeps for a long name is not that name:
+// the DOS services find names as the folder lists them, as on other hosts.
+TEST_F(DosTest, AShortAliasOfALongNameLeadsNowhere) {
+  Write("Long Folder Name/TBR00.MEK", "long");
+  std::wstring alias(MAX_PATH, L'\0');
+  const DWORD length = GetShortPathNameW((root / "Long Folder Name").wstring().c_str(), alias.data(), MAX_PATH);
+  alias.resize(length);
+  const std::string shortName = fs::path(alias).filename().string();
+  if (length == 0 || shortName == "Long Folder Name") GTEST_SKIP() << "this file system keeps no short names";
+  handlerCalls = 0;
+  Arm(CountingHandler);
+  OpenFile("C:\\" + shortName + "\\TBR00.MEK", 1, FileMode::ByteAccessReadOnly);
+  EXPECT_EQ(handlerCalls, 1) << shortName;
+  EXPECT_EQ(LastFileError(), 3);
+  Disarm();
+}
+#endif
 
 }  // namespace

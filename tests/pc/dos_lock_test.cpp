@@ -1,12 +1,15 @@
 // A file open for ByteAccess is locked against every other writer from the
 // open to the close; an open for reading takes no lock, and a lock that
 // another writer keeps fails the open after a short wait with DOS error 33.
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
+#include <unistd.h>
 
 #include <chrono>
 
 #include "dos_fixture.h"
+#include "pc/hostfiles.h"
 #include "support/locks.h"
 
 namespace {
@@ -14,7 +17,7 @@ namespace {
 // True when another open file description of file could lock it for
 // writing just now (and it lets go again at once).
 bool OthersCouldLock(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = pc::OpenExisting(file, true);
   const bool locked = fd >= 0 && support::TryWriterLock(fd);
   if (fd >= 0) ::close(fd);
   return locked;
@@ -37,7 +40,7 @@ TEST_F(DosLockTest, AFileOpenForWritingIsLockedUntilItIsClosed) {
 
 TEST_F(DosLockTest, ALockKeptByAnotherWriterFailsTheOpenAfterAShortWait) {
   const std::filesystem::path file = Write("F.MEK", std::string(40, 'x'));
-  const int other = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  const int other = pc::OpenExisting(file, true);
   ASSERT_TRUE(support::TryWriterLock(other));
   handlerCalls = 0;
   Arm(CountingHandler);
@@ -63,6 +66,9 @@ TEST_F(DosLockTest, ALockKeptByAnotherWriterFailsTheOpenAfterAShortWait) {
 // Once a failed write is put back, the file is free for other writers
 // while the program's error window waits for the user.
 TEST_F(DosLockTest, AFailedWriteLetsGoOfTheLock) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no setrlimit to make a write fail";
+#else
   const std::filesystem::path file = Write("F.MEK", std::string(40, 'x'));
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -83,6 +89,7 @@ TEST_F(DosLockTest, AFailedWriteLetsGoOfTheLock) {
   CloseFile(1);
   Disarm();
   EXPECT_EQ(Read("F.MEK"), std::string(40, 'x'));
+#endif
 }
 
 }  // namespace

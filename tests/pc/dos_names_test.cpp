@@ -1,4 +1,6 @@
 // DOS names to host paths: drives, case, "." and "..", invalid names.
+#include <cstring>
+
 #include "dos_fixture.h"
 
 namespace {
@@ -100,12 +102,40 @@ TEST_F(DosNamesTest, FilesOpenThroughTheirDrives) {
 }
 
 TEST_F(DosNamesTest, AnExactSpellingWinsOverOtherCases) {
+  if (!KeepsCasesApart()) GTEST_SKIP() << "this file system takes names differing in case for one";
   Write("mech2/mek/TBR03.MEK", "upper");
   std::filesystem::path host;
   ASSERT_TRUE(pc::MapDosPath("C:\\MECH2\\MEK\\TBR03.MEK", host));
   EXPECT_EQ(host, root / "mech2/mek/TBR03.MEK");
   ASSERT_TRUE(pc::MapDosPath("C:\\MECH2\\MEK\\tbr03.mek", host));
   EXPECT_EQ(host, root / "mech2/mek/tbr03.mek");
+}
+
+// A trailing dot or blank belongs to a DOS name here as it does to a host
+// name: it never drops off to reach the file without it, on any host.
+TEST_F(DosNamesTest, TrailingDotsAndBlanksNameNoOtherFile) {
+  std::vector<std::pair<const char*, const char*>> cases = {
+      {"MECH2\\MEK\\TBR03.MEK", "x"},    {"MECH2\\MEK\\TBR03.MEK.", ""}, {"MECH2\\MEK\\TBR03.MEK ", ""},
+      {"MECH2\\MEK\\TBR03.MEK. .", ""}, {"MECH2\\MEK.\\TBR03.MEK", ""}, {"MECH2 \\MEK\\TBR03.MEK", ""},
+  };
+  if (KeepsTrailingDots()) {  // a host name with a trailing dot opens by that name alone
+    Write("mech2/mek/odd.", "dot");
+    cases.insert(cases.end(), {{"MECH2\\MEK\\ODD.", "dot"}, {"MECH2\\MEK\\odd", ""}});
+  }
+  for (const auto& [dosName, bytes] : cases) {
+    SCOPED_TRACE(dosName);
+    handlerCalls = 0;
+    Arm(CountingHandler);
+    OpenFile(dosName, 1, FileMode::ByteAccessReadOnly);
+    EXPECT_EQ(handlerCalls, *bytes == 0 ? 1 : 0);
+    if (handlerCalls == 0) {
+      EXPECT_EQ(ReadBytes(static_cast<int16_t>(std::strlen(bytes)), 1), bytes);
+    }
+    CloseFile(1);
+    Disarm();
+  }
+  EXPECT_EQ(Listing("MECH2\\MEK\\*.*"), std::vector<std::string>{"TBR03.MEK"});
+  std::filesystem::remove(Exactly(root / "mech2/mek/odd."));
 }
 
 }  // namespace

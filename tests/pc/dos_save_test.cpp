@@ -1,20 +1,29 @@
 // A file open for writing is written whole or not at all: termination
-// signals wait until it is closed, and a write that fails puts back what
-// the writes before it changed. The signals are sent in a child process,
-// which they end.
-#ifndef _WIN32
+// signals (on Windows the console's events) wait until it is closed, and a
+// write that fails puts back what the writes before it changed. The
+// signals are sent in a child process, which they end. Tonnager's writers
+// take turns on a file.
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
+#endif
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "dos_fixture.h"
+#include "pc/hostfiles.h"
 
 namespace {
 
 const std::string Original = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+#ifndef _WIN32
 
 // Writes past limitBytes fail with EFBIG while this lives; SIGXFSZ is
 // ignored by the DOS services themselves.
@@ -32,11 +41,14 @@ class FileSizeLimit {
   rlimit saved_{};
 };
 
+#endif
+
 void WriteAt(int32_t position, const std::string& bytes) {
   SeekFile(1, position);
   WriteBytes(1, bytes);
 }
 
+#ifndef _WIN32
 class DosSaveTest : public DosTest {
  protected:
   // Runs body in a child process; its exit status, or 128 + the signal
@@ -52,8 +64,14 @@ class DosSaveTest : public DosTest {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   }
 };
+#else
+using DosSaveTest = DosTest;
+#endif
 
 TEST_F(DosSaveTest, TerminationSignalsWaitUntilTheFileIsClosed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows sends no signals by number; ConsoleEventsWaitUntilTheFileIsClosed holds its events";
+#else
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     Write("REC.MEK", Original);
@@ -77,9 +95,13 @@ TEST_F(DosSaveTest, TerminationSignalsWaitUntilTheFileIsClosed) {
     EXPECT_EQ(Read("REC.MEK"), expected);
     std::filesystem::remove(root / "WRITTEN");
   }
+#endif
 }
 
 TEST_F(DosSaveTest, AFailingWritePutsBackTheWritesBeforeIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no setrlimit to make a write fail";
+#else
   const struct {
     const char* what;
     bool lengthen;  // a write past the end of the 36 bytes first
@@ -108,11 +130,15 @@ TEST_F(DosSaveTest, AFailingWritePutsBackTheWritesBeforeIt) {
     Disarm();
     EXPECT_EQ(Read("REC.MEK"), Original);
   }
+#endif
 }
 
 std::filesystem::path handlerMarker;
 
 TEST_F(DosSaveTest, ASignalHeldDuringAFailedWriteActsBeforeTheHandlerWaits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has neither signals by number nor setrlimit";
+#else
   Write("REC.MEK", Original);
   handlerMarker = root / "HANDLED";
   int status = InChild([&] {
@@ -126,14 +152,98 @@ TEST_F(DosSaveTest, ASignalHeldDuringAFailedWriteActsBeforeTheHandlerWaits) {
   EXPECT_EQ(status, 128 + SIGTERM);
   EXPECT_FALSE(std::filesystem::exists(root / "HANDLED"));
   EXPECT_EQ(Read("REC.MEK"), Original);
+#endif
 }
 
-}  // namespace
+#ifdef _WIN32
+// A folder that a death test's child, which runs the test again in a new
+// process, finds as its parent left it.
+class DosSaveWindowsTest : public DosTest {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    inChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    shared = std::filesystem::temp_directory_path() /
+             ("tonnager-shared-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    if (!inChild) {
+      std::filesystem::remove_all(shared);
+      std::filesystem::create_directories(shared);
+      std::ofstream(shared / "REC.MEK", std::ios::binary) << Original;
+    }
+    pc::SetCurrentFolder(shared);
+  }
+  void TearDown() override {
+    DosTest::TearDown();
+    std::error_code ignored;
+    if (!inChild) std::filesystem::remove_all(shared, ignored);
+  }
+  std::string SharedFile(const char* name) {
+    std::ifstream in(shared / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  bool inChild = false;
+  std::filesystem::path shared;
+};
 
-#else
-#include <gtest/gtest.h>
+// Ctrl+C from the console arrives while the file is open for writing: the
+// writes and the close are done, then the process ends as Ctrl+C ends it.
+TEST_F(DosSaveWindowsTest, ConsoleEventsWaitUntilTheFileIsClosed) {
+  const std::filesystem::path written = shared / "WRITTEN", after = shared / "AFTER";
+  EXPECT_EXIT(
+      {
+        FreeConsole();
+        if (!AllocConsole()) std::exit(90);  // no console to send the event through
+        OpenFile("REC.MEK", 1, FileMode::ByteAccess);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+        Sleep(500);  // the event's thread has come and gone
+        WriteAt(1, "A");
+        WriteAt(25, "C");
+        std::ofstream(written) << "both";
+        CloseFile(1);
+        Sleep(500);
+        std::ofstream(after) << "the event waited too long";
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(static_cast<int>(STATUS_CONTROL_C_EXIT)), "");
+  EXPECT_EQ(SharedFile("WRITTEN"), "both");
+  EXPECT_FALSE(std::filesystem::exists(after));
+  std::string expected = Original;
+  expected[0] = 'A';
+  expected[24] = 'C';
+  EXPECT_EQ(SharedFile("REC.MEK"), expected);
+}
 
-TEST(DosSaveTest, NeedsPosix) {
-  GTEST_SKIP() << "Windows has no signals by number, no fork and no file-size limit (setrlimit)";
+// The writers' lock between two processes: while one holds it, another
+// waits its short while and gives up with the reason, yet may still read.
+TEST_F(DosSaveWindowsTest, TheWritersLockKeepsASecondWriterOut) {
+  const std::filesystem::path file = shared / "REC.MEK";
+  int holder = -1;
+  if (!inChild) {
+    holder = pc::OpenExisting(file, true);
+    ASSERT_GE(holder, 0);
+    std::string reason;
+    ASSERT_TRUE(pc::LockForWriting(holder, reason)) << reason;
+  }
+  EXPECT_EXIT(
+      {
+        const int second = pc::OpenExisting(file, true);
+        std::string refused;
+        char first = 0;
+        const bool read = pc::ReadFully(second, &first, 1, 0);
+        const bool locked = pc::LockForWriting(second, refused);
+        std::exit(!locked && read && first == '0' && refused == "another program is still writing to it" ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+  if (!inChild) pc::UnlockForWriting(holder);
+  EXPECT_EXIT(
+      {
+        const int second = pc::OpenExisting(file, true);
+        std::string refused;
+        std::exit(pc::LockForWriting(second, refused) ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+  if (!inChild) _close(holder);
 }
 #endif
+
+}  // namespace

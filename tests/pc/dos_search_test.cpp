@@ -16,8 +16,9 @@ using Names = std::vector<std::string>;
 TEST_F(DosSearchTest, ListsOnlyOrdinaryVisible83FilesInCapitalsAndOrder) {
   for (const char* name : {"tbr03.mek", "ANH00.MEK", "Wvr01.Mek", "long-name.mek", "two.dots.mek",
                            "a b.mek", "toolong.mekx", "n\xc3\xa4me.mek", ".HIDDEN.MEK", "plus+.mek",
-                           "MEK", "tbr03.mek.bak", "ok_#$~.mek", "trail."})
+                           "MEK", "tbr03.mek.bak", "ok_#$~.mek"})
     Write(std::string("mek/") + name, "x");
+  if (KeepsTrailingDots()) Write("mek/trail.", "x");
   std::filesystem::create_directories(root / "mek" / "DIR.MEK");
   std::filesystem::create_directories(root / "mek" / "SUB");
   EXPECT_EQ(Listing("C:\\MEK\\*.MEK"), (Names{"ANH00.MEK", "OK_#$~.MEK", "TBR03.MEK", "WVR01.MEK"}));

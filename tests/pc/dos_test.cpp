@@ -212,4 +212,32 @@ TEST_F(DosTest, WritingAtTheEndLengthensTheFile) {
   EXPECT_EQ(Read("GROW.BIN"), "ABCD");
 }
 
+// The identity of an open file stays with that file: the same through
+// another spelling of its name, and another once a new file is moved over
+// the name (on POSIX hosts even while the old one is open; Windows keeps
+// the name of an open file from being replaced).
+TEST_F(DosTest, AFileReplacedUnderItsNameIsAnotherFile) {
+  Write("REC.MEK", "first");
+  OpenFile("REC.MEK", 1, FileMode::ByteAccessReadOnly);
+  const FileIdentity first = ChannelFileIdentity(1);
+  CloseFile(1);
+  EXPECT_EQ(ChannelFileIdentity(1), FileIdentity{}) << "no file open";
+  EXPECT_NE(first, FileIdentity{});
+  OpenFile("rec.mek", 1, FileMode::ByteAccess);
+  EXPECT_EQ(ChannelFileIdentity(1), first);
+  Write("NEW.TMP", "second");
+#ifndef _WIN32
+  std::filesystem::rename(root / "NEW.TMP", root / "REC.MEK");
+  EXPECT_EQ(ChannelFileIdentity(1), first) << "the open file is still the first";
+#endif
+  CloseFile(1);
+#ifdef _WIN32
+  std::filesystem::rename(root / "NEW.TMP", root / "REC.MEK");
+#endif
+  OpenFile("REC.MEK", 1, FileMode::ByteAccessReadOnly);
+  EXPECT_NE(ChannelFileIdentity(1), first);
+  EXPECT_EQ(ReadBytes(6, 1), "second");
+  CloseFile(1);
+}
+
 }  // namespace

@@ -344,22 +344,26 @@ std::map<std::string, std::string> FolderState(const std::filesystem::path& fold
 }
 
 TEST_F(ObserveTest, OnlyRegularFilesAndNewNamesAreWritten) {
-  if (!support::HasFifos) GTEST_SKIP() << support::NoFifos;
   std::ofstream(folder / "victim") << "keep me";
-  std::filesystem::create_symlink(folder / "victim", folder / "link");
-  std::filesystem::create_symlink(folder / "nowhere", folder / "dangling");
-  ASSERT_TRUE(support::MakeFifo(folder / "fifo"));
   std::filesystem::create_directory(folder / "taken");
-  const struct {
+  struct Refused {
     const char* target;
     const char* problem;
-  } refused[] = {
-      {"link", "it is a symbolic link"},
-      {"dangling", "it is a symbolic link"},
-      {"fifo", "it is a FIFO"},
+  };
+  std::vector<Refused> refused = {
       {"taken", "it is a folder"},
       {"no such folder/out", "no such file or directory"},
   };
+  // Windows has no FIFOs, and the links its C++ library would make are none
+  // (wine makes no symbolic links): there the refusals of the others.
+  if (support::HasFifos) {
+    std::filesystem::create_symlink(folder / "victim", folder / "link");
+    std::filesystem::create_symlink(folder / "nowhere", folder / "dangling");
+    ASSERT_TRUE(support::MakeFifo(folder / "fifo"));
+    refused.insert(refused.end(), {{"link", "it is a symbolic link"},
+                                   {"dangling", "it is a symbolic link"},
+                                   {"fifo", "it is a FIFO"}});
+  }
   const auto before = FolderState(folder);
   for (const Writer& writer : Writers) {
     for (const auto& c : refused) {
