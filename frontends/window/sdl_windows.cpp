@@ -5,6 +5,7 @@
 
 namespace pc::sdl {
 
+void PrepareX11Start() {}
 bool X11WindowManagerRunning(SDL_Window*) { return true; }
 void WatchX11Window(SDL_Window*) {}
 bool X11WindowDestroyed(const SDL_SysWMmsg&) { return false; }
