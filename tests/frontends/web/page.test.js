@@ -3,7 +3,7 @@
 // the browser, what it says before a folder is picked, and its title.
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch, pickDemoFolder, playOnPage } = require('./support');
+const { launch, pickFolder, pickDemoFolder, playOnPage, demoFiles } = require('./support');
 
 test('the screen is drawn at the largest whole factor of device pixels that fits', async t => {
   const { page, close } = await launch('scale');
@@ -86,5 +86,15 @@ test('before a folder is picked the page says what to do, and the title follows 
   assert.strictEqual(await page.title(), 'Tonnager - DRW00.MEK (changed)');
   await playOnPage(page, ['key Left'], {}, () => {});
   assert.strictEqual(await page.title(), 'Tonnager - DRW00.MEK');
+  assert.deepStrictEqual(problems, []);
+});
+
+test('a picked C: with the game a few folders down tells the variants\' DOS path', async t => {
+  const { page, problems, close } = await launch('deeper');
+  t.after(close);
+  await pickFolder(page, demoFiles().map(([name, bytes]) => [`Games/Sim/mech2/MEK/${name}`, bytes]));
+  const text = await page.$eval('#next', element => (element.hidden ? '' : element.textContent));
+  assert.strictEqual(text, 'The variants of this folder are in C:\\GAMES\\SIM\\MECH2\\MEK\\: after L, type ' +
+    'C:\\GAMES\\SIM\\MECH2\\MEK\\ as the path.');
   assert.deepStrictEqual(problems, []);
 });
