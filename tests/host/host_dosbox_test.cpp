@@ -77,7 +77,8 @@ TEST_F(DosboxTest, ConfigurationFilesInTheirUsualPlacesNewestVersionFirst) {
                            ".var/app/org.other.Game/config/dosbox/dosbox.conf",
                            "snap/dosbox-x/current/.config/dosbox-x/dosbox-x.conf",
                            "snap/dosbox-staging/current/.config/dosbox/dosbox-staging.conf",
-                           "snap/dosbox/current/.dosbox/dosbox-0.74-3.conf", "snap/firefox/current/.dosbox/dosbox-1.conf"})
+                           "snap/dosbox/current/.dosbox/dosbox-0.74-3.conf",
+                           "snap/firefox/current/.dosbox/dosbox-1.conf"})
     Write(fs::path("home") / file, "");
   const std::vector<fs::path> expected = {
       home / ".dosbox/dosbox-0.74-3.conf",
@@ -151,7 +152,8 @@ TEST_F(DosboxTest, CIsTheMountedFolderThatHoldsTheVariantsThenTheNewestFile) {
   const fs::path staging = Write("home/.var/app/io.github.dosbox-staging/config/dosbox/dosbox-staging.conf",
                                  "[autoexec]\nmount c \"" + (root / "game").string() + "\"\nmount c " +
                                      (root / "other").string() + "\n");
-  const fs::path x = Write("home/.config/dosbox-x/dosbox-x.conf", "[autoexec]\nmount c " + (root / "other").string() + "\n");
+  const fs::path x =
+      Write("home/.config/dosbox-x/dosbox-x.conf", "[autoexec]\nmount c " + (root / "other").string() + "\n");
   setAge(old, 1);
   setAge(staging, 48);
   setAge(x, 24);
@@ -161,8 +163,9 @@ TEST_F(DosboxTest, CIsTheMountedFolderThatHoldsTheVariantsThenTheNewestFile) {
   EXPECT_EQ(found.driveC.configFile, x);
   EXPECT_EQ(found.variants.dosPath, "C:\\MECH2\\MEK\\");
   ASSERT_EQ(found.notes.size(), 2u);
-  EXPECT_NE(found.notes[0].find(old.string() + " mounts C: as " + (root / "empty").string() + " (line 3), which holds no MECH2\\MEK folder"),
-            std::string::npos) << found.notes[0];
+  const std::string emptyNote =
+      old.string() + " mounts C: as " + (root / "empty").string() + " (line 3), which holds no MECH2\\MEK folder";
+  EXPECT_NE(found.notes[0].find(emptyNote), std::string::npos) << found.notes[0];
   EXPECT_NE(found.notes[1].find("older than " + x.string()), std::string::npos) << found.notes[1];
 
   setAge(staging, 2);

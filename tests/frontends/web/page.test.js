@@ -49,7 +49,8 @@ test('Full screen puts the screen alone into the browser\'s full screen, filling
   assert.strictEqual(await page.evaluate(() => document.fullscreenElement.id), 'stage');
   // [screen width, height, CSS width of the screen, smooth]: a whole factor
   // where one fills the height (or width), else smooth.
-  const cases = [[1366, 768, 1024, true], [1400, 1100, 1400, true], [1280, 960, 1280, false], [1920, 1440, 1920, false]];
+  const cases = [[1366, 768, 1024, true], [1400, 1100, 1400, true], [1280, 960, 1280, false],
+    [1920, 1440, 1920, false]];
   for (const [width, height, expected, smooth] of cases) {
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
     await page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
