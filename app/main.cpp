@@ -187,7 +187,8 @@ std::vector<std::string> ApplySettings(const host::SettingsFile& settings, Comma
   for (const host::SettingLine& setting : settings.settings) {
     std::string problem = ParseArguments({setting.argument}, line);
     if (problem.rfind("--", 0) == 0) problem.erase(0, 2);
-    if (!problem.empty()) problems.emplace_back(setting.number, host::SettingProblem(settings, setting.number, problem));
+    if (!problem.empty())
+      problems.emplace_back(setting.number, host::SettingProblem(settings, setting.number, problem));
   }
   std::stable_sort(problems.begin(), problems.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

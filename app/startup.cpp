@@ -26,8 +26,8 @@ bool HasIni(const fs::path& folder) {
 void ReportVariants(const host::DriveCDiscovery& found, const fs::path& start, std::ostream& err) {
   const host::VariantFolder& variants = found.variants;
   if (variants.hostFolder.empty()) {
-    err << ", but holds no MECH2\\MEK folder with .MEK files within " << host::DeepestGameFolder
-        << " folders below it" << std::endl;
+    err << ", but no C: of the configuration files holds the variants:" << std::endl;
+    for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
     return;
   }
   err << "; the variants are in " << variants.dosPath << " (" << variants.hostFolder.string() << ")";
@@ -70,8 +70,6 @@ void MapEmulatorDriveC(FrontEndOptions& options, std::ostream& err) {
   err << "tonnager: drive C: is " << found.driveC.folder.string() << " (" << host::MountPlace(found.driveC)
       << " mounts it)";
   ReportVariants(found, start, err);
-  if (found.variants.hostFolder.empty())
-    for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
 }
 
 }  // namespace

@@ -401,6 +401,40 @@
     return DriveC;
   }
 
+  // The nearest MECH2\MEK folder holding .MEK files at most three folders
+  // below a picked C: (as the native program finds it below the emulator's
+  // C:), as a DOS path; '' for none. Only folders DOS can name are walked.
+  const DosName = /^[A-Za-z0-9!#$%&'()@^_`{}~-]{1,8}(\.[A-Za-z0-9!#$%&'()@^_`{}~-]{1,3})?$/;
+  const MostFoldersWalked = 2000;
+  async function dosSubfolders(handle) {
+    const found = [];
+    for await (const [name, entry] of handle.entries()) {
+      if (entry.kind === 'directory' && DosName.test(name)) found.push([name.toUpperCase(), entry]);
+    }
+    return found.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+  }
+  async function variantFolderBelow(root) {
+    let level = [['C:', root]], walked = 0;
+    for (let depth = 0; depth <= 3 && level.length > 0; ++depth) {
+      const next = [];
+      for (const [path, handle] of level) {
+        for (const [name, folder] of await dosSubfolders(handle)) {
+          if (++walked > MostFoldersWalked) return '';
+          if (name === 'MECH2') {
+            for (const [inner, mek] of await dosSubfolders(folder)) {
+              if (inner === 'MEK' && await hasEntry(mek, (n, h) => h.kind === 'file' && /\.MEK$/i.test(n))) {
+                return `${path}\\MECH2\\MEK\\`;
+              }
+            }
+          }
+          next.push([`${path}\\${name}`, folder]);
+        }
+      }
+      level = next;
+    }
+    return '';
+  }
+
   async function useFolder(handle) {
     await driveReady;
     emptyDriveC();
@@ -411,6 +445,10 @@
     sayNext(false);
     const shown = path.slice(DriveC.length).replaceAll('/', '\\');
     status(`The folder${handle.name ? ` "${handle.name}"` : ''} is C:${shown || '\\'}`);
+    const below = path === DriveC ? await variantFolderBelow(handle).catch(() => '') : '';
+    if (below && below !== 'C:\\MECH2\\MEK\\') {
+      tellNext(`The variants of this folder are in ${below}: after L, type ${below} as the path.`, false);
+    }
   }
 
   async function useFiles(list) {

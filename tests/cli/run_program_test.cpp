@@ -84,7 +84,8 @@ class EditorFolderTest : public CliTest {
     CliTest::SetUp();
     Put("GAMES/SIM/MECH2/MEK/TBR00.MEK", VariantBytes({75, 5, 0, 15, 9}));
     Put("GAMES/SIM/MECH2/MEK/nva01.mek", VariantBytes({50, 5, 5, 16, 9}));
-    support::WriteFileBytes(Home() / ".dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount c \"" + Drive().string() + "\"\n");
+    support::WriteFileBytes(Home() / ".dosbox/dosbox-0.74-3.conf",
+                            "[autoexec]\nmount c \"" + Drive().string() + "\"\n");
     fs::create_directories(folder / "elsewhere");
   }
   fs::path Home() const { return folder / "home"; }
@@ -111,7 +112,8 @@ TEST_F(EditorFolderTest, WithoutAPathShowAndSetTakeTheFolderTheEditorOpens) {
   const fs::path game = Drive() / "GAMES/SIM/MECH2/MEK";
   const Result shown = RunFromElsewhere({"show"});
   ASSERT_EQ(shown.status, 0) << shown.err;
-  EXPECT_EQ(ShownFiles(shown.out), (std::vector<std::string>{(game / "nva01.mek").string(), (game / "TBR00.MEK").string()}));
+  EXPECT_EQ(ShownFiles(shown.out),
+            (std::vector<std::string>{(game / "nva01.mek").string(), (game / "TBR00.MEK").string()}));
   EXPECT_NE(shown.err.find("the editor's folder C:\\GAMES\\SIM\\MECH2\\MEK\\ is " + game.string()), std::string::npos)
       << shown.err;
 
@@ -146,7 +148,8 @@ TEST_F(EditorFolderTest, DosPathsAreTheEditorsFiles) {
       {"c:\\games\\sim\\mech2\\mek\\tbr00.mek", 0, tbr.string()},
       {"C:\\..\\..\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, tbr.string()},
       {"C:\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, tbr.string()},
-      {"C:\\OUT\\TBR00.MEK", 1, "C:\\OUT\\TBR00.MEK: its drive is not mapped (--drive or tonnager.conf), or the path leads out of it"},
+      {"C:\\OUT\\TBR00.MEK", 1,
+       "C:\\OUT\\TBR00.MEK: its drive is not mapped (--drive or tonnager.conf), or the path leads out of it"},
       {"D:\\TBR00.MEK", 1, "D:\\TBR00.MEK: its drive is not mapped"},
   };
   for (const Case& c : cases) {
@@ -162,7 +165,8 @@ TEST_F(EditorFolderTest, DosPathsAreTheEditorsFiles) {
   }
 
   // A drive of tonnager.conf counts as the editor's.
-  support::WriteFileBytes(Home() / ".config/tonnager/tonnager.conf", "drive D = " + (Drive() / "GAMES").string() + "\n");
+  support::WriteFileBytes(Home() / ".config/tonnager/tonnager.conf",
+                          "drive D = " + (Drive() / "GAMES").string() + "\n");
   const Result mapped = RunFromElsewhere({"show", "d:\\sim\\mech2\\mek"});
   EXPECT_EQ(mapped.status, 0) << mapped.err;
   EXPECT_EQ(ShownFiles(mapped.out).size(), 2u) << mapped.out;

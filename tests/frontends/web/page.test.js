@@ -3,7 +3,7 @@
 // the browser, what it says before a folder is picked, and its title.
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch, pickDemoFolder, playOnPage } = require('./support');
+const { launch, pickFolder, pickDemoFolder, playOnPage, demoFiles } = require('./support');
 
 test('the screen is drawn at the largest whole factor of device pixels that fits', async t => {
   const { page, close } = await launch('scale');
@@ -49,7 +49,8 @@ test('Full screen puts the screen alone into the browser\'s full screen, filling
   assert.strictEqual(await page.evaluate(() => document.fullscreenElement.id), 'stage');
   // [screen width, height, CSS width of the screen, smooth]: a whole factor
   // where one fills the height (or width), else smooth.
-  const cases = [[1366, 768, 1024, true], [1400, 1100, 1400, true], [1280, 960, 1280, false], [1920, 1440, 1920, false]];
+  const cases = [[1366, 768, 1024, true], [1400, 1100, 1400, true], [1280, 960, 1280, false],
+    [1920, 1440, 1920, false]];
   for (const [width, height, expected, smooth] of cases) {
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
     await page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
@@ -86,5 +87,15 @@ test('before a folder is picked the page says what to do, and the title follows 
   assert.strictEqual(await page.title(), 'Tonnager - DRW00.MEK (changed)');
   await playOnPage(page, ['key Left'], {}, () => {});
   assert.strictEqual(await page.title(), 'Tonnager - DRW00.MEK');
+  assert.deepStrictEqual(problems, []);
+});
+
+test('a picked C: with the game a few folders down tells the variants\' DOS path', async t => {
+  const { page, problems, close } = await launch('deeper');
+  t.after(close);
+  await pickFolder(page, demoFiles().map(([name, bytes]) => [`Games/Sim/mech2/MEK/${name}`, bytes]));
+  const text = await page.$eval('#next', element => (element.hidden ? '' : element.textContent));
+  assert.strictEqual(text, 'The variants of this folder are in C:\\GAMES\\SIM\\MECH2\\MEK\\: after L, type ' +
+    'C:\\GAMES\\SIM\\MECH2\\MEK\\ as the path.');
   assert.deepStrictEqual(problems, []);
 });

@@ -204,6 +204,8 @@ run_desktop() {
 
   # --scaling crisp keeps whole pixels in full screen; F11 goes there.
   start_app --scaling crisp
+  xdotool mousemove --window "$window" 10 10
+  sleep 0.5
   xdotool key F11
   wait_until size_is 1366x768 || fail "F11 did not make the window full screen (it is $(window_size))"
   expect_window_shows "full screen with --scaling crisp" ../about.png 640 480 363 144
