@@ -1,174 +1,163 @@
 #!/bin/bash
-# Figures of the window build under Xvfb: processor time while the program
-# waits (crisp and smooth scaling), start to first presented frame,
-# key-to-screen latency, and, side by side in the same Xvfb, the processor
-# time of DOSBox busy-polling the keyboard in the same 640x480 16-colour mode
-# (when Debian's dosbox is installed).
+# The window against DOSBox, side by side: each round starts, each under an
+# Xvfb of its own (1400x1050) at the same time,
+# - Tonnager in full screen, crisp scaling (2x, 1280x960 in the middle),
+# - Tonnager in full screen, smooth scaling (1400x1050),
+# - Debian's dosbox running a 17-byte program of its own (B8 12 00 CD 10
+#   B4 01 CD 16 74 FA B4 00 CD 16 CD 20: set mode 12h, the same 640x480
+#   16-colour mode, then ask INT 16h function 1 whether a key is waiting
+#   until one is), the way a DOS program waits for a key,
+# then, Space having taken both Tonnagers past the about screen to the
+# editor with its animation running, measures the processor time of all
+# three over the same SECONDS, from the scheduler's nanosecond count of
+# every thread in /proc/PID/task/*/schedstat. Then 30 Up/Down keys 0.2 s
+# apart to the crisp one, for key to screen (--stats).
 #
-#   bench/window/run.sh BUILD_DIR/tonnager [SECONDS]
+#   bench/window/run.sh BUILD_DIR/tonnager [ROUNDS] [SECONDS]   (3 and 10)
 #
-# Builds nothing. TONNAGER.GF is taken from the binary's folder (the build
-# writes it there); without it only the start-up error screen is measured.
+# Prints one line a round ("round N: crisp% smooth% dosbox% ...") and then
+# min, median and max over the rounds of each figure and ratio:
+# - processor time while waiting, as a share of one core;
+# - smooth / crisp, Tonnager / DOSBox;
+# - start to window shown: from the spawn to the window being mapped, as
+#   xdotool first finds it, for both programs (Tonnager's own --stats figure,
+#   from its start to its first present, beside it);
+# - key to screen, from --stats: from the SDL timestamp of a key to the
+#   first present after the program drew something following it.
+#
+# Builds nothing. TONNAGER.GF is taken from the binary's folder.
 set -u
 
-binary=$(realpath "${1:?usage: run.sh PATH/TO/tonnager [SECONDS]}")
-seconds=${2:-10}
+binary=$(realpath "${1:?usage: run.sh PATH/TO/tonnager [ROUNDS] [SECONDS]}")
+rounds=${2:-3}
+seconds=${3:-10}
 graphics="$(dirname "$binary")/TONNAGER.GF"
 keys=30
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool dosbox; do
   command -v "$tool" >/dev/null || { echo "run.sh: '$tool' is not installed" >&2; exit 1; }
 done
+[ -f "$graphics" ] || { echo "run.sh: no $graphics" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tonnager-bench.XXXXXX")
-xvfb_pid=
-app_pid=
-dosbox_pid=
+pids=()
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$dosbox_pid" ] && kill "$dosbox_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-ticks_per_second=$(getconf CLK_TCK)
-
-# utime + stime of a process, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-
-# Time on a processor of all threads of a process, in nanoseconds, from
-# the scheduler's finer count.
-cpu_nanoseconds() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { print n }'; }
-
-# Processor time of process $1 over $seconds, as a percentage of one core:
-# utime + stime (clock ticks), and the scheduler's count in brackets.
-idle_share() {
-  local pid=$1 ticks_before ticks_after ns_before ns_after
-  ticks_before=$(cpu_ticks "$pid")
-  ns_before=$(cpu_nanoseconds "$pid")
-  sleep "$seconds"
-  ticks_after=$(cpu_ticks "$pid")
-  ns_after=$(cpu_nanoseconds "$pid")
-  awk -v t=$((ticks_after - ticks_before)) -v hz="$ticks_per_second" -v s="$seconds" \
-      -v ns=$((ns_after - ns_before)) \
-    'BEGIN { printf "%.2f%% (scheduler: %.2f%%)", 100 * t / hz / s, 100 * ns / 1e9 / s }'
-}
-
-start_app() {  # folder [options...]
-  local folder=$1
-  shift
-  mkdir -p "$folder"
-  (cd "$folder" && exec "$binary" --stats "$@" 2>stats.txt) &
-  app_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Tonnager$' | head -n 1)
-  [ -n "$window" ] || { echo "run.sh: no window appeared" >&2; exit 1; }
-  xdotool mousemove --window "$window" 700 700
-}
-
-end_app() {
+start_xvfb() {  # name: sets DISPLAY_<name>
+  Xvfb -displayfd 3 -screen 0 1400x1050x24 -nolisten tcp 3>"$work/$1.display" 2>/dev/null &
+  pids+=($!)
   for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
+    [ -s "$work/$1.display" ] && break
+    sleep 0.05
   done
-  wait "$app_pid" 2>/dev/null
-  app_pid=
+  [ -s "$work/$1.display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+  printf -v "DISPLAY_$1" ':%s' "$(head -n 1 "$work/$1.display")"
 }
 
-stat_line() { sed -n "s/^tonnager: $2: //p" "$1/stats.txt"; }
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
-echo "Tonnager window under Xvfb (1400x1100 screen, scale 2, 1280x960), $(nproc) processors"
+# Milliseconds from now until a window whose name matches appears.
+wait_window() {  # display pattern start_ms
+  local window
+  for _ in $(seq 2000); do
+    window=$(DISPLAY=$1 xdotool search --name "$2" 2>/dev/null | head -n 1)
+    if [ -n "$window" ]; then
+      echo "$(($(now_ms) - $3)) $window"
+      return
+    fi
+  done
+  echo "run.sh: no window '$2' appeared" >&2
+  cat "$work"/dosbox-*.txt >&2 2>/dev/null
+  exit 1
+}
 
-# The start-up error screen: one prompt waiting for a key, from a copy of
-# the program away from the TONNAGER.GF beside it.
-mkdir -p "$work/bin"
-cp "$binary" "$work/bin/tonnager"
-built=$binary
-binary=$work/bin/tonnager
-start_app "$work/error"
-binary=$built
-sleep 1
-error_idle=$(idle_share "$app_pid")
-xdotool key space
-end_app
-echo "  waiting on the start-up error screen: $error_idle of one core over ${seconds} s"
-echo "  start to first frame (error screen):  $(stat_line "$work/error" 'start to first frame')"
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n + 0 }'; }
 
-if [ ! -f "$graphics" ]; then
-  echo "  (no $graphics: editor figures skipped)"
-  exit 0
-fi
-
-# The editor screen with its animation running, then arrow keys that move
-# the indicator, one every 0.2 s.
-mkdir -p "$work/editor"
-cp "$graphics" "$work/editor/"
-start_app "$work/editor"
-sleep 0.5
-xdotool key space
-sleep 1
-editor_idle=$(idle_share "$app_pid")
-server_idle=$(idle_share "$xvfb_pid")
-for i in $(seq "$keys"); do
-  if [ $((i % 2)) = 1 ]; then xdotool key Down; else xdotool key Up; fi
-  sleep 0.2
-done
-sleep 0.5
-kill -TERM "$app_pid"
-end_app
-echo "  waiting in the editor, animation running: $editor_idle of one core over ${seconds} s"
-echo "  (Xvfb meanwhile, drawing what it is sent: $server_idle of one core)"
-echo "  start to first frame (about screen):  $(stat_line "$work/editor" 'start to first frame')"
-echo "  frames presented in the editor run:   $(stat_line "$work/editor" 'frames presented')"
-echo "  key to screen, $keys arrow keys:       $(stat_line "$work/editor" 'input to present')"
-
-# Smooth scaling over the whole screen, 1400x1050 at 2.19 times.
-mkdir -p "$work/smooth"
-cp "$graphics" "$work/smooth/"
-start_app "$work/smooth" --scaling smooth --fullscreen
-sleep 0.5
-xdotool key space
-sleep 1
-smooth_idle=$(idle_share "$app_pid")
-kill -TERM "$app_pid"
-end_app
-echo "  waiting in the editor, smooth scaling over the screen, animating: $smooth_idle of one core over ${seconds} s"
-
-# Side by side: the editor waiting (crisp) and DOSBox running a 17-byte
-# program that sets mode 12h and loops on INT 16h function 1 (is a key
-# waiting?), both measured over the same seconds.
-if ! command -v dosbox >/dev/null; then
-  echo "  (no dosbox: the side-by-side figures are skipped)"
-  exit 0
-fi
-mkdir -p "$work/dos" "$work/dosbox-home"
+mkdir -p "$work/dos"
 printf '\xb8\x12\x00\xcd\x10\xb4\x01\xcd\x16\x74\xfa\xb4\x00\xcd\x16\xcd\x20' >"$work/dos/POLL.COM"
-HOME="$work/dosbox-home" SDL_AUDIODRIVER=dummy \
-  dosbox -c "mount c $work/dos" -c "c:" -c "POLL.COM" -c "exit" >/dev/null 2>&1 &
-dosbox_pid=$!
-mkdir -p "$work/side"
-cp "$graphics" "$work/side/"
-start_app "$work/side"
-sleep 0.5
-xdotool key space
-sleep 2
-idle_share "$dosbox_pid" >"$work/dosbox-share" &
-side_idle=$(idle_share "$app_pid")
-wait $!
-dosbox_idle=$(cat "$work/dosbox-share")
-kill "$dosbox_pid" 2>/dev/null
-kill -TERM "$app_pid"
-end_app
-echo "  side by side, Tonnager waiting in the editor (crisp): $side_idle of one core over ${seconds} s"
-echo "  side by side, DOSBox polling INT 16h in mode 12h:    $dosbox_idle of one core"
-awk -v t="${side_idle%%%*}" -v d="${dosbox_idle%%%*}" \
-  'BEGIN { if (t > 0) printf "  side by side, Tonnager / DOSBox: 1/%.0f\n", d / t; else print "  side by side, Tonnager / DOSBox: Tonnager used no measurable time" }'
+
+round() {  # number
+  local r=$1 folder
+  for name in crisp smooth dosbox; do start_xvfb "$name"; done
+  for name in crisp smooth; do
+    folder="$work/$name-$r"
+    mkdir -p "$folder"
+    cp "$graphics" "$folder/"
+  done
+  local start
+  start=$(now_ms)
+  (cd "$work/crisp-$r" && DISPLAY=$DISPLAY_crisp exec "$binary" --stats --fullscreen --scaling crisp 2>stats.txt) &
+  local crisp=$!
+  pids+=($crisp)
+  read -r crisp_shown crisp_window < <(wait_window "$DISPLAY_crisp" '^Tonnager$' "$start")
+  start=$(now_ms)
+  (cd "$work/smooth-$r" && DISPLAY=$DISPLAY_smooth exec "$binary" --stats --fullscreen --scaling smooth 2>stats.txt) &
+  local smooth=$!
+  pids+=($smooth)
+  read -r _ smooth_window < <(wait_window "$DISPLAY_smooth" '^Tonnager$' "$start")
+  mkdir -p "$work/dosbox-home-$r"
+  start=$(now_ms)
+  HOME="$work/dosbox-home-$r" SDL_AUDIODRIVER=dummy DISPLAY=$DISPLAY_dosbox \
+    dosbox -c "mount c $work/dos" -c "c:" -c "POLL.COM" >"$work/dosbox-$r.txt" 2>&1 &
+  local dos=$!
+  pids+=($dos)
+  read -r dosbox_shown _ < <(wait_window "$DISPLAY_dosbox" 'DOSBox' "$start")
+  sleep 0.5
+  DISPLAY=$DISPLAY_crisp xdotool key --window "$crisp_window" space
+  DISPLAY=$DISPLAY_smooth xdotool key --window "$smooth_window" space
+  sleep 2
+  local before_crisp before_smooth before_dos after_crisp after_smooth after_dos began ended
+  began=$(now_ms)
+  before_crisp=$(cpu_ns "$crisp") before_smooth=$(cpu_ns "$smooth") before_dos=$(cpu_ns "$dos")
+  sleep "$seconds"
+  after_crisp=$(cpu_ns "$crisp") after_smooth=$(cpu_ns "$smooth") after_dos=$(cpu_ns "$dos")
+  ended=$(now_ms)
+  for i in $(seq "$keys"); do
+    if [ $((i % 2)) = 1 ]; then key=Down; else key=Up; fi
+    DISPLAY=$DISPLAY_crisp xdotool key --window "$crisp_window" "$key"
+    sleep 0.2
+  done
+  sleep 0.5
+  kill -TERM "$crisp" "$smooth" "$dos" 2>/dev/null
+  wait "$crisp" "$smooth" "$dos" 2>/dev/null
+  local own latency
+  own=$(sed -n 's/^tonnager: start to first frame: \([0-9]*\) ms/\1/p' "$work/crisp-$r/stats.txt")
+  latency=$(sed -n 's/^tonnager: input to present: median \([0-9.]*\) ms.*/\1/p' "$work/crisp-$r/stats.txt")
+  awk -v r="$r" -v ms=$((ended - began)) -v c=$((after_crisp - before_crisp)) -v s=$((after_smooth - before_smooth)) \
+      -v d=$((after_dos - before_dos)) -v cs="$crisp_shown" -v ds="$dosbox_shown" -v own="${own:-0}" \
+      -v key="${latency:-0}" 'BEGIN {
+    crisp = 100 * c / 1e6 / ms; smooth = 100 * s / 1e6 / ms; dos = 100 * d / 1e6 / ms
+    printf "round %d: crisp %.2f smooth %.2f dosbox %.2f smooth/crisp %.2f crisp/dosbox %.3f smooth/dosbox %.3f shown %d dosbox_shown %d shown/dosbox %.2f own_first_frame %d key %.1f\n",
+      r, crisp, smooth, dos, smooth / crisp, crisp / dos, smooth / dos, cs, ds, cs / ds, own, key }'
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  pids=()
+}
+
+echo "Window figures: $rounds rounds of $seconds s side by side, each under its own Xvfb 1400x1050, $(nproc) processors"
+for ((r = 1; r <= rounds; r++)); do round "$r"; done | tee "$work/rounds.txt"
+
+spread() {  # field name label unit
+  awk -v f="$1" -v label="$2" -v unit="$3" '{ for (i = 1; i < NF; i++) if ($i == f) v[++n] = $(i + 1) }
+    END {
+      if (n == 0) exit
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+      printf "  %-52s %8s %8s %8s %s\n", label, v[1], v[int((n + 1) / 2)], v[n], unit }' "$work/rounds.txt"
+}
+echo "  figure                                                    min   median      max"
+spread crisp "waiting, animating, full screen crisp" "% of a core"
+spread smooth "waiting, animating, full screen smooth" "% of a core"
+spread dosbox "DOSBox busy-polling the keyboard in mode 12h" "% of a core"
+spread smooth/crisp "ratio smooth / crisp (goal <= 1)" ""
+spread crisp/dosbox "ratio Tonnager crisp / DOSBox (goal <= 0.05)" ""
+spread smooth/dosbox "ratio Tonnager smooth / DOSBox" ""
+spread shown "start to window shown, Tonnager" "ms"
+spread dosbox_shown "start to window shown, DOSBox" "ms"
+spread shown/dosbox "ratio start to window shown Tonnager / DOSBox" ""
+spread own_first_frame "start to first present, Tonnager's --stats (goal < 50)" "ms"
+spread key "key to screen, median of $keys keys" "ms"

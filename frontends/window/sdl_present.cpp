@@ -205,11 +205,23 @@ const uint32_t* Across(int y) {
   return row.levels.data();
 }
 
+// Whether the surface's pixels are packed levels as they are: 0x00RRGGBB,
+// with or without alpha above.
+bool PixelsArePackedLevels(const SDL_PixelFormat* format) {
+  return format->BytesPerPixel == 4 && format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 && format->Bmask == 0xFF;
+}
+
 // Packed levels as the surface's pixel values: shifted into place where
 // the surface has four bytes a pixel and 8-bit channels, else mapped by SDL.
 void StoreLevels(SDL_Surface* surface, int row, int c1, int c2, const uint32_t* levels) {
   const SDL_PixelFormat* format = surface->format;
   uint8_t* p = SurfacePixel(surface, c1, row);
+  if (PixelsArePackedLevels(format)) {
+    auto* pixel = reinterpret_cast<uint32_t*>(p);
+    const uint32_t alpha = format->Amask;
+    for (int d = c1; d <= c2; ++d) *pixel++ = levels[d] | alpha;
+    return;
+  }
   if (format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0) {
     auto* pixel = reinterpret_cast<uint32_t*>(p);
     const int rs = format->Rshift, gs = format->Gshift, bs = format->Bshift;
@@ -237,9 +249,17 @@ void ScaleRowSmooth(SDL_Surface* surface, int row, const Runs& runs) {
     return;
   }
   const uint32_t* lower = Across(sample.second);
+  const auto weight = static_cast<uint32_t>(sample.weight);
+  if (PixelsArePackedLevels(surface->format)) {
+    const uint32_t alpha = surface->format->Amask;
+    for (const auto& [c1, c2] : runs) {
+      auto* pixel = reinterpret_cast<uint32_t*>(SurfacePixel(surface, c1, row));
+      for (int d = c1; d <= c2; ++d) *pixel++ = MixLevels(upper[d], lower[d], weight) | alpha;
+    }
+    return;
+  }
   std::vector<uint32_t>& blended = state.blendedRow;
   blended.resize(static_cast<size_t>(state.layout.width));
-  const auto weight = static_cast<uint32_t>(sample.weight);
   for (const auto& [c1, c2] : runs) {
     for (int d = c1; d <= c2; ++d) blended[d] = MixLevels(upper[d], lower[d], weight);
     StoreLevels(surface, row, c1, c2, blended.data());
