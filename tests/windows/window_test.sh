@@ -22,6 +22,10 @@ require_tools Xvfb xdotool xwininfo import convert identify openbox
 demo=$out/native/demo
 
 start_display 1400x1100
+# Wine's desktop process takes the display its server started with: a
+# server left by the tests without a display goes first.
+wine_stop
+wineserver -w
 start_wm
 mkdir "$work/run"
 cp -r "$demo/." "$work/run/"
