@@ -46,6 +46,9 @@ wait_until() {
   return 1
 }
 
+# The display number is whole once its line has ended.
+display_written() { [ -s "$work/display" ] && [ -z "$(tail -c 1 "$work/display")" ]; }
+
 # A fresh Xvfb with one screen of the given size; it picks a free display
 # number itself and writes it once it is ready.
 start_display() {  # WIDTHxHEIGHT
@@ -53,7 +56,7 @@ start_display() {  # WIDTHxHEIGHT
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  wait_until test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  wait_until display_written || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
