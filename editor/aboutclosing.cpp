@@ -150,7 +150,9 @@ void ShowClosingScreen() {
 }
 
 void AnswerWindowClose() {
-  if (LoadedVariantFileName.empty() || VariantRecord == VariantRecordAsInFile) {
+  // S saves nothing before a load or for a name of no known mech type.
+  const bool savable = !LoadedVariantFileName.empty() && VariantRecord.MechTypeName != UnknownMechType;
+  if (!savable || VariantRecord == VariantRecordAsInFile) {
     if (AskExitQuestion()) EndProgram(0);
     return;
   }

@@ -126,7 +126,7 @@ std::string PickVariantFile(const std::string& path, const std::string& mask);
 void ShowAboutScreen();
 void ShowClosingScreen();
 // Host-only: the host's window was closed. With changes to the loaded
-// file not saved (as the window's title tells them) it asks
+// file not saved that S could save, it asks
 // whether to save them into the file (Yes saves as S does and ends unless
 // the save was refused, No ends, Abort goes back); else the exit question.
 // A confirmed close ends without the closing page.

@@ -173,6 +173,11 @@ TEST_F(WindowCloseTest, WithNothingUnsavedItAsksTheExitQuestion) {
   LoadedVariantFileName.clear();
   const Outcome unloaded = RunWithInput({Key("n")}, [] { AnswerWindowClose(); });
   EXPECT_TRUE(Showed(unloaded, " Exit this program?"));
+  // Nor have those of a name of no known mech type, which S does not save.
+  LoadedVariantFileName = "ZZZ00.MEK";
+  VariantRecord.MechTypeName = UnknownMechType;
+  const Outcome unknown = RunWithInput({Key("n")}, [] { AnswerWindowClose(); });
+  EXPECT_TRUE(Showed(unknown, " Exit this program?"));
   LoadedVariantFileName = "TBR00.MEK";
   VariantRecord = VariantRecordAsInFile;
   const Outcome no = RunWithInput({Key("n")}, [] { AnswerWindowClose(); });
