@@ -1,5 +1,9 @@
 // tonnager show: the variant files' values as an aligned table or as JSON.
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -28,35 +32,63 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
-void AppendCells(const ShownVariant& shown, std::vector<std::string>& cells) {
-  cells.push_back(Printable(shown.path));
-  cells.push_back(shown.values.type);
-  cells.push_back(std::to_string(shown.values.variant));
-  for (int16_t attribute = 1; attribute <= VariantAttributeCount; attribute++)
-    cells.push_back(std::to_string(shown.values.attributes[attribute]));
+// A line's cells: the file, the type, then the numbers.
+struct LineCells {
+  std::string file;
+  const std::string* type = nullptr;
+  char numbers[ColumnCount - TextColumns][8] = {};  // "-32768" at the longest
+  size_t numberLengths[ColumnCount - TextColumns] = {};
+};
+
+void FillCells(const ShownVariant& shown, LineCells& line) {
+  line.file = Printable(shown.path);
+  line.type = &shown.values.type;
+  const int values[] = {shown.values.variant, shown.values.attributes[1], shown.values.attributes[2],
+                        shown.values.attributes[3], shown.values.attributes[4], shown.values.attributes[5]};
+  static_assert(std::size(values) == ColumnCount - TextColumns);
+  for (size_t i = 0; i < std::size(values); i++)
+    line.numberLengths[i] = size_t(std::to_chars(line.numbers[i], std::end(line.numbers[i]), values[i]).ptr - line.numbers[i]);
 }
 
-// The cells of every line, titles first, ColumnCount a line, printed
-// through one buffer.
+// Text cells left-aligned, numbers right-aligned, two blanks between
+// columns, no blanks at the end of a line.
+void AppendLine(const std::string_view (&cells)[ColumnCount], const size_t (&widths)[ColumnCount], std::string& text) {
+  const size_t lineStart = text.size();
+  for (size_t column = 0; column < ColumnCount; column++) {
+    const std::string_view cell = cells[column];
+    if (column > 0) text += "  ";
+    if (column >= TextColumns) text.append(widths[column] - cell.size(), ' ');
+    text += cell;
+    if (column < TextColumns) text.append(widths[column] - cell.size(), ' ');
+  }
+  while (text.size() > lineStart && text.back() == ' ') text.pop_back();
+  text += '\n';
+}
+
+void CellsOf(const LineCells& line, std::string_view (&cells)[ColumnCount]) {
+  cells[0] = line.file;
+  cells[1] = *line.type;
+  for (size_t i = 0; i < ColumnCount - TextColumns; i++) cells[TextColumns + i] = {line.numbers[i], line.numberLengths[i]};
+}
+
+// The widths first, then the lines through one buffer.
 void PrintTable(const std::vector<ShownVariant>& variants, std::ostream& out) {
   if (variants.empty()) return;
-  std::vector<std::string> cells(std::begin(ColumnTitles), std::end(ColumnTitles));
-  cells.reserve((variants.size() + 1) * ColumnCount);
-  for (const ShownVariant& shown : variants) AppendCells(shown, cells);
   size_t widths[ColumnCount] = {};
-  for (size_t i = 0; i < cells.size(); i++) widths[i % ColumnCount] = std::max(widths[i % ColumnCount], cells[i].size());
+  for (size_t column = 0; column < ColumnCount; column++) widths[column] = std::strlen(ColumnTitles[column]);
+  std::vector<LineCells> lines(variants.size());
+  std::string_view cells[ColumnCount];
+  for (size_t i = 0; i < variants.size(); i++) {
+    FillCells(variants[i], lines[i]);
+    CellsOf(lines[i], cells);
+    for (size_t column = 0; column < ColumnCount; column++) widths[column] = std::max(widths[column], cells[column].size());
+  }
   std::string text;
-  for (size_t first = 0; first < cells.size(); first += ColumnCount) {
-    const size_t lineStart = text.size();
-    for (size_t column = 0; column < ColumnCount; column++) {
-      const std::string& cell = cells[first + column];
-      if (column > 0) text += "  ";
-      if (column >= TextColumns) text.append(widths[column] - cell.size(), ' ');
-      text += cell;
-      if (column < TextColumns) text.append(widths[column] - cell.size(), ' ');
-    }
-    while (text.size() > lineStart && text.back() == ' ') text.pop_back();
-    text += '\n';
+  std::copy(std::begin(ColumnTitles), std::end(ColumnTitles), cells);
+  AppendLine(cells, widths, text);
+  for (const LineCells& line : lines) {
+    CellsOf(line, cells);
+    AppendLine(cells, widths, text);
     if (text.size() >= 1 << 16) {
       out << text;
       text.clear();
@@ -164,8 +196,10 @@ void PrintJson(const std::vector<ShownVariant>& variants, std::ostream& out) {
 
 int RunShow(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   bool failed = false;
+  const std::vector<VariantPath> files = VariantFilesOf(request.paths, err, failed);
   std::vector<ShownVariant> variants;
-  for (const VariantPath& listed : VariantFilesOf(request.paths, err, failed)) {
+  variants.reserve(files.size());
+  for (const VariantPath& listed : files) {
     const std::string& path = listed.path;
     OpenVariant file;
     if (std::string reason = ReadListedVariantFile(listed, file); !reason.empty()) {

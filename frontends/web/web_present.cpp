@@ -78,8 +78,10 @@ bool TileRowDiffers(int y, int t) {
 }
 
 // Per row of tiles within area, the span from the first to the last tile
-// that differs from what the canvas shows.
+// that differs from what the canvas shows; painted as one rectangle round
+// them all, since the browser redraws that much of the canvas anyway.
 void ConvertDifferences(const Rect& area) {
+  const size_t before = present.areas.size();
   for (int row = area.y1 / TileSize; row <= area.y2 / TileSize; ++row) {
     int first = TileColumns, last = -1;
     for (int y = std::max(row * TileSize, area.y1); y <= std::min(row * TileSize + TileSize - 1, area.y2); ++y) {
@@ -93,6 +95,14 @@ void ConvertDifferences(const Rect& area) {
     if (first <= last)
       ConvertArea(Rect{first * TileSize, row * TileSize, last * TileSize + TileSize - 1, row * TileSize + TileSize - 1});
   }
+  if (present.areas.size() - before <= 4) return;
+  Rect round;
+  for (size_t i = before; i < present.areas.size(); i += 4) {
+    const int32_t* a = &present.areas[i];
+    round.Add(Rect{a[0], a[1], a[0] + a[2] - 1, a[1] + a[3] - 1});
+  }
+  present.areas.resize(before);
+  present.areas.insert(present.areas.end(), {round.x1, round.y1, round.x2 - round.x1 + 1, round.y2 - round.y1 + 1});
 }
 
 void Paint() {

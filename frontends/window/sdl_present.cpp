@@ -94,6 +94,9 @@ Layout MakeLayout(int surfaceWidth, int surfaceHeight, Scaling scaling) {
               layout.firstColumn, layout.lastColumn);
   MakeSamples(layout.height, ScreenHeight, scaling, layout.sourceRow, layout.rowSample,
               layout.firstRow, layout.lastRow);
+  layout.blendsWithNext.assign(ScreenHeight, 0);
+  for (const Sample& row : layout.rowSample)
+    if (row.weight != 0) layout.blendsWithNext[row.first] = 1;
   const auto blended = [](const Sample& sample) { return sample.weight != 0; };
   layout.blends = std::any_of(layout.columnSample.begin(), layout.columnSample.end(), blended) ||
                   std::any_of(layout.rowSample.begin(), layout.rowSample.end(), blended);
@@ -181,7 +184,8 @@ void ScaleAcross(int y, int c1, int c2, uint32_t* out) {
 // The screen rows scaled across in one present, three at a time: image
 // rows go down the screen, each blending two neighbouring screen rows.
 // Screen row y is scaled across once, over every run that an image row
-// sampling it scales: those of rows y-1, y and y+1.
+// sampling it scales: its own, and those of rows y-1 and y+1 where an
+// image row blends it with them.
 struct AcrossRow {
   int y = -1;
   std::vector<uint32_t> levels;
@@ -199,8 +203,9 @@ const uint32_t* Across(int y) {
   row.levels.resize(static_cast<size_t>(state.layout.width));
   const std::vector<Runs>& rowRuns = state.rowRuns;
   Runs& nearby = state.nearRuns;
-  MergeRuns(y > 0 ? rowRuns[y - 1] : Runs{}, rowRuns[y], state.mergedRuns);
-  MergeRuns(state.mergedRuns, y + 1 < ScreenHeight ? rowRuns[y + 1] : Runs{}, nearby);
+  const std::vector<uint8_t>& blendsWithNext = state.layout.blendsWithNext;
+  MergeRuns(y > 0 && blendsWithNext[y - 1] ? rowRuns[y - 1] : Runs{}, rowRuns[y], state.mergedRuns);
+  MergeRuns(state.mergedRuns, y + 1 < ScreenHeight && blendsWithNext[y] ? rowRuns[y + 1] : Runs{}, nearby);
   for (const auto& [c1, c2] : nearby) ScaleAcross(y, c1, c2, row.levels.data());
   return row.levels.data();
 }

@@ -37,6 +37,7 @@ struct Layout {
   std::vector<int> firstColumn, lastColumn;       // per screen column
   std::vector<int> firstRow, lastRow;             // per screen row
   bool blends = false;                            // some sample mixes two pixels
+  std::vector<uint8_t> blendsWithNext;            // per screen row: an image row mixes it with the next
 };
 
 struct Stats {
