@@ -21,6 +21,7 @@
 #include "pc/machine.h"
 #include "support/disk.h"
 #include "support/process.h"
+#include "support/system.h"
 
 namespace {
 
@@ -213,6 +214,8 @@ TEST_F(FaultSaveTest, AFileThatChangedUnderTheEditorIsNeitherWrittenNorCreated) 
   };
   for (const auto& f : faults) {
     SCOPED_TRACE(f.fault);
+    const bool makesLink = std::string(f.fault).find("link") != std::string::npos;
+    if (makesLink && !support::MakesLinks()) continue;  // the other faults still run
     TearDown();
     SetUp();
     DiskState afterFault;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dos_fixture.h"
+#include "support/system.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ namespace fs = std::filesystem;
 class DosLinkTest : public DosTest {
  protected:
   void SetUp() override {
+    if (!support::MakesLinks()) GTEST_SKIP() << support::NoLinks;
     DosTest::SetUp();
     Write("c/MECH2/MEK/TBR00.MEK", "inside");
     Write("d/GAMES/NVA01.MEK", "on d");

@@ -100,6 +100,9 @@ TEST_F(DosNamesTest, FilesOpenThroughTheirDrives) {
 }
 
 TEST_F(DosNamesTest, AnExactSpellingWinsOverOtherCases) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows folder holds no two names that differ only in case";
+#endif
   Write("mech2/mek/TBR03.MEK", "upper");
   std::filesystem::path host;
   ASSERT_TRUE(pc::MapDosPath("C:\\MECH2\\MEK\\TBR03.MEK", host));

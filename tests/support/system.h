@@ -1,5 +1,5 @@
 // What some tests need of the system that Windows has in another form or
-// not at all: FIFOs, and setting the environment.
+// not at all: FIFOs, symbolic links, and setting the environment.
 #pragma once
 
 #include <cstdlib>
@@ -17,6 +17,22 @@ constexpr bool HasFifos = false;
 constexpr bool HasFifos = true;
 #endif
 constexpr const char* NoFifos = "Windows has no FIFOs";
+
+// Whether this system lets the tests make symbolic links: Windows only
+// with the right to (developer mode), wine 8 not at all.
+inline bool MakesLinks() {
+  static const bool makes = [] {
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::temp_directory_path(error) / "tonnager-link-probe";
+    std::filesystem::remove(link, error);
+    std::filesystem::create_symlink("target", link, error);
+    const bool made = !error;
+    std::filesystem::remove(link, error);
+    return made;
+  }();
+  return makes;
+}
+constexpr const char* NoLinks = "this system makes no symbolic links for the tests";
 
 // A FIFO at path; false where the system has none.
 inline bool MakeFifo(const std::filesystem::path& path) {
