@@ -26,6 +26,11 @@ cmake -S . -B "$out/native" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$out/native" -j"$jobs" --target pc_lib gf_file demo_files icon_ico tonnager
 
 deps=$(JOBS=$jobs scripts/windows/deps.sh)
+# Libraries of other versions: the cross build's found paths would be stale.
+if [ -f "$out/cross/CMakeCache.txt" ] &&
+   ! grep -qxF "TONNAGER_WINDOWS_DEPS:UNINITIALIZED=$deps" "$out/cross/CMakeCache.txt"; then
+  rm -rf "$out/cross"
+fi
 cmake -S . -B "$out/cross" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
   -DTONNAGER_WINDOWS_DEPS="$deps" -DTONNAGER_HOST_BUILD="$PWD/$out/native" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
