@@ -14,6 +14,15 @@ enable_language(RC)
 # operator+ where none can be (GCC bug 105329); the native GCC does not.
 add_compile_options(-Wno-restrict)
 
+# The program's manifest (the UTF-8 code page among others); the test
+# programs take it too, so that their narrow file names are UTF-8 as the
+# program's are.
+set(TONNAGER_RC_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
+set(TONNAGER_MANIFEST ${CMAKE_BINARY_DIR}/packaging/tonnager.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/tonnager.manifest ${TONNAGER_MANIFEST} @ONLY)
+set(TONNAGER_MANIFEST_RC ${CMAKE_BINARY_DIR}/packaging/manifest.rc)
+file(WRITE ${TONNAGER_MANIFEST_RC} "1 24 \"${TONNAGER_MANIFEST}\"\n")
+
 # Static libraries only: the program needs no DLL beside it.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 

@@ -23,10 +23,10 @@ test_packages=(
 )
 # The Windows edition: the cross compiler, zlib for it, the sources of
 # GoogleTest, apt-get source's unpacker, wine to test it, the installer
-# maker and zip; Xvfb and xdotool drive its window.
+# maker and zip; Xvfb and xdotool drive its window, tmux its console.
 windows_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libgtest-dev dpkg-dev
-  wine wine64 nsis zip unzip xvfb xdotool x11-utils openbox imagemagick
+  wine wine64 nsis zip unzip xvfb xdotool x11-utils openbox imagemagick tmux
 )
 # Some builds of nodejs carry npm; Debian's has it as a package of its own.
 command -v npm >/dev/null 2>&1 || test_packages+=(npm)

@@ -7,8 +7,9 @@
 # The build-time programs run natively (build-windows/native); SDL2, libpng
 # and GoogleTest are cross-built once from Debian's sources and cached
 # (scripts/windows/deps.sh); the cross build is build-windows/cross.
-#   --test   then runs the suites, the headless scripts, the window, the zip
-#            and the installer under wine (scripts/windows/test.sh)
+#   --test   builds the test suites too, then runs them, the headless
+#            scripts, the window, the console, the zip and the installer
+#            under wine (scripts/windows/test.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-windows
@@ -26,9 +27,14 @@ cmake -S . -B "$out/native" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$out/native" -j"$jobs" --target pc_lib gf_file demo_files icon_ico tonnager
 
 deps=$(JOBS=$jobs scripts/windows/deps.sh)
+# Libraries of other versions: the cross build's found paths would be stale.
+if [ -f "$out/cross/CMakeCache.txt" ] &&
+   ! grep -qxF "TONNAGER_WINDOWS_DEPS:UNINITIALIZED=$deps" "$out/cross/CMakeCache.txt"; then
+  rm -rf "$out/cross"
+fi
 cmake -S . -B "$out/cross" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
   -DTONNAGER_WINDOWS_DEPS="$deps" -DTONNAGER_HOST_BUILD="$PWD/$out/native" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$([ "$run_tests" -eq 1 ] && echo ON || echo OFF)" >/dev/null
 cmake --build "$out/cross" -j"$jobs"
 
 scripts/windows/package.sh "$out" "$deps"

@@ -26,6 +26,7 @@ step "GoogleTest suites under wine" ctest --test-dir "$out/cross" --output-on-fa
 step "headless scripts, Linux and Windows" tests/windows/headless_compare.sh \
   "$out/native/tonnager" "$out/cross/tonnager.exe" "$out/native/demo"
 step "window under wine on Xvfb" tests/windows/window_test.sh "$out/cross/tonnager.exe" "$out"
+step "started from a console" tests/windows/console_test.sh "$out/cross/tonnager.exe" "$out"
 step "zip in a folder with spaces and letters beyond ASCII" tests/windows/zip_test.sh "$out/$name.zip" "$out"
 step "installer and uninstaller" tests/windows/installer_test.sh "$out/$name-setup.exe" "$out"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../program/program_support.h"
+#include "support/system.h"
 
 namespace cli_test {
 
@@ -48,8 +49,12 @@ class CliTest : public fault::FaultTest {
   void SetUp() override;
 
   // The path as given on a command line.
-  std::string Path(const std::string& relative) const { return (Drive() / relative).string(); }
-  void Put(const std::string& relative, const std::string& bytes) { Write(fs::path("c") / relative, bytes); }
+  std::string Path(const std::string& relative) const {
+    return support::Utf8Text((Drive() / support::Utf8Path(relative)).make_preferred());
+  }
+  void Put(const std::string& relative, const std::string& bytes) {
+    Write(fs::path("c") / support::Utf8Path(relative), bytes);
+  }
   std::string Read(const std::string& relative) const;
 
   // show or set with these arguments, in this process.

@@ -152,9 +152,15 @@ TEST_F(ShowTest, JsonReadsBackAsTheSameValues) {
 // a name still give JSON that reads back; the table keeps one line a file.
 TEST_F(ShowTest, AnyFileNameGivesValidJsonAndOneTableLine) {
   const std::pair<std::string, std::string> names[] = {
+#ifdef _WIN32
+      // Windows names hold no quote, backslash, control character or
+      // broken UTF-8.
+      {"TBR'1 ,;[].MEK", "TBR'1 ,;[].MEK"},
+#else
       {"TBR\"1\\.MEK", "TBR\"1\\.MEK"},
       {"TBR\n2\t.MEK", "TBR\n2\t.MEK"},
       {"TBR\xff\xc3(.MEK", "TBR\xEF\xBF\xBD\xEF\xBF\xBD(.MEK"},
+#endif
       {"TBR\xc3\xa9\xe2\x82\xac.MEK", "TBR\xc3\xa9\xe2\x82\xac.MEK"},
   };
   for (const auto& [name, readBack] : names) {

@@ -29,6 +29,7 @@
 #include "support/locks.h"
 #include "support/process.h"
 #include "support/scancodes.h"
+#include "support/system.h"
 
 namespace {
 
@@ -215,6 +216,8 @@ TEST_F(FaultSaveTest, AFileThatChangedUnderTheEditorIsNeitherWrittenNorCreated) 
   };
   for (const auto& f : faults) {
     SCOPED_TRACE(f.fault);
+    const bool makesLink = std::string(f.fault).find("link") != std::string::npos;
+    if (makesLink && !support::MakesLinks()) continue;  // the other faults still run
     TearDown();
     SetUp();
     DiskState afterFault;

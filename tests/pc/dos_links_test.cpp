@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dos_fixture.h"
+#include "support/system.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ bool MakeJunction(const fs::path& link, const fs::path& target) {
 class DosLinkTest : public DosTest {
  protected:
   void SetUp() override {
+    if (!support::MakesLinks()) GTEST_SKIP() << support::NoLinks;
     DosTest::SetUp();
 #ifdef _WIN32
     if (!MakeSymbolicLink(root / "probe", "c")) GTEST_SKIP() << "this system makes no symbolic links";

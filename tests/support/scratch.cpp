@@ -22,15 +22,20 @@ std::string TestName() {
   return name;
 }
 
-// A test may take the write permission away from a folder to make a save
-// fail; the folder must still go.
+// A test may take the write permission away from a folder (or, on
+// Windows, a file, which is then read-only) to make a save fail; the
+// folder must still go.
 void AllowRemoval(const fs::path& top) {
   std::error_code ignored;
   fs::permissions(top, fs::perms::owner_all, fs::perm_options::add, ignored);
   for (fs::recursive_directory_iterator entry(top, ignored), end; !ignored && entry != end;
        entry.increment(ignored)) {
-    if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
-      fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+#ifdef _WIN32
+    const bool guarded = !entry->is_symlink(ignored);
+#else
+    const bool guarded = entry->is_directory(ignored) && !entry->is_symlink(ignored);
+#endif
+    if (guarded) fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
 }
 
@@ -40,6 +45,9 @@ ScratchFolder::ScratchFolder() {
   static std::atomic<int> serial{0};
   path_ = fs::temp_directory_path() /
           ("tonnager-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + TestName());
+  // Left by an earlier process of the same number (wine hands out the same
+  // small numbers in every run).
+  AllowRemoval(path_);
   fs::remove_all(path_);
   fs::create_directories(path_);
 }
