@@ -41,8 +41,15 @@ namespace {
 // The editor's line can be no longer (ReadLine).
 constexpr size_t LongestIniLine = 4096;
 
+// On Windows every full host path starts with a drive letter, so there a
+// path is always the host's own.
 bool IsDosPath(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return false;
+#else
   return path.size() >= 2 && pc::IsAsciiLetter(path[0]) && path[1] == ':';
+#endif
 }
 
 void MapEditorDrives(const EditorDrivesSource& source, std::ostream& err) {
