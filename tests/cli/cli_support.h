@@ -48,7 +48,8 @@ class CliTest : public fault::FaultTest {
   void SetUp() override;
 
   // The path as given on a command line.
-  std::string Path(const std::string& relative) const { return (Drive() / relative).string(); }
+  // As the host spells it (on Windows with backslashes).
+  std::string Path(const std::string& relative) const { return (Drive() / relative).make_preferred().string(); }
   void Put(const std::string& relative, const std::string& bytes) { Write(fs::path("c") / relative, bytes); }
   std::string Read(const std::string& relative) const;
 

@@ -60,7 +60,11 @@ TEST_F(ProgramTest, DriveFoldersStartingWithTildeAreInTheHomeFolder) {
     args.insert(args.end(), drive.begin(), drive.end());
     const support::ProgramRun o = Run(args, "key Space\n", folder / "home");
     EXPECT_EQ(o.err.find("--drive"), std::string::npos) << drive.back() << ": " << o.err;
+#ifdef _WIN32
+    EXPECT_EQ(o.status, 0) << drive.back();  // past the options: TONNAGER.GF beside the program
+#else
     EXPECT_EQ(o.status, 1) << drive.back();  // past the options: no TONNAGER.GF here
+#endif
   }
   const support::ProgramRun elsewhere = Run({"--headless", "--script", "-", "--drive", "D=~/mek"}, "", folder / "run");
   EXPECT_EQ(elsewhere.status, 2);
@@ -113,6 +117,9 @@ TEST_F(ProgramTest, ABadScriptLineIsReportedBeforeTheProgramStarts) {
 }
 
 TEST_F(ProgramTest, WithoutTheGraphicsFileStartUpShowsTheErrorAndEndsWithStatus1) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows program reads TONNAGER.GF beside itself, where the build puts one";
+#endif
   const support::ProgramRun o = Run({"--headless", "--script", "-"}, "text out.txt\nkey Space\n");
   EXPECT_EQ(o.status, 1) << o.err;
   std::ifstream in(folder / "run" / "out.txt");

@@ -23,14 +23,18 @@ std::string TestName() {
 }
 
 // A test may take the write permission away from a folder to make a save
-// fail; the folder must still go.
+// fail; the folder must still go. Windows removes no read-only file.
 void AllowRemoval(const fs::path& top) {
   std::error_code ignored;
   fs::permissions(top, fs::perms::owner_all, fs::perm_options::add, ignored);
   for (fs::recursive_directory_iterator entry(top, ignored), end; !ignored && entry != end;
        entry.increment(ignored)) {
-    if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
+    if (entry->is_symlink(ignored)) continue;
+    if (entry->is_directory(ignored)) {
       fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    } else {
+      fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
   }
 }
 
@@ -40,6 +44,9 @@ ScratchFolder::ScratchFolder() {
   static std::atomic<int> serial{0};
   path_ = fs::temp_directory_path() /
           ("tonnager-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + TestName());
+  // One left by an earlier run of a process with this id (wine gives its
+  // processes the same few ids).
+  AllowRemoval(path_);
   fs::remove_all(path_);
   fs::create_directories(path_);
 }
