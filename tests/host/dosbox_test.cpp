@@ -333,6 +333,16 @@ TEST_F(DosboxTest, WindowsMountLines) {
     EXPECT_EQ(mounts[0].folder, folder.lexically_normal());
   }
 }
+
+// A configuration named outright (--dosbox) takes its relative mounts from
+// its own folder, where a portable emulator keeps it beside itself.
+TEST_F(DosboxTest, ANamedWindowsConfigurationMountsFromItsOwnFolder) {
+  Write("portable/games/MECH2/MEK/TBR00.MEK", "variant");
+  const fs::path conf = Write("portable/dosbox.conf", "[autoexec]\nmount c games\n");
+  const host::DriveCDiscovery found = host::DiscoverDriveC(root / "home", root / "home" / ".config", conf);
+  EXPECT_EQ(found.driveC.folder, (root / "portable" / "games").lexically_normal());
+  EXPECT_EQ(found.variants.dosPath, "C:\\MECH2\\MEK\\");
+}
 #endif
 
 }  // namespace
