@@ -23,6 +23,8 @@ demo=$out/native/demo
 
 start_display 1400x1100
 start_wm
+# A wine server left from an earlier step knows no display: start anew.
+wine_stop
 mkdir "$work/run"
 cp -r "$demo/." "$work/run/"
 cd "$work/run" || fail "no working folder"
