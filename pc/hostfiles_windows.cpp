@@ -34,7 +34,9 @@ std::string Utf8(const std::wstring& wide) {
 std::wstring SystemPath(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return (error ? path : absolute).wstring();
+  // As Windows reads a plain path: "." and ".." taken away by their names,
+  // every separator a backslash, so the path may go on with "\\?\" in front.
+  return (error ? path : absolute).lexically_normal().wstring();
 }
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
