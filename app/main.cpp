@@ -28,8 +28,13 @@ constexpr const char* OptionsUsage =
     "                [-h|--help] [-V|-v|--version]\n"
     "\n"
     "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
+#ifdef _WIN32
+    "are read from the current folder, else from the program's folder and from\n"
+    "%APPDATA%\\Tonnager\\, where tonnager.conf holds settings, key = value.\n"
+#else
     "are read from the current folder, else from the installation and from\n"
     "~/.config/tonnager/, where tonnager.conf holds settings (man tonnager).\n"
+#endif
     "The variant folder is the first line of TONNAGER.INI, else C:\\MECH2\\MEK\\ or\n"
     "a MECH2\\MEK folder found a few folders below C:. Drive C: is the folder of\n"
     "--drive C= or tonnager.conf, else the current folder when it holds MECH2\\MEK,\n"

@@ -101,6 +101,10 @@ bool StaysInside(const VariantPath& file, const std::string& folder, std::ostrea
 }
 
 bool LooksLikeDosName(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return false;  // a drive letter is the host's own there
+#endif
   const char drive = pc::UpperAscii(path.empty() ? ' ' : path[0]);
   return path.size() >= 2 && drive >= 'A' && drive <= 'Z' && path[1] == ':';
 }

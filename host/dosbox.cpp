@@ -207,10 +207,16 @@ struct Candidate {
 // places, then those of the emulators' Windows builds.
 std::vector<std::pair<fs::path, fs::path>> ConfigsToRead(const fs::path& home, const fs::path& configFolder,
                                                           const fs::path& namedConfig) {
+  const std::vector<fs::path> programFolders = ProgramFilesFolders();
+#ifdef _WIN32
+  // There the emulator starts in its program's folder, beside which a
+  // portable one keeps its configuration.
+  if (!namedConfig.empty()) return {{namedConfig, WindowsMountBase(namedConfig, programFolders)}};
+#else
   if (!namedConfig.empty()) return {{namedConfig, home}};
+#endif
   std::vector<std::pair<fs::path, fs::path>> files;
   for (const fs::path& file : EmulatorConfigFiles(home, configFolder)) files.emplace_back(file, home);
-  const std::vector<fs::path> programFolders = ProgramFilesFolders();
   for (const fs::path& file : WindowsEmulatorConfigFiles(LocalAppDataFolder(), programFolders))
     files.emplace_back(file, WindowsMountBase(file, programFolders));
   return files;

@@ -11,7 +11,8 @@
 
 namespace host {
 
-// $HOME (on Windows %USERPROFILE%); empty when it is not set.
+// $HOME (on Windows %HOME% when set, else %USERPROFILE%); empty when it is
+// not set.
 std::filesystem::path HomeFolder();
 // "~" and "~/..." with the home folder in front; any other path as given.
 std::filesystem::path ExpandHome(const std::string& path, const std::filesystem::path& home = HomeFolder());

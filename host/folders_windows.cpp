@@ -44,7 +44,12 @@ fs::path RunningProgram() {
 
 }  // namespace
 
-fs::path HomeFolder() { return Environment(L"USERPROFILE"); }
+// %HOME% where the user set one, as programs ported from POSIX systems
+// take it; else the profile folder.
+fs::path HomeFolder() {
+  const fs::path home = Environment(L"HOME");
+  return home.is_absolute() ? home : Environment(L"USERPROFILE");
+}
 
 fs::path ConfigFolder() {
   const fs::path appData = Environment(L"APPDATA");

@@ -35,7 +35,9 @@ std::string Utf8(const std::wstring& wide) {
 std::wstring SystemPath(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return (error ? path : absolute).wstring();
+  // As Windows reads a plain path: "." and ".." taken away by their names,
+  // every separator a backslash, so the path may go on with "\\?\" in front.
+  return (error ? path : absolute).lexically_normal().wstring();
 }
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
@@ -180,7 +182,8 @@ bool MayWrite(const std::filesystem::path& file) {
 
 int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   const DWORD access = GENERIC_READ | (forWriting ? GENERIC_WRITE : 0);
-  const HANDLE handle = windows::OpenPath(file, access, FILE_ATTRIBUTE_NORMAL);
+  // A folder opens too, so that its kind is told rather than a refusal.
+  const HANDLE handle = windows::OpenPath(file, access, FILE_FLAG_BACKUP_SEMANTICS);
   if (handle == INVALID_HANDLE_VALUE) {
     SetErrnoFromSystem();
     return -1;
@@ -200,6 +203,10 @@ int CreateNewFile(const std::filesystem::path& file) {
 }
 
 int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
+  if (offset < 0) {
+    errno = EINVAL;
+    return -1;
+  }
   OVERLAPPED at = windows::At(offset);
   DWORD got = 0;
   const DWORD asked = count > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(count);
@@ -211,6 +218,11 @@ int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
 }
 
 bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
+  // An offset of all ones would write at the end of the file.
+  if (offset < 0) {
+    errno = EINVAL;
+    return false;
+  }
   size_t done = 0;
   while (done < count) {
     OVERLAPPED at = windows::At(offset + static_cast<int64_t>(done));

@@ -14,7 +14,8 @@ namespace pc::windows {
 
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
-// The path in UTF-16 as the system takes it, made absolute.
+// The path in UTF-16 as the system takes it: absolute, without "." and
+// "..", with backslashes.
 std::wstring SystemPath(const std::filesystem::path& path);
 
 HANDLE HandleOf(int fd);

@@ -64,7 +64,11 @@ TEST_F(ProgramTest, TheExitStatusSaysHowItWent) {
       {{"set", "--speed", "9", Path("mek/STM00.MEK")}, 1, "STM00.MEK: the file is read-only"},
       {{"set", "--speed", "nine", Path("mek/TBR00.MEK")}, 2, "not 'nine'"},
       {{"show", "--speed", "1"}, 2, "unknown option '--speed'\nTry 'tonnager --help'."},
+#ifdef _WIN32  // the host's own drive letter there
+      {{"show", "Q:\\MECH2\\MEK"}, 1, "Q:\\MECH2\\MEK: no such file or directory"},
+#else
       {{"show", "Q:\\MECH2\\MEK"}, 1, "Q:\\MECH2\\MEK: its drive is not mapped"},
+#endif
   };
   const DiskState before = Disk();
   for (const StatusCase& c : cases) {
@@ -109,6 +113,9 @@ std::vector<std::string> ShownFiles(const std::string& out) {
 }
 
 TEST_F(EditorFolderTest, WithoutAPathShowAndSetTakeTheFolderTheEditorOpens) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the settings folder is %APPDATA%\\Tonnager on Windows, not ~/.config";
+#endif
   const fs::path game = Drive() / "GAMES/SIM/MECH2/MEK";
   const Result shown = RunFromElsewhere({"show"});
   ASSERT_EQ(shown.status, 0) << shown.err;
@@ -134,6 +141,9 @@ TEST_F(EditorFolderTest, WithoutAPathShowAndSetTakeTheFolderTheEditorOpens) {
 // DOS paths go through the editor's drives: any case, ".." kept at the
 // root, a link followed only while it stays inside C:.
 TEST_F(EditorFolderTest, DosPathsAreTheEditorsFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a drive letter names the host's own drive on Windows";
+#endif
   fs::create_directory_symlink(folder / "elsewhere", Drive() / "OUT");
   fs::create_directory_symlink(Drive() / "GAMES/SIM", Drive() / "SIM");
   support::WriteFileBytes(folder / "elsewhere/TBR00.MEK", VariantBytes({75, 5, 0, 15, 9}));

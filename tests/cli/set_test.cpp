@@ -123,6 +123,9 @@ TEST_F(SetTest, ADryRunOverAFolderListsEveryFileAndWritesNothing) {
 // The same name twice, another spelling, a link and a hard link: the file
 // steps once and each later name is said to be the same file.
 TEST_F(SetTest, AFileNamedTwiceStepsOnceAndSaysSo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "wine makes no symbolic links";
+#endif
   fs::create_symlink("TBR00.MEK", Drive() / "mek/TBR01.MEK");
   fs::create_hard_link(Drive() / "mek/TBR00.MEK", Drive() / "mek/TBR02.MEK");
   const std::string first = Path("mek/TBR00.MEK");
@@ -142,6 +145,9 @@ TEST_F(SetTest, AFileNamedTwiceStepsOnceAndSaysSo) {
 // In a folder a link that leads out of it is skipped and named; one that
 // stays inside is taken. Named on the command line, the link is followed.
 TEST_F(SetTest, AFolderKeepsToItselfWhileANamedLinkIsFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "wine makes no symbolic links";
+#endif
   Put("outside/TBR05.MEK", VariantBytes({75, 5, 0, 15, 9}));
   Put("linked/sub/TBR07.MEK", VariantBytes({75, 5, 0, 15, 9}));
   fs::create_symlink("../outside/TBR05.MEK", Drive() / "linked/TBR05.MEK");

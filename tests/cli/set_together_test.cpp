@@ -97,6 +97,9 @@ class WritersTest : public CliTest {
 };
 
 TEST_F(WritersTest, StepsStartedTogetherAllCount) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the copies are started together by a POSIX shell";
+#endif
   constexpr int Rounds = 2;
   constexpr int Copies = 100;
   const DiskState before = Disk();
@@ -167,6 +170,9 @@ struct LimitCase {
 // The writes go to offsets 0, 1, 4, 8, 12 and 24; past the limit each one
 // fails, and only the ones before are put back.
 TEST_F(WritersTest, AFileSizeLimitSaysWhatBecameOfTheBytesWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the copies are started together by a POSIX shell";
+#endif
   const LimitCase cases[] = {
       {"5", "cannot be written: file too large; the 3 bytes already written were put back\n"},
       {"1", "cannot be written: file too large; the byte already written was put back\n"},

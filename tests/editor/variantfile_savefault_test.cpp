@@ -162,6 +162,9 @@ TEST_F(FaultSaveTest, AnUntouchedFileIsSavedWithOnlyItsAttributeBytesChanged) {
 }
 
 TEST_F(FaultSaveTest, AFileThatChangedUnderTheEditorIsNeitherWrittenNorCreated) {
+#ifdef _WIN32
+  GTEST_SKIP() << "its faults need POSIX files: a read-only or open file removed, symbolic links";
+#endif
   const std::string changed = "has changed on disk since it";
   const std::string missing = "could not be found.";
   const struct {

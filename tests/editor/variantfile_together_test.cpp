@@ -59,6 +59,9 @@ class SavesTogetherTest : public editor_test::EditorTest {
 };
 
 TEST_F(SavesTogetherTest, NoSaveReportedUndoesAnother) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the two copies are started together by a POSIX shell";
+#endif
   constexpr int Rounds = 100;
   int bothSaved = 0;
   for (int round = 1; round <= Rounds; round++) {

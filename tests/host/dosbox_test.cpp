@@ -98,6 +98,9 @@ TEST_F(DosboxTest, ConfigurationFilesInTheirUsualPlacesNewestVersionFirst) {
 // Where the game may sit below C:, as the editor's DOS path to its MEK
 // folder; "" where it is not found.
 TEST_F(DosboxTest, TheVariantFolderNearestCThatHoldsVariantFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "wine makes no symbolic links, which the walk must pass over";
+#endif
   struct Case {
     const char* variantFile;  // below C:
     const char* dosPath;
@@ -141,6 +144,8 @@ TEST_F(DosboxTest, TheVariantFolderNearestCThatHoldsVariantFiles) {
 
 TEST_F(DosboxTest, CIsTheMountedFolderThatHoldsTheVariantsThenTheNewestFile) {
   const fs::path home = root / "home";
+  // A file's name as the notes spell it (on Windows with backslashes).
+  const auto shown = [](fs::path file) { return file.make_preferred().string(); };
   const auto setAge = [&](const fs::path& file, int hoursOld) {
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(hoursOld));
   };
@@ -163,9 +168,9 @@ TEST_F(DosboxTest, CIsTheMountedFolderThatHoldsTheVariantsThenTheNewestFile) {
   EXPECT_EQ(found.driveC.configFile, x);
   EXPECT_EQ(found.variants.dosPath, "C:\\MECH2\\MEK\\");
   ASSERT_EQ(found.notes.size(), 2u);
-  EXPECT_NE(found.notes[0].find(old.string() + " mounts C: as " + (root / "empty").string() + " (line 3), which holds no MECH2\\MEK folder"),
+  EXPECT_NE(found.notes[0].find(shown(old) + " mounts C: as " + (root / "empty").string() + " (line 3), which holds no MECH2\\MEK folder"),
             std::string::npos) << found.notes[0];
-  EXPECT_NE(found.notes[1].find("older than " + x.string()), std::string::npos) << found.notes[1];
+  EXPECT_NE(found.notes[1].find("older than " + shown(x)), std::string::npos) << found.notes[1];
 
   setAge(staging, 2);
   found = host::DiscoverDriveC(home, home / ".config");
@@ -182,7 +187,7 @@ TEST_F(DosboxTest, CIsTheMountedFolderThatHoldsTheVariantsThenTheNewestFile) {
   EXPECT_EQ(found.driveC.folder, root / "empty");
   EXPECT_TRUE(found.variants.hostFolder.empty());
   ASSERT_EQ(found.notes.size(), 3u);
-  EXPECT_NE(found.notes[0].find(old.string() + " mounts C: as " + (root / "empty").string()), std::string::npos)
+  EXPECT_NE(found.notes[0].find(shown(old) + " mounts C: as " + (root / "empty").string()), std::string::npos)
       << found.notes[0];
   for (const std::string& note : found.notes) EXPECT_NE(note.find(".conf mounts "), std::string::npos) << note;
 }
@@ -195,8 +200,8 @@ TEST_F(DosboxTest, SaysWhyNoFileCounts) {
   const host::DriveCDiscovery found = host::DiscoverDriveC(home, home / ".config");
   EXPECT_TRUE(found.driveC.folder.empty());
   const std::vector<std::string> expected = {
-      (home / ".dosbox/dosbox-0.74-3.conf").string() + " mounts no C: in its [autoexec] section",
-      (home / ".config/dosbox/dosbox-staging.conf").string() + " mounts C: as ~/dos, which is no folder",
+      (home / ".dosbox" / "dosbox-0.74-3.conf").string() + " mounts no C: in its [autoexec] section",
+      (home / ".config" / "dosbox" / "dosbox-staging.conf").string() + " mounts C: as ~/dos, which is no folder",
   };
   EXPECT_EQ(found.notes, expected);
 }
@@ -276,5 +281,68 @@ TEST_F(DosboxTest, EachMountLineNamesTheFolderTheEmulatorMounts) {
     EXPECT_EQ(mounts.front().folder, c.folder);
   }
 }
+
+// The Windows builds keep their configurations in the user's local
+// application data and DOSBox-X's also beside its program; a relative
+// mount folder is taken from the program's folder, where the Start menu
+// starts it. Plain path rules, tested on every host.
+TEST_F(DosboxTest, TheWindowsBuildsConfigurationsAndWhereTheyStart) {
+  const fs::path local = root / "Local", programs = root / "Program Files", programs86 = root / "Program Files (x86)";
+  for (const char* file : {"Local/DOSBox/dosbox-0.74-3.conf", "Local/DOSBox/dosbox-staging.conf",
+                           "Local/DOSBox/notes.txt", "Local/DOSBox-X/dosbox-x-2024.03.01.conf",
+                           "Program Files/DOSBox-X/dosbox-x.conf", "Program Files (x86)/DOSBox-0.74-3/DOSBox.exe",
+                           "Program Files/DOSBox Staging/dosbox.exe"})
+    Write(file, "");
+  const std::vector<fs::path> expected = {local / "DOSBox/dosbox-staging.conf", local / "DOSBox/dosbox-0.74-3.conf",
+                                          local / "DOSBox-X/dosbox-x-2024.03.01.conf",
+                                          programs / "DOSBox-X/dosbox-x.conf"};
+  EXPECT_EQ(host::WindowsEmulatorConfigFiles(local, {programs, programs86}), expected);
+  EXPECT_TRUE(host::WindowsEmulatorConfigFiles({}, {}).empty());
+
+  const std::pair<fs::path, fs::path> bases[] = {
+      {local / "DOSBox/dosbox-0.74-3.conf", programs86 / "DOSBox-0.74-3"},
+      {local / "DOSBox/dosbox-staging.conf", programs / "DOSBox Staging"},
+      {local / "DOSBox-X/dosbox-x-2024.03.01.conf", programs / "DOSBox-X"},
+      {programs / "DOSBox-X/dosbox-x.conf", programs / "DOSBox-X"},
+      {local / "DOSBox/dosbox-0.74-2.conf", local / "DOSBox"},  // no such program: the file's own folder
+  };
+  for (const auto& [file, base] : bases) EXPECT_EQ(host::WindowsMountBase(file, {programs, programs86}), base) << file;
+}
+
+#ifdef _WIN32
+// Mount lines as Windows players write them: drive letters, quoted folders
+// with blanks, a drive alone, and folders relative to where the emulator
+// starts.
+TEST_F(DosboxTest, WindowsMountLines) {
+  const fs::path base = "C:\\Program Files (x86)\\DOSBox-0.74-3";
+  const std::pair<const char*, fs::path> cases[] = {
+      {"mount c C:\\DOSGAMES", "C:\\DOSGAMES"},
+      {"mount c C:\\DOSGAMES\\ -t dir", "C:\\DOSGAMES\\"},
+      {"mount c \"D:\\Old Games\"", "D:\\Old Games"},
+      {"MOUNT C: \"D:\\Old Games\\Mech 2\" -freesize 100", "D:\\Old Games\\Mech 2"},
+      {"mount c d:/games", "d:\\games"},
+      {"mount c E:", "E:\\"},
+      {"mount c games", base / "games"},
+      {"mount c ..\\DOSGAMES", "C:\\Program Files (x86)\\DOSGAMES"},
+  };
+  for (const auto& [line, folder] : cases) {
+    SCOPED_TRACE(line);
+    const std::vector<host::EmulatorMount> mounts =
+        host::DriveCMounts("dosbox-0.74-3.conf", std::string("[autoexec]\n") + line + "\n", base);
+    ASSERT_EQ(mounts.size(), 1u);
+    EXPECT_EQ(mounts[0].folder, folder.lexically_normal());
+  }
+}
+
+// A configuration named outright (--dosbox) takes its relative mounts from
+// its own folder, where a portable emulator keeps it beside itself.
+TEST_F(DosboxTest, ANamedWindowsConfigurationMountsFromItsOwnFolder) {
+  Write("portable/games/MECH2/MEK/TBR00.MEK", "variant");
+  const fs::path conf = Write("portable/dosbox.conf", "[autoexec]\nmount c games\n");
+  const host::DriveCDiscovery found = host::DiscoverDriveC(root / "home", root / "home" / ".config", conf);
+  EXPECT_EQ(found.driveC.folder, (root / "portable" / "games").lexically_normal());
+  EXPECT_EQ(found.variants.dosPath, "C:\\MECH2\\MEK\\");
+}
+#endif
 
 }  // namespace

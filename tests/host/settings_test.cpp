@@ -9,13 +9,19 @@ using SettingsTest = HostTest;
 
 TEST_F(SettingsTest, EachLineStandsForItsOption) {
   const std::string home = (root / "home").string();
+  // A full path as the host writes one.
+#ifdef _WIN32
+  const std::string games = "D:\\games\\my mek", homeDos = (root / "home" / "dos").string();
+#else
+  const std::string games = "/games/my mek", homeDos = home + "/dos";
+#endif
   struct Case {
-    const char* line;
+    std::string line;
     std::string argument;  // empty: no option
   };
   const Case cases[] = {
-      {"drive C = ~/dos", "--drive=C=" + home + "/dos"},
-      {"  Drive d: =  /games/my mek  ", "--drive=d=/games/my mek"},
+      {"drive C = ~/dos", "--drive=C=" + homeDos},
+      {"  Drive d: =  " + games + "  ", "--drive=d=" + games},
       {"drive C = ~", "--drive=C=" + home},
       {"scale = 3", "--scale=3"},
       {"SCALING=smooth", "--scaling=smooth"},

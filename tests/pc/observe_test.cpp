@@ -388,4 +388,19 @@ TEST_F(ObserveTest, OnlyRegularFilesAndNewNamesAreWritten) {
   }
 }
 
+// A name spelled with slashes, "." and ".." reaches the file it names on
+// every host (on Windows the parts are put right before the name goes to
+// the system whole).
+TEST_F(ObserveTest, ANameWithSlashesAndDotsReachesItsFile) {
+  std::filesystem::create_directories(folder / "sub");
+  const std::string spelled = folder.string() + "/sub/.././sub/new";
+  for (const Writer& writer : Writers) {
+    std::string problem;
+    EXPECT_TRUE(writer.write(spelled, &problem)) << writer.name << ": " << problem;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "sub" / "new")) << writer.name;
+    std::filesystem::remove(folder / "sub" / "new");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "sub")) << "no temporary file was left";
+}
+
 }  // namespace

@@ -27,6 +27,8 @@ start_display 1400x1100
 wine_stop
 wineserver -w
 start_wm
+# A wine server left from an earlier step knows no display: start anew.
+wine_stop
 mkdir "$work/run"
 cp -r "$demo/." "$work/run/"
 cd "$work/run" || fail "no working folder"
