@@ -7,7 +7,6 @@
 #include "cli/commands.h"
 #include "editor/tonnager.h"
 #include "pc/ascii.h"
-#include "pc/hostfiles.h"
 #include "pc/programfiles.h"
 
 namespace cli {
@@ -42,12 +41,15 @@ namespace {
 // The editor's line can be no longer (ReadLine).
 constexpr size_t LongestIniLine = 4096;
 
-// A name with a drive letter that names nothing on the host: on Windows
-// every host path has a drive letter too, and one that exists is the host's.
+// On Windows every full host path starts with a drive letter, so there a
+// path is always the host's own.
 bool IsDosPath(const std::string& path) {
-  if (path.size() < 2 || !pc::IsAsciiLetter(path[0]) || path[1] != ':') return false;
-  pc::EntryStatus status;
-  return !pc::PathStatus(pc::PathFromUtf8(path), status);
+#ifdef _WIN32
+  (void)path;
+  return false;
+#else
+  return path.size() >= 2 && pc::IsAsciiLetter(path[0]) && path[1] == ':';
+#endif
 }
 
 void MapEditorDrives(const EditorDrivesSource& source, std::ostream& err) {

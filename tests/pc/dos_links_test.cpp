@@ -67,8 +67,8 @@ bool MakeJunction(const fs::path& link, const fs::path& target) {
 class DosLinkTest : public DosTest {
  protected:
   void SetUp() override {
-    if (!support::MakesLinks()) GTEST_SKIP() << support::NoLinks;
     DosTest::SetUp();
+    if (!support::MakesLinks()) GTEST_SKIP() << support::NoLinks;
 #ifdef _WIN32
     if (!MakeSymbolicLink(root / "probe", "c")) GTEST_SKIP() << "this system makes no symbolic links";
     fs::remove(root / "probe");
