@@ -46,9 +46,7 @@ tonnager_host_output(demo_files FILES demo/TONNAGER.GF ${demo_variants})
 tonnager_host_output(icon_files FILES icons/tonnager.ico)
 
 # The tests run under wine, in a prefix of the build's own that
-# scripts/windows/test.sh prepares; they are listed when ctest runs, not
-# while the build runs.
+# scripts/windows/test.sh prepares.
 set(TONNAGER_WINEPREFIX ${CMAKE_BINARY_DIR}/../wine CACHE PATH "The wine prefix the tests run in")
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${TONNAGER_WINEPREFIX}
     ${PROJECT_SOURCE_DIR}/tests/windows/wine_program.sh)
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -11,5 +11,5 @@ scripts/build.sh build
 (cd build && ctest --output-on-failure -j"$(nproc)")
 tests/frontends/web/run.sh build  # the page in Chromium
 scripts/sanitize.sh
-scripts/windows.sh --test
+TONNAGER_NATIVE_BUILD=build scripts/windows.sh --test
 echo "test: all checks passed"

@@ -23,7 +23,17 @@ jobs=${JOBS:-$(nproc)}
 
 scripts/setup.sh windows
 
-cmake -S . -B "$out/native" -DBUILD_TESTING=OFF >/dev/null
+# The native build of the build-time programs (and of the Linux program the
+# tests compare with); TONNAGER_NATIVE_BUILD names one to reuse, such as
+# the test command's build/.
+mkdir -p "$out"
+if [ -n "${TONNAGER_NATIVE_BUILD:-}" ]; then
+  rm -rf "$out/native"
+  ln -s "$(cd "$TONNAGER_NATIVE_BUILD" && pwd)" "$out/native"
+else
+  [ -L "$out/native" ] && rm "$out/native"
+  cmake -S . -B "$out/native" -DBUILD_TESTING=OFF >/dev/null
+fi
 cmake --build "$out/native" -j"$jobs" --target pc_lib gf_file demo_files icon_ico tonnager
 
 deps=$(JOBS=$jobs scripts/windows/deps.sh)
