@@ -51,11 +51,12 @@ trap cleanup EXIT
 start_xvfb() {  # name: sets DISPLAY_<name>
   Xvfb -displayfd 3 -screen 0 1400x1050x24 -nolisten tcp 3>"$work/$1.display" 2>/dev/null &
   pids+=($!)
+  # The number is whole once its line has ended.
   for _ in $(seq 100); do
-    [ -s "$work/$1.display" ] && break
+    [ "$(wc -l <"$work/$1.display")" -ge 1 ] && break
     sleep 0.05
   done
-  [ -s "$work/$1.display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+  [ "$(wc -l <"$work/$1.display")" -ge 1 ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
   printf -v "DISPLAY_$1" ':%s' "$(head -n 1 "$work/$1.display")"
 }
 

@@ -150,6 +150,14 @@ TEST_F(InstallTest, LoadsTheWindowModuleOnlyToOpenAWindow) {
     EXPECT_EQ(run.status, 4) << run.err;
     EXPECT_NE(run.err.find("DISPLAY is not set"), std::string::npos) << run.err;
   }
+
+  // Without its module the program says which file it missed, and runs
+  // without a window go on as before.
+  fs::remove(moved / TONNAGER_MODULE_SUBDIR / "tonnager-window.so");
+  const Output missing = Capture("cd " + Quoted(root / "start") + " && " + Quoted(moved / "bin/tonnager"), root);
+  EXPECT_EQ(missing.status, 4) << missing.err;
+  EXPECT_NE(missing.err.find("tonnager-window.so"), std::string::npos) << missing.err;
+  EXPECT_EQ(RunInstalled(moved / "bin/tonnager", root / "start", AboutScript).status, 0);
 }
 
 TEST_F(InstallTest, WithoutItsPicturesNamesEveryFolderItLookedIn) {
