@@ -77,6 +77,7 @@ struct CommandLine {
   bool version = false;
   bool scriptGiven = false;
   FrontEndOptions options;
+  std::string driveCPlace;  // where the last mapping of C: was given
 };
 
 // "--name VALUE" or "--name=VALUE"; false when arg is not this option.
@@ -161,6 +162,7 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
     } else if (OptionValue(args, i, "--drive", value, error)) {
       if (!error.empty()) return error;
       if (std::string problem = ParseDrive(value, line.options); !problem.empty()) return problem;
+      if (line.options.drives.back().first == 'C') line.driveCPlace = "--drive C=";
     } else if (OptionValue(args, i, "--dosbox", value, error)) {
       if (!error.empty()) return error;
       if (std::string problem = ParseEmulatorConfig(value, line.options); !problem.empty()) return problem;
@@ -191,6 +193,8 @@ std::vector<std::string> ApplySettings(const host::SettingsFile& settings, Comma
     problems.emplace_back(i < settings.problemLines.size() ? settings.problemLines[i] : 0, settings.problems[i]);
   for (const host::SettingLine& setting : settings.settings) {
     std::string problem = ParseArguments({setting.argument}, line);
+    if (line.driveCPlace == "--drive C=")
+      line.driveCPlace = "line " + std::to_string(setting.number) + " of " + settings.file.string();
     if (problem.rfind("--", 0) == 0) problem.erase(0, 2);
     if (!problem.empty())
       problems.emplace_back(setting.number, host::SettingProblem(settings, setting.number, problem));
@@ -208,7 +212,7 @@ cli::EditorDrives EditorDrivesOfSettings(std::ostream& err) {
   CommandLine line;
   for (const std::string& problem : ApplySettings(app::ReadSettings(), line))
     err << "tonnager: " << problem << std::endl;
-  app::PrepareRun(line.options, err);
+  app::PrepareRun(line.options, line.driveCPlace, err);
   return {line.options.drives, line.options.programFiles, line.options.initialVariantPath};
 }
 
@@ -265,7 +269,7 @@ int PrintVersion(Invocation&) {
 // What every run of the program takes before it starts.
 FrontEndOptions& PrepareRun(Invocation& run) {
   for (const std::string& problem : run.Read().settingProblems) std::cerr << "tonnager: " << problem << std::endl;
-  app::PrepareRun(run.Read().line.options, std::cerr);
+  app::PrepareRun(run.Read().line.options, run.Read().line.driveCPlace, std::cerr);
   return run.Read().line.options;
 }
 

@@ -13,9 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool MapsDriveC(const FrontEndOptions& options) {
-  return std::any_of(options.drives.begin(), options.drives.end(),
-                     [](const auto& drive) { return drive.first == 'C'; });
+// The folder of the last mapping of C:, which the others give way to;
+// empty when none maps it.
+fs::path MappedDriveC(const FrontEndOptions& options) {
+  const auto last = std::find_if(options.drives.rbegin(), options.drives.rend(),
+                                 [](const auto& drive) { return drive.first == 'C'; });
+  return last == options.drives.rend() ? fs::path() : last->second;
 }
 
 bool HasIni(const fs::path& folder) {
@@ -23,13 +26,16 @@ bool HasIni(const fs::path& folder) {
   return !folder.empty() && fs::is_regular_file(folder / "TONNAGER.INI", error);
 }
 
-void ReportVariants(const host::DriveCDiscovery& found, const fs::path& start, std::ostream& err) {
-  const host::VariantFolder& variants = found.variants;
-  if (variants.hostFolder.empty()) {
-    err << ", but no C: of the configuration files holds the variants:" << std::endl;
-    for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
-    return;
-  }
+// The editor starts in variants when they are not C:\MECH2\MEK\ and no
+// TONNAGER.INI names its folder.
+void StartInVariants(const host::VariantFolder& variants, FrontEndOptions& options) {
+  if (!variants.hostFolder.empty() && variants.dosPath != DefaultVariantPath)
+    options.initialVariantPath = variants.dosPath;
+}
+
+// "; the variants are in C:\GAMES\MECH2\MEK\ (HOST), found below C:, where
+// the editor starts" and the end of the line.
+void ReportVariants(const host::VariantFolder& variants, const fs::path& start, std::ostream& err) {
   err << "; the variants are in " << variants.dosPath << " (" << variants.hostFolder.string() << ")";
   if (variants.dosPath != DefaultVariantPath) {
     err << ", found below C:";
@@ -40,6 +46,34 @@ void ReportVariants(const host::DriveCDiscovery& found, const fs::path& start, s
     }
   }
   err << std::endl;
+}
+
+// A C: given by an option or a setting, searched below for the variants.
+// Said only when they are elsewhere than in C:\MECH2\MEK\ or, outside a
+// scripted run, when there are none.
+void UseGivenDriveC(const fs::path& driveC, const std::string& place, FrontEndOptions& options,
+                    const fs::path& start, std::ostream& err) {
+  const host::VariantFolder variants = host::FindVariantFolder(driveC);
+  StartInVariants(variants, options);
+  const bool missing = variants.hostFolder.empty();
+  if (missing && !options.scriptPath.empty()) return;
+  if (!missing && variants.dosPath == DefaultVariantPath) return;
+  err << "tonnager: drive C: is " << driveC.string() << " (" << place << ")";
+  if (missing) {
+    err << ", " << host::NoVariantFolderNote() << std::endl;
+    return;
+  }
+  ReportVariants(variants, start, err);
+}
+
+// The start folder as C:, the last resort: said only when the variants are
+// found below it elsewhere than in C:\MECH2\MEK\.
+void UseStartFolder(const fs::path& start, FrontEndOptions& options, std::ostream& err) {
+  const host::VariantFolder variants = host::FindVariantFolder(start);
+  StartInVariants(variants, options);
+  if (variants.hostFolder.empty() || variants.dosPath == DefaultVariantPath) return;
+  err << "tonnager: drive C: is the start folder " << start.string();
+  ReportVariants(variants, start, err);
 }
 
 // Without any emulator's configuration a scripted run stays silent.
@@ -58,18 +92,32 @@ void ReportNothingCounted(const host::DriveCDiscovery& found, const fs::path& st
   for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
 }
 
-void MapEmulatorDriveC(FrontEndOptions& options, std::ostream& err) {
-  std::error_code error;
-  const fs::path start = fs::current_path(error);
-  if (MapsDriveC(options) || error || host::HoldsFolder(start, "MECH2/MEK")) return;
-  const host::DriveCDiscovery found = host::DiscoverDriveC(host::HomeFolder(), host::ConfigFolder(), options.emulatorConfig);
-  for (const std::string& skipped : found.skipped) err << "tonnager: " << skipped << std::endl;
-  if (found.driveC.folder.empty()) return ReportNothingCounted(found, start, !options.scriptPath.empty(), err);
+void UseEmulatorDriveC(const host::DriveCDiscovery& found, FrontEndOptions& options, const fs::path& start,
+                       std::ostream& err) {
   options.drives.emplace_back('C', found.driveC.folder);
-  if (found.variants.dosPath != DefaultVariantPath) options.initialVariantPath = found.variants.dosPath;
+  StartInVariants(found.variants, options);
   err << "tonnager: drive C: is " << found.driveC.folder.string() << " (" << host::MountPlace(found.driveC)
       << " mounts it)";
-  ReportVariants(found, start, err);
+  if (!found.variants.hostFolder.empty()) return ReportVariants(found.variants, start, err);
+  err << ", but no C: of the configuration files holds the variants:" << std::endl;
+  for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
+}
+
+// C: is the folder an option or a setting gives, else the start folder
+// when it holds MECH2\MEK, else the C: of an emulator's configuration, else
+// the start folder; the variants are looked for below the C: taken.
+void MapDriveC(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
+  std::error_code error;
+  const fs::path start = fs::current_path(error);
+  if (const fs::path given = MappedDriveC(options); !given.empty())
+    return UseGivenDriveC(given, driveCPlace, options, start, err);
+  if (error) return;
+  if (host::HoldsFolder(start, "MECH2/MEK")) return UseStartFolder(start, options, err);
+  const host::DriveCDiscovery found = host::DiscoverDriveC(host::HomeFolder(), host::ConfigFolder(), options.emulatorConfig);
+  for (const std::string& skipped : found.skipped) err << "tonnager: " << skipped << std::endl;
+  if (!found.driveC.folder.empty()) return UseEmulatorDriveC(found, options, start, err);
+  ReportNothingCounted(found, start, !options.scriptPath.empty(), err);
+  UseStartFolder(start, options, err);
 }
 
 }  // namespace
@@ -80,11 +128,11 @@ host::SettingsFile ReadSettings() {
   return host::ReadSettingsFile(folder / "tonnager.conf");
 }
 
-void PrepareRun(FrontEndOptions& options, std::ostream& err) {
+void PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
   options.programFiles.emplace_back("TONNAGER.GF", host::InstalledDataFolders());
   const fs::path settings = host::SettingsFolder();
   if (!settings.empty()) options.programFiles.emplace_back("TONNAGER.INI", std::vector<fs::path>{settings});
-  MapEmulatorDriveC(options, err);
+  MapDriveC(options, driveCPlace, err);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "frontends/frontends.h"
 #include "host/settings.h"
@@ -15,10 +16,12 @@ namespace app {
 host::SettingsFile ReadSettings();
 
 // Where TONNAGER.GF and TONNAGER.INI are taken from when the current folder
-// has none; and, when no --drive option or setting maps C: and the current
-// folder holds no MECH2\MEK, C: is the folder an emulator's configuration
-// mounts as C: (host::DiscoverDriveC), and the editor starts in the
-// variant folder found below it. Said on err, and why when nothing counted.
-void PrepareRun(FrontEndOptions& options, std::ostream& err);
+// has none, and drive C:: the folder an option or a setting maps (named by
+// driveCPlace: "--drive C=", "line 3 of FILE"), else the current folder when
+// it holds MECH2\MEK, else the folder an emulator's configuration mounts as
+// C: (host::DiscoverDriveC), else the current folder. The editor starts in
+// the variant folder found below that C: (host::FindVariantFolder) when it
+// is not C:\MECH2\MEK\. Said on err, and why when nothing counted.
+void PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err);
 
 }  // namespace app

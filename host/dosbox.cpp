@@ -246,8 +246,7 @@ std::string NoteOf(const Candidate& candidate, const Candidate& chosen, const fs
                              Shown(candidate.mount.folder, home) + " (line " +
                              std::to_string(candidate.mount.line) + ")";
   if (candidate.variants.hostFolder.empty())
-    return mounts + ", which holds no MECH2\\MEK folder with .MEK files within " +
-           std::to_string(DeepestGameFolder) + " folders below it";
+    return mounts + ", " + NoVariantFolderNote();
   return mounts + ", which is older than " + chosen.mount.configFile.string();
 }
 
@@ -314,6 +313,11 @@ DriveCDiscovery DiscoverDriveC(const fs::path& home, const fs::path& configFolde
       found.notes.push_back(NoteOf(candidate, *chosen, home));
   }
   return found;
+}
+
+std::string NoVariantFolderNote() {
+  return "which holds no MECH2\\MEK folder with .MEK files within " + std::to_string(DeepestGameFolder) +
+         " folders below it";
 }
 
 std::string MountPlace(const EmulatorMount& mount) {

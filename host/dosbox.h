@@ -44,6 +44,9 @@ struct VariantFolder {
   std::string dosPath;               // "C:\GAMES\MECH2\MEK\"
 };
 VariantFolder FindVariantFolder(const std::filesystem::path& driveC);
+// Why a C: without them does not count: "which holds no MECH2\MEK folder
+// with .MEK files within 3 folders below it".
+std::string NoVariantFolderNote();
 
 // What the configuration files say about drive C:. A file's C: is its
 // first mount of C: whose folder exists, as the emulator mounts only one.

@@ -8,6 +8,7 @@ namespace pc {
 namespace {
 
 HostHooks hostHooks;
+std::function<std::string()> variantFolderHook;
 
 }  // namespace
 
@@ -18,5 +19,9 @@ void HostShowLoadedFile(const std::string& fileName, bool changed) {
 }
 
 bool HostCloseRequested() { return hostHooks.closeRequested && hostHooks.closeRequested(); }
+
+void SetVariantFolderHook(std::function<std::string()> hook) { variantFolderHook = std::move(hook); }
+
+std::string HostVariantFolder() { return variantFolderHook ? variantFolderHook() : std::string(); }
 
 }  // namespace pc

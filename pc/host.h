@@ -23,4 +23,11 @@ struct HostHooks {
 };
 void SetHostHooks(HostHooks hooks);
 
+// The variant folder the front end found for the editor to start in, as a
+// DOS path ("" for none), asked when the editor takes its folder without a
+// TONNAGER.INI: the browser answers for the folder picked by then. Without
+// the hook set, "".
+std::string HostVariantFolder();
+void SetVariantFolderHook(std::function<std::string()> hook);
+
 }  // namespace pc

@@ -8,6 +8,7 @@
 
 #include "pc/ascii.h"
 #include "pc/dos_internal.h"
+#include "pc/host.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
 
@@ -75,6 +76,7 @@ void ReportProgramFileSearch(const std::string& dosName) {
 }
 
 std::string InitialVariantPath(const std::string& programDefault) {
-  const std::string& found = pc::dos.drives.initialVariantPath;
+  std::string found = pc::HostVariantFolder();
+  if (found.empty()) found = pc::dos.drives.initialVariantPath;
   return found.empty() ? programDefault : found;
 }

@@ -12,5 +12,5 @@ void ReportProgramFileSearch(const std::string& dosName);
 
 // The variant folder to start in when the program's own setting
 // (TONNAGER.INI) is missing: the one the host found below drive C:
-// (SetInitialVariantPath), else programDefault.
+// (HostVariantFolder, else SetInitialVariantPath), else programDefault.
 std::string InitialVariantPath(const std::string& programDefault);

@@ -8,6 +8,7 @@
   const ProgramFolder = '/tonnager';
   const DriveC = '/c';
   const VariantFolder = '/c/MECH2/MEK';
+  const DefaultVariantPath = 'C:\\MECH2\\MEK\\';
   const TakenKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp',
     'PageDown', 'Insert', 'Delete', 'Enter', 'Escape', 'Backspace', 'Tab',
     'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10']);
@@ -161,6 +162,9 @@
     known: new Map(),       // path -> { size, lastModified } at the last load or save
     saves: new Map(),       // path -> the save under way (see beforeOpening)
     written: new Set(),     // opened files a save wrote to
+    picking: Promise.resolve(),  // the folder being taken as drive C:
+    variantsBelow: '',      // the variants' DOS path when a few folders below the picked C:
+    folderTaken: false,     // the editor has taken its variant folder, as it does once
   };
 
   const exists = path => fs().analyzePath(path).exists;
@@ -181,6 +185,7 @@
     for (const name of entriesOf(DriveC)) removeTree(`${DriveC}/${name}`);
     files.mount = null;
     files.root = null;
+    files.variantsBelow = '';
     files.opened.clear();
     files.known.clear();
     files.saves.clear();
@@ -241,9 +246,18 @@
     }
   }
 
+  // The editor takes its variant folder once, after the about screen: from
+  // TONNAGER.INI, else the one found below the picked C:. A folder being
+  // picked is waited for.
+  async function variantFolderTaken() {
+    await files.picking;
+    files.folderTaken = true;
+    return files.variantsBelow;
+  }
+
   // Names and kinds as the folder has them now; files stay empty until opened.
   async function beforeListing(folder) {
-    if (folder === ProgramFolder) return refreshIni();
+    if (folder === ProgramFolder) return files.picking.then(refreshIni);
     if (!files.mount && files.opened.size === 0) return sayNext(true);
     const parts = partsBelowMount(folder);
     if (parts === null) return;
@@ -273,7 +287,10 @@
   // so that the program's own check takes it for another file and refuses
   // the save with its window, as it does for a replaced file.
   async function beforeOpening(file, forWriting) {
-    if (file.toUpperCase() === `${ProgramFolder}/TONNAGER.INI`) return refreshIni();
+    if (file.toUpperCase() === `${ProgramFolder}/TONNAGER.INI`) {
+      files.folderTaken = true;
+      return files.picking.then(refreshIni);
+    }
     const parts = partsBelowMount(file);
     if (parts === null || parts.length === 0) return;
     try {
@@ -435,7 +452,13 @@
     return '';
   }
 
-  async function useFolder(handle) {
+  function useFolder(handle) {
+    const picked = files.picking.then(() => takeFolder(handle));
+    files.picking = picked.catch(() => {});
+    return picked;
+  }
+
+  async function takeFolder(handle) {
     await driveReady;
     emptyDriveC();
     const path = await placeOf(handle);
@@ -446,9 +469,23 @@
     const shown = path.slice(DriveC.length).replaceAll('/', '\\');
     status(`The folder${handle.name ? ` "${handle.name}"` : ''} is C:${shown || '\\'}`);
     const below = path === DriveC ? await variantFolderBelow(handle).catch(() => '') : '';
-    if (below && below !== 'C:\\MECH2\\MEK\\') {
+    await startInVariants(below && below !== DefaultVariantPath ? below : '', handle);
+  }
+
+  // The editor starts in the variants found below a picked C:, as the
+  // native program does below the emulator's C:, unless it has already
+  // taken its folder; then the page names the path to type.
+  async function startInVariants(below, handle) {
+    files.variantsBelow = below;
+    if (!below) return;
+    if (files.folderTaken) {
       tellNext(`The variants of this folder are in ${below}: after L, type ${below} as the path.`, false);
+      return;
     }
+    const hasIni = await hasEntry(handle, (n, h) => h.kind === 'file' && n.toUpperCase() === 'TONNAGER.INI');
+    tellNext(hasIni
+      ? `The variants of this folder are in ${below}, but its TONNAGER.INI names the folder the editor starts in.`
+      : `The variants of this folder are in ${below}, where the editor starts: press Space, then L and Y.`, false);
   }
 
   async function useFiles(list) {
@@ -471,8 +508,9 @@
 
   const rule = hasPicker
     ? 'Open the folder your emulator uses as drive C:, its MECH2 folder or its MEK folder; ' +
-      'the variants are then in C:\\MECH2\\MEK\\. Save writes the six changed bytes into the file in place. ' +
-      'Pick the folder before you leave the about screen if it holds a TONNAGER.INI.'
+      'the editor then starts in C:\\MECH2\\MEK\\, or in a MECH2\\MEK folder a few folders below C:. ' +
+      'Save writes the six changed bytes into the file in place. ' +
+      'Pick the folder before you leave the about screen, where the editor takes its folder.'
     : 'This browser cannot open folders: open one or more .MEK files, which form C:\\MECH2\\MEK\\. ' +
       'Save then offers the edited file as a download under its own name; ' +
       'put it back in your MEK folder yourself.';
@@ -548,7 +586,7 @@
         status(code !== 0 && lastProblem ? `${lastProblem} ${ended}` : ended);
       },
     },
-    tonnagerFiles: { beforeListing, beforeOpening, afterWriting, afterClosing },
+    tonnagerFiles: { beforeListing, beforeOpening, afterWriting, afterClosing, variantFolderTaken },
   };
   fit();
 })();

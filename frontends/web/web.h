@@ -19,7 +19,8 @@ void InstallHostHooks();
 void InstallPollHook();
 
 // The picked folder or opened files as drive C:, TONNAGER.INI from the
-// picked folder, saves carried on to the files (web_files.cpp).
+// picked folder, saves carried on to the files, the variant folder found
+// below the picked C: (web_files.cpp).
 void InstallFileHooks();
 
 }  // namespace pc::web

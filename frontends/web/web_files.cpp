@@ -6,13 +6,15 @@
 // a vanished file or one that another program changed during the save comes
 // back as a reason, which the DOS services turn into a failing operation;
 // a file changed since it was loaded the page gives a new node, which the
-// program's own check then refuses.
+// program's own check then refuses. When the editor takes its variant
+// folder, the page names the one it found a few folders below the picked C:.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <string>
 
 #include "frontends/web/web.h"
+#include "pc/host.h"
 #include "pc/machine.h"
 
 namespace pc::web {
@@ -47,10 +49,24 @@ std::string AfterWriting(const std::filesystem::path& file, int64_t offset, cons
   return reason;
 }
 
+// A DOS path is far shorter.
+constexpr int LongestVariantFolder = 256;
+
+EM_ASYNC_JS(void, AskVariantFolder, (char* path, int pathSize), {
+  stringToUTF8(await Module.tonnagerFiles.variantFolderTaken(), path, pathSize);
+});
+
 std::string AfterClosing(const std::filesystem::path& file) {
   char reason[ReasonSize] = {};
   FinishWrites(file.c_str(), reason, ReasonSize);
   return reason;
+}
+
+// The variants' folder found a few folders below the C: picked by now.
+std::string VariantFolderFound() {
+  char path[LongestVariantFolder] = {};
+  AskVariantFolder(path, LongestVariantFolder);
+  return path;
 }
 
 }  // namespace
@@ -64,6 +80,7 @@ void InstallFileHooks() {
   hooks.afterWriting = AfterWriting;
   hooks.afterClosing = AfterClosing;
   SetFileHooks(std::move(hooks));
+  SetVariantFolderHook(VariantFolderFound);
 }
 
 }  // namespace pc::web

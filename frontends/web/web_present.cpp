@@ -24,7 +24,7 @@ namespace {
 
 constexpr size_t RgbaBytes = size_t(ScreenWidth) * ScreenHeight * 4;
 constexpr int TileSize = 16;
-constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
+constexpr int TileColumns = ScreenWidth / TileSize;
 
 struct PresentState {
   std::vector<uint8_t> rgba = std::vector<uint8_t>(RgbaBytes);

@@ -90,12 +90,35 @@ test('before a folder is picked the page says what to do, and the title follows 
   assert.deepStrictEqual(problems, []);
 });
 
-test('a picked C: with the game a few folders down tells the variants\' DOS path', async t => {
+// Space, L, Y: the load's path taken as offered; Enter, Y: its first file.
+const LoadFirstFile = ['key Space', 'key L', 'key Y', 'key Enter', 'key Y'];
+const nextStep = page => page.$eval('#next', element => (element.hidden ? '' : element.textContent));
+
+test('a picked C: with the game a few folders down is where the editor starts, until it has started', async t => {
   const { page, problems, close } = await launch('deeper');
   t.after(close);
   await pickFolder(page, demoFiles().map(([name, bytes]) => [`Games/Sim/mech2/MEK/${name}`, bytes]));
-  const text = await page.$eval('#next', element => (element.hidden ? '' : element.textContent));
-  assert.strictEqual(text, 'The variants of this folder are in C:\\GAMES\\SIM\\MECH2\\MEK\\: after L, type ' +
-    'C:\\GAMES\\SIM\\MECH2\\MEK\\ as the path.');
+  assert.strictEqual(await nextStep(page), 'The variants of this folder are in C:\\GAMES\\SIM\\MECH2\\MEK\\, ' +
+    'where the editor starts: press Space, then L and Y.');
+  await playOnPage(page, LoadFirstFile, {}, () => {});
+  assert.strictEqual(await page.title(), 'Tonnager - DRW00.MEK');
+
+  // The editor has taken its folder: a folder picked now gets its path named.
+  await pickFolder(page, [['Other/MECH2/MEK/TBR00.MEK', demoFiles().find(([name]) => name === 'TBR00.MEK')[1]]]);
+  assert.strictEqual(await nextStep(page), 'The variants of this folder are in C:\\OTHER\\MECH2\\MEK\\: after L, ' +
+    'type C:\\OTHER\\MECH2\\MEK\\ as the path.');
+  assert.deepStrictEqual(problems, []);
+});
+
+test('the TONNAGER.INI of a picked C: names the folder even with the game a few folders down', async t => {
+  const { page, problems, close } = await launch('deeper-ini');
+  t.after(close);
+  const [, tbr] = demoFiles().find(([name]) => name === 'TBR00.MEK');
+  await pickFolder(page, [...demoFiles().map(([name, bytes]) => [`GAMES/MECH2/MEK/${name}`, bytes]),
+    ['MINE/TBR00.MEK', tbr], ['TONNAGER.INI', [...Buffer.from('C:\\MINE\\\r\n')]]]);
+  assert.strictEqual(await nextStep(page), 'The variants of this folder are in C:\\GAMES\\MECH2\\MEK\\, ' +
+    'but its TONNAGER.INI names the folder the editor starts in.');
+  await playOnPage(page, LoadFirstFile, {}, () => {});
+  assert.strictEqual(await page.title(), 'Tonnager - TBR00.MEK');
   assert.deepStrictEqual(problems, []);
 });
