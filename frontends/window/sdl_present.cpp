@@ -108,7 +108,6 @@ uint32_t PackedLevels(const Rgb& c) { return uint32_t(c.r) << 16 | uint32_t(c.g)
 void UpdateColours(const SDL_PixelFormat* format) {
   for (int a = 0; a < 16; ++a) {
     const Rgb c = AttributeRgb(a);
-    state.colourLevels[a] = c;
     state.packedLevels[a] = PackedLevels(c);
     state.colours[a] = SDL_MapRGB(format, c.r, c.g, c.b);
   }

@@ -64,8 +64,7 @@ struct SdlState {
   Layout layout;
   SDL_Surface* surface = nullptr;  // the surface the layout was made for
   uint32_t colours[16] = {};     // attribute -> surface pixel value
-  Rgb colourLevels[16] = {};     // attribute -> 8-bit levels
-  uint32_t packedLevels[16] = {};  // the same as 0x00RRGGBB
+  uint32_t packedLevels[16] = {};  // attribute -> 8-bit levels, 0x00RRGGBB
   std::vector<uint32_t> blendedRow;  // one image row being blended
   // Runs of image columns to scale: per screen row, and of the image rows
   // being scaled and the one before.
