@@ -16,12 +16,13 @@ namespace app {
 host::SettingsFile ReadSettings();
 
 // Where TONNAGER.GF and TONNAGER.INI are taken from when the current folder
-// has none, and drive C:: the folder an option or a setting maps (named by
-// driveCPlace: "--drive C=", "line 3 of FILE"), else the current folder when
-// it holds MECH2\MEK, else the folder an emulator's configuration mounts as
-// C: (host::DiscoverDriveC), else the current folder. The editor starts in
-// the variant folder found below that C: (host::FindVariantFolder) when it
-// is not C:\MECH2\MEK\. Said on err, and why when nothing counted.
+// has none, and which folder drive C: is: the one an option or a setting
+// maps (driveCPlace names it: "--drive C=", "line 3 of FILE"), else the
+// current folder when it holds MECH2\MEK, else the one an emulator's
+// configuration mounts as C: (host::DiscoverDriveC), else the current
+// folder. The editor starts in the variant folder found below that C:
+// (host::FindVariantFolder) when it is not C:\MECH2\MEK\. Said on err,
+// and why when nothing counted.
 void PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err);
 
 }  // namespace app

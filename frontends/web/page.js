@@ -27,13 +27,21 @@
   let scale = 1;  // CSS pixels per screen pixel
   const drawnPointer = { x: 0, y: 0, shown: false, width: 0, height: 0 };
 
+  // The browser's own full screen (F11, its menu) leaves the page no
+  // fullscreenElement; the page then shows the screen alone, as its Full
+  // screen button does.
+  const browserFullScreen = window.matchMedia('(display-mode: fullscreen)');
+  const inBrowserFullScreen = () => !document.fullscreenElement && browserFullScreen.matches;
+
   // The largest whole number of device pixels per screen pixel that fits;
   // in full screen the whole height (or width), smooth where no whole
   // number fills it.
   function fit() {
+    document.body.classList.toggle('alone', inBrowserFullScreen());
+    const fullScreen = document.fullscreenElement === stage || inBrowserFullScreen();
     const ratio = window.devicePixelRatio || 1;
     const fits = Math.min(stage.clientWidth * ratio / Width, stage.clientHeight * ratio / Height);
-    const filling = document.fullscreenElement === stage && !Number.isInteger(fits);
+    const filling = fullScreen && !Number.isInteger(fits);
     const factor = filling ? fits : Math.max(1, Math.floor(fits));
     screen.style.imageRendering = filling ? 'auto' : '';
     scale = factor / ratio;
@@ -547,6 +555,7 @@
   element('files').addEventListener('change', event => useFiles(event.target.files));
   element('fullscreen').addEventListener('click', () => stage.requestFullscreen().catch(() => {}));
   document.addEventListener('fullscreenchange', fit);
+  browserFullScreen.addEventListener('change', fit);
   window.addEventListener('resize', fit);
 
   // For tests: a folder handle from the origin-private file system, or any

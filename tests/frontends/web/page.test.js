@@ -61,6 +61,57 @@ test('Full screen puts the screen alone into the browser\'s full screen, filling
   }
 });
 
+// The browser's own full screen, as F11 or the browser's menu gives it: the
+// window covers the screen, and the page learns it only from display-mode.
+async function browserFullScreen(page, on) {
+  const session = await page.createCDPSession();
+  const { windowId } = await session.send('Browser.getWindowForTarget');
+  await session.send('Browser.setWindowBounds', { windowId, bounds: { windowState: on ? 'fullscreen' : 'normal' } });
+  await page.waitForFunction(wanted => matchMedia('(display-mode: fullscreen)').matches === wanted &&
+    (innerHeight === screen.height) === wanted, {}, on);
+  await nextFrames(page);
+}
+
+// After a resize, which the page follows before the next frames.
+const nextFrames = page =>
+  page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+// The screen's CSS width, whether the browser smooths it, and whether the
+// page's header shows.
+const picture = page => page.evaluate(() => {
+  const screen = document.getElementById('screen');
+  return [screen.getBoundingClientRect().width, getComputedStyle(screen).imageRendering === 'auto',
+    document.querySelector('header').getClientRects().length > 0];
+});
+
+test('the browser\'s own full screen (F11) shows what Full screen shows, filling the height', async t => {
+  // [screen width, height, CSS width of the screen in full screen, smooth]
+  for (const [width, height, expected, smooth] of [[1366, 768, 1024, true], [1280, 960, 1280, false]]) {
+    const { page, problems, close } = await launch(`f11-${width}`, undefined, '', { width, height });
+    try {
+      // The window's own size, the screen's less the browser's bars.
+      await page.setViewport(null);
+      await page.waitForFunction(() => innerWidth === screen.width && innerHeight < screen.height);
+      await nextFrames(page);
+      assert.deepStrictEqual(await picture(page), [640, false, true], `${width}x${height}, a window`);
+      await browserFullScreen(page, true);
+      assert.deepStrictEqual(await picture(page), [expected, smooth, false], `${width}x${height}, F11`);
+      const seen = await page.screenshot();
+      await browserFullScreen(page, false);
+      assert.deepStrictEqual(await picture(page), [640, false, true], `${width}x${height}, F11 again`);
+
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await nextFrames(page);
+      assert.deepStrictEqual((await picture(page)).slice(0, 2), [expected, smooth], `${width}x${height}, the button`);
+      assert.ok(seen.equals(await page.screenshot()), `${width}x${height}: F11 and the button differ`);
+      assert.deepStrictEqual(problems, []);
+    } finally {
+      await close();
+    }
+  }
+});
+
 test('before a folder is picked the page says what to do, and the title follows the loaded file', async t => {
   const { page, problems, close } = await launch('first');
   t.after(close);

@@ -83,12 +83,15 @@ function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `tonnager-web-${name}-`));
 }
 
-// Chromium with a fresh profile on a page of site (default build-web/).
-async function launch(name, site = Site, file = '') {
+// Chromium with a fresh profile on a page of site (default build-web/),
+// on a screen of that size ({ width, height }) when one is given.
+async function launch(name, site = Site, file = '', screen = null) {
   const profile = temporaryFolder(`${name}-profile`);
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    `--user-data-dir=${profile}`, '--window-size=1400,1100'];
+    `--user-data-dir=${profile}`];
+  if (screen) args.push(`--screen-info={${screen.width}x${screen.height}}`);
+  args.push(screen ? `--window-size=${screen.width},${screen.height}` : '--window-size=1400,1100');
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: Chromium, ignoreDefaultArgs: true, args: [...args, 'about:blank'],
