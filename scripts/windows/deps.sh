@@ -156,5 +156,5 @@ cp "$png_source/debian/copyright" "$prefix/licences/libpng-debian-copyright.txt"
 cp "$work/versions" "$prefix/versions.txt"
 echo "$key" >"$prefix/.complete"
 # Builds of other versions stay: another work tree may still use them
-# (\`rm -rf ~/.cache/tonnager/windows-deps\` frees them all).
+# (rm -rf ~/.cache/tonnager/windows-deps frees them all).
 echo "$prefix"
