@@ -155,6 +155,6 @@ cp "$sdl_source/debian/copyright" "$prefix/licences/SDL2-debian-copyright.txt"
 cp "$png_source/debian/copyright" "$prefix/licences/libpng-debian-copyright.txt"
 cp "$work/versions" "$prefix/versions.txt"
 echo "$key" >"$prefix/.complete"
-# Older builds of other versions are of no use any more.
-find "$cache" -mindepth 1 -maxdepth 1 -type d -name 'sdl2-*' ! -name "$key" -exec rm -rf {} +
+# Builds of other versions stay: another work tree may still use them
+# (rm -rf ~/.cache/tonnager/windows-deps frees them all).
 echo "$prefix"
