@@ -91,6 +91,7 @@ cmp -l "$demo/MECH2/MEK/DRW00.MEK" MECH2/MEK/DRW00.MEK | awk '$1 != 5 { bad = 1 
   fail "the save changed more than the speed byte"
 
 xdotool key alt+F4
+wm_caught_up  # the close reaches the program before the key does
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "closing the window ended the program without its question"
 import -window "$window" "$out/window-close-question.png" 2>/dev/null

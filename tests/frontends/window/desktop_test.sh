@@ -97,10 +97,8 @@ expect_window_shows() {  # WHAT EXPECTED W H X Y [FUZZ]
 # Past the about screen, Load with the default folder and its first file.
 load_first_variant() {
   xdotool mousemove --window "$window" 10 10
-  sleep 0.5
-  xdotool key space
-  sleep 0.5
-  xdotool key l y Return y
+  expect_focus
+  xdotool key space l y Return y
   expect_title "Tonnager - TBR03.MEK" "after a load"
 }
 
@@ -121,7 +119,7 @@ run_desktop() {
   # The same steps headless, for the pictures.
   printf 'screenshot ../about.png pointer\nkey Space\nkey l\nkey y\nkey Enter\nkey y\nclick 293 141\nscreenshot ../resized.png pointer\n' >../script
   printf 'key Left\nkey Right\nmove 100 50\nscreenshot ../full.png pointer\n' >>../script
-  printf 'key h\nkey e\nkey q\nscreenshot ../question.png pointer\n' >>../script
+  printf 'key h\nscreenshot ../help.png pointer\nkey e\nkey q\nscreenshot ../question.png pointer\n' >>../script
   "$binary" --headless --script ../script >/dev/null 2>"$work/headless.err" ||
     fail "headless reference run failed: $(cat "$work/headless.err")"
   convert ../full.png -sample 200% -filter point -interpolate bilinear -distort Resize 1024x768 +repage ../full-smooth.png
@@ -161,9 +159,10 @@ run_desktop() {
   # the change not saved it asks whether to save it, and Abort goes back.
   xdotool mousemove --window "$window" 232 162 mousemove --window "$window" 230 160
   xdotool key h
-  sleep 0.5
+  expect_window_shows "the help menu" ../help.png 640 480 130 110
   xdotool key alt+F4
-  sleep 0.5  # the close reaches the program before the key does
+  wm_caught_up  # the close reaches the program before the key does
+  sleep 0.5
   app_ended && fail "a close in the help menu ended the program"
   xdotool key e
   sleep 0.5
@@ -172,6 +171,7 @@ run_desktop() {
   expect_window_shows "the editor after Abort to the save question" ../full.png 640 480 130 110
   expect_title "Tonnager - TBR03.MEK (changed)" "after Abort"
   xdotool key alt+F4
+  wm_caught_up
   sleep 0.5
   app_ended && fail "the first close ended the program"
   xdotool key alt+F4
@@ -190,6 +190,7 @@ run_desktop() {
       expect_title "Tonnager - TBR03.MEK (changed)" "after a step"
     fi
     xdotool key alt+F4
+    wm_caught_up
     sleep 0.5
     app_ended && fail "$answers: the close did not ask"
     # shellcheck disable=SC2086
@@ -205,7 +206,7 @@ run_desktop() {
   # --scaling crisp keeps whole pixels in full screen; F11 goes there.
   start_app --scaling crisp
   xdotool mousemove --window "$window" 10 10
-  sleep 0.5
+  expect_focus
   xdotool key F11
   wait_until size_is 1366x768 || fail "F11 did not make the window full screen (it is $(window_size))"
   expect_window_shows "full screen with --scaling crisp" ../about.png 640 480 363 144
@@ -224,7 +225,7 @@ run_desktop() {
   if command -v python3 >/dev/null; then
     start_app
     xdotool mousemove --window "$window" 10 10
-    sleep 0.5
+    expect_focus
     xdotool key space
     python3 -c '
 import ctypes, sys
@@ -237,11 +238,25 @@ x11.XSync(display, 0)' "$window" || fail "could not destroy the window from anot
   fi
 }
 
+# The program has handled every key sent before: F10 twice, each seen in
+# the title, the second sent once the first showed (so in a later batch of
+# events than anything before it). The scaling ends as it was in use.
+scaling_notice_is() { case $(xdotool getwindowname "$window" 2>/dev/null) in "Tonnager - "$1" scaling"*) ;; *) return 1 ;; esac; }
+handled_all_keys() {
+  local first second
+  xdotool key F10
+  wait_until scaling_notice_is '*' || fail "F10 showed no scaling notice: $(xdotool getwindowname "$window")"
+  first=$(xdotool getwindowname "$window" | sed 's/^Tonnager - \([a-z]*\).*/\1/')
+  second=$([ "$first" = crisp ] && echo smooth || echo crisp)
+  xdotool key F10
+  wait_until scaling_notice_is "$second" || fail "a second F10 did not switch to $second scaling: $(xdotool getwindowname "$window")"
+}
+
 run_no_wm() {
   start_display 1366x768
   start_app
   xdotool mousemove --window "$window" 10 10
-  sleep 0.5
+  expect_focus
   xdotool key space
 
   # Alt held while the focus goes to another window (it follows the pointer
@@ -250,7 +265,8 @@ run_no_wm() {
   if command -v xmessage >/dev/null; then
     xmessage -geometry 200x100+1100+600 'another window' &
     local other=$!
-    sleep 1
+    wait_until xdotool search --onlyvisible --class Xmessage >/dev/null ||
+      fail "the other window did not show"
     xdotool keydown alt
     xdotool mousemove 1150 650
     sleep 0.5
@@ -267,7 +283,7 @@ run_no_wm() {
   # Presses this close together partly count as a held key's repeats, so
   # the flood leaves either state; one more press then gives the other.
   xdotool key --delay 0 "${toggles[@]}"
-  sleep 1
+  handled_all_keys
   local before after
   before=$(window_size)
   case $before in 1366x768) after=640x480 ;; 640x480) after=1366x768 ;;

@@ -97,18 +97,16 @@ XDG_PICTURES_DIR="$work/pictures" start_app
 size=$(window_size)
 [ "$size" = 1280x960 ] || fail "window is $size, not 1280x960 (the largest scale that fits 1400x1100)"
 
-# Keys go to the window under the pointer; the driver's pointer follows it.
-xdotool mousemove --window "$window" 10 10
+# Keys go to the window with the focus; the driver's pointer follows the
+# host's, set again until the editor, which resets it as it starts, shows.
+point_at 10 10
 if [ "$mode" = editor ]; then
-  sleep 0.5
+  expect_focus
   xdotool key space
-  sleep 0.5
 fi
-xdotool mousemove --window "$window" 202 102
-xdotool mousemove --window "$window" 200 100
 
 capture_kept="$build/window_${mode}_capture.png"
-expect_window ../expected.png "the first screen"
+expect_window ../expected.png "the first screen" point_at 200 100
 
 # Ctrl+F5: the screen as a PNG of its own, pointer left out, under a new
 # name at each press; the title tells where.
@@ -163,16 +161,16 @@ if [ "$mode" = editor ]; then
   wait_until size_is 1400x1100 || fail "the window did not grow to 1400x1100 (it is $(window_size))"
   xdotool key F10
   bars=
-  for _ in $(seq 50); do
+  letterboxed() {
     xdotool mousemove --window "$window" 360 230
     import -window "$window" ../capture.png 2>/dev/null
     convert ../capture.png -crop 1280x960+60+70 +repage ../centre.png 2>/dev/null
     differing=$(differing_at_scale2 ../centre.png ../expected2.png)
     bars=$(convert ../capture.png -fill black -draw "rectangle 60,70 1339,1029" -format '%[max]' info: 2>/dev/null)
     size=$(identify -format '%wx%h' ../capture.png 2>/dev/null)
-    [ "$differing" = 0 ] && [ "$bars" = 0 ] && [ "$size" = 1400x1100 ] && break
-    sleep 0.2
-  done
+    [ "$differing" = 0 ] && [ "$bars" = 0 ] && [ "$size" = 1400x1100 ]
+  }
+  wait_until letterboxed
   [ "$size" = 1400x1100 ] || fail "the window did not grow to 1400x1100 (it is $size)"
   [ "$bars" = 0 ] || fail "the bars around the letterboxed image are not black"
   [ "$differing" = 0 ] || fail "the letterboxed image differs from the headless screen in $differing pixels"
@@ -189,7 +187,8 @@ if [ "$mode" = editor ]; then
   xdotool mousemove --window "$window" 302 162 mousemove --window "$window" 300 160
   if [ -n "$wm_pid" ]; then
     xdotool key alt+F4
-    sleep 0.5  # the close reaches the program before the key does
+    wm_caught_up  # the close reaches the program before the key does
+    sleep 0.5
     kill -0 "$app_pid" 2>/dev/null || fail "a close in the path dialog ended the program"
     xdotool key a
     expect_window ../expected-quit.png "after a close in the path dialog and Abort"
@@ -199,6 +198,7 @@ if [ "$mode" = editor ]; then
   fi
   expect_end 0 "the close"
 else
+  expect_focus
   xdotool key space
   expect_end 1 "the key on the error screen"
 fi
