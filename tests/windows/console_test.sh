@@ -13,9 +13,11 @@ source "$here/wine_lib.sh"
 command -v tmux >/dev/null || { echo "SKIPPED: tmux is not installed"; exit 77; }
 wine_prepare "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tonnager-console.XXXXXX")
-session=tonnager-console-$$
+session=tonnager-console
+# A tmux server of the test's own, which no other tmux user reaches.
+tmux() { command tmux -L "tonnager-console-$$" "$@"; }
 cleanup() {
-  tmux kill-session -t "$session" 2>/dev/null
+  tmux kill-server 2>/dev/null
   wine_stop
   rm -rf "$work"
 }
