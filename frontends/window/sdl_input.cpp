@@ -217,13 +217,18 @@ void Rest() {
       MillisecondsUntilPresentDue());
   if (timeout == 0) return;
   if (X11Connected()) {
-    // The display is read only when its connection has something.
-    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && X11WaitForEvents(timeout)) SDL_PumpEvents();
+    // The display is read only when its connection has something. A rest
+    // that ends without it leaves the pump due, for a termination signal
+    // that came outside the wait: only a pump turns it into an event.
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && X11WaitForEvents(timeout)) {
+      SDL_PumpEvents();
+      state.lastPumpMs = SDL_GetTicks();
+    }
   } else {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) HandleEvent(event);
+    state.lastPumpMs = SDL_GetTicks();
   }
-  state.lastPumpMs = SDL_GetTicks();
   TakeEvents();
   PresentIfDue();
 }
