@@ -84,15 +84,35 @@ bool HandleWindowKey(const SDL_KeyboardEvent& event) {
   return true;
 }
 
+// A key the PC's full typeahead buffer cannot take yet waits in the
+// window's own queue, so that keys typed while the program is busy are not
+// lost; at most HeldKeysMost wait there.
+constexpr size_t HeldKeysMost = 256;
+
+void TypeKey(const std::string& key) {
+  if (state.heldKeys.empty() && PushKey(key)) return;
+  if (state.heldKeys.size() < HeldKeysMost) state.heldKeys.push_back(key);
+}
+
+// Into the PC's buffer as far as it has room; true when any key went in.
+bool FeedHeldKeys() {
+  bool fed = false;
+  while (!state.heldKeys.empty() && PushKey(state.heldKeys.front())) {
+    state.heldKeys.pop_front();
+    fed = true;
+  }
+  return fed;
+}
+
 bool HandleKeyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keysym& key = event.keysym;
   if (HandleWindowKey(event)) return false;
   if (const uint8_t scan = ExtendedScanCode(key)) {
-    PushKey(ExtendedKey(scan));
+    TypeKey(ExtendedKey(scan));
     return true;
   }
   if (const char control = ControlCharacter(key.sym)) {
-    PushKey(std::string(1, control));
+    TypeKey(std::string(1, control));
     return true;
   }
   return false;
@@ -109,7 +129,7 @@ bool HandleText(const char* text) {
       continue;
     }
     if (const uint8_t c = Cp437FromUnicode(codePoint)) {
-      PushKey(std::string(1, static_cast<char>(c)));
+      TypeKey(std::string(1, static_cast<char>(c)));
       typed = true;
     }
   }
@@ -236,7 +256,8 @@ void Rest() {
 void OnPoll(PollKind) {
   if (X11WindowLost()) EndProgram(0);
   frontends::NoteTimerReading(state.pacing);
-  const bool delivered = PumpEventsIfAny();
+  const bool fed = FeedHeldKeys();
+  const bool delivered = PumpEventsIfAny() || fed;
   ExpireNotice();
   FollowHostPointerIfRangeChanged();
   PresentIfDue();

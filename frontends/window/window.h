@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,7 @@ struct Stats {
 };
 
 struct SdlState {
+  std::deque<std::string> heldKeys;  // typed while the PC's buffer was full
   SDL_Window* window = nullptr;
   int scale = 0;                 // 0: the largest that fits the desktop
   Scaling scaling = Scaling::Crisp;
