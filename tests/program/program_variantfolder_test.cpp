@@ -19,7 +19,17 @@ class VariantFolderBelowC : public ::testing::Test {
   }
   fs::path Start() const { return folder / "start"; }
   fs::path Home() const { return folder / "home"; }
-  fs::path Settings() const { return Home() / ".config/tonnager"; }
+#ifdef _WIN32
+  fs::path ConfigHome() const { return Home() / "AppData"; }
+  fs::path Settings() const { return ConfigHome() / "Tonnager"; }
+  std::string ConfigVariable() const { return "APPDATA=" + ConfigHome().string(); }
+#else
+  fs::path ConfigHome() const { return Home() / ".config"; }
+  fs::path Settings() const { return ConfigHome() / "tonnager"; }
+  std::string ConfigVariable() const { return "XDG_CONFIG_HOME=" + ConfigHome().string(); }
+#endif
+  // A host path as the program prints it.
+  std::string Shown(const std::string& relative) const { return (folder / relative).make_preferred().string(); }
   void Put(const fs::path& relative, const std::string& bytes) const {
     support::WriteFileBytes(folder / relative, bytes);
   }
@@ -35,7 +45,7 @@ class VariantFolderBelowC : public ::testing::Test {
     const support::ProgramRun run =
         support::RunProgram(support::BuiltProgram(), args, Start(), 60, folder / "out.txt", folder / "err.txt",
                             "/dev/null",
-                            {"HOME=" + Home().string(), "XDG_CONFIG_HOME=" + (Home() / ".config").string()});
+                            {"HOME=" + Home().string(), ConfigVariable()});
     return {run.exited ? run.status : -1, run.timedOut, run.err};
   }
   std::string Out() const { return support::ReadFileBytes(folder / "out.txt"); }
@@ -63,41 +73,41 @@ TEST_F(VariantFolderBelowC, TheEditorStartsInTheNearestVariantFolderBelowAGivenC
     std::string said;     // on standard error, "" for nothing
   } cases[] = {
       {"--drive C= with the game two folders down",
-       {"dos/GAMES/SIM/MECH2/MEK/TBR00.MEK"}, "", {"--drive", "C=" + (folder / "dos").string()},
+       {"dos/GAMES/SIM/MECH2/MEK/TBR00.MEK"}, "", {"--drive", "C=" + Shown("dos")},
        " -> C:\\GAMES\\SIM\\MECH2\\MEK\\ ", "TBR00.MEK",
-       "tonnager: drive C: is " + (folder / "dos").string() +
+       "tonnager: drive C: is " + Shown("dos") +
            " (--drive C=); the variants are in C:\\GAMES\\SIM\\MECH2\\MEK\\ (" +
-           (folder / "dos/GAMES/SIM/MECH2/MEK").string() + "), found below C:, where the editor starts\n"},
+           Shown("dos/GAMES/SIM/MECH2/MEK") + "), found below C:, where the editor starts\n"},
       {"the drive C setting with the game three folders down",
        {"dos/A/B/C/MECH2/MEK/NVA01.MEK", "dos/A/B/C/D/MECH2/MEK/MDG02.MEK"}, "# mine\ndrive C = " +
-           (folder / "dos").string() + "\n", {},
+           Shown("dos") + "\n", {},
        " -> C:\\A\\B\\C\\MECH2\\MEK\\ ", "NVA01.MEK",
-       "tonnager: drive C: is " + (folder / "dos").string() + " (line 2 of " +
-           (folder / "home/.config/tonnager/tonnager.conf").string() +
-           "); the variants are in C:\\A\\B\\C\\MECH2\\MEK\\ (" + (folder / "dos/A/B/C/MECH2/MEK").string() +
+       "tonnager: drive C: is " + Shown("dos") + " (line 2 of " +
+           (Settings() / "tonnager.conf").make_preferred().string() +
+           "); the variants are in C:\\A\\B\\C\\MECH2\\MEK\\ (" + Shown("dos/A/B/C/MECH2/MEK") +
            "), found below C:, where the editor starts\n"},
       {"the option over the setting, the nearest folder first, a MEK without .MEK files passed over",
        {"mine/MECH2/MEK/README.TXT", "mine/X/MECH2/MEK/TBR00.MEK", "mine/B/Y/MECH2/MEK/NVA01.MEK",
         "dos/MECH2/MEK/MDG02.MEK"},
-       "drive C = " + (folder / "dos").string() + "\n", {"--drive", "C=" + (folder / "mine").string()},
+       "drive C = " + Shown("dos") + "\n", {"--drive", "C=" + Shown("mine")},
        " -> C:\\X\\MECH2\\MEK\\ ", "TBR00.MEK",
-       "tonnager: drive C: is " + (folder / "mine").string() + " (--drive C=); the variants are in "
-           "C:\\X\\MECH2\\MEK\\ (" + (folder / "mine/X/MECH2/MEK").string() +
+       "tonnager: drive C: is " + Shown("mine") + " (--drive C=); the variants are in "
+           "C:\\X\\MECH2\\MEK\\ (" + Shown("mine/X/MECH2/MEK") +
            "), found below C:, where the editor starts\n"},
       {"the start folder as C: with the game a folder down",
        {"start/GAMES/MECH2/MEK/MDG02.MEK"}, "", {},
        " -> C:\\GAMES\\MECH2\\MEK\\ ", "MDG02.MEK",
-       "tonnager: drive C: is the start folder " + (folder / "start").string() +
-           "; the variants are in C:\\GAMES\\MECH2\\MEK\\ (" + (folder / "start/GAMES/MECH2/MEK").string() +
+       "tonnager: drive C: is the start folder " + Shown("start") +
+           "; the variants are in C:\\GAMES\\MECH2\\MEK\\ (" + Shown("start/GAMES/MECH2/MEK") +
            "), found below C:, where the editor starts\n"},
       {"the variants at C:\\MECH2\\MEK\\ and deeper too, silently",
-       {"dos/MECH2/MEK/TBR00.MEK", "dos/GAMES/MECH2/MEK/NVA01.MEK"}, "", {"--drive", "C=" + (folder / "dos").string()},
+       {"dos/MECH2/MEK/TBR00.MEK", "dos/GAMES/MECH2/MEK/NVA01.MEK"}, "", {"--drive", "C=" + Shown("dos")},
        " -> C:\\MECH2\\MEK\\ ", "TBR00.MEK", ""},
       {"the game four folders down, too deep, silently in a scripted run",
-       {"dos/A/B/C/D/MECH2/MEK/TBR00.MEK"}, "", {"--drive", "C=" + (folder / "dos").string()},
+       {"dos/A/B/C/D/MECH2/MEK/TBR00.MEK"}, "", {"--drive", "C=" + Shown("dos")},
        " -> C:\\MECH2\\MEK\\ ", "", ""},
       {"a folder name DOS cannot spell is not walked",
-       {"dos/Long game folder/MECH2/MEK/TBR00.MEK"}, "", {"--drive", "C=" + (folder / "dos").string()},
+       {"dos/Long game folder/MECH2/MEK/TBR00.MEK"}, "", {"--drive", "C=" + Shown("dos")},
        " -> C:\\MECH2\\MEK\\ ", "", ""},
   };
   for (const auto& c : cases) {
@@ -125,7 +135,7 @@ TEST_F(VariantFolderBelowC, TonnagerIniStillNamesTheFolderAndShowListsTheFolderF
   support::WriteFileBytes(Settings() / "tonnager.conf", "drive C = " + (folder / "dos").string() + "\n");
   const Outcome listed = RunCommand({"show"});
   EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(Out().find((folder / "dos/GAMES/MECH2/MEK/TBR00.MEK").string()), std::string::npos) << Out();
+  EXPECT_NE(Out().find(Shown("dos/GAMES/MECH2/MEK/TBR00.MEK")), std::string::npos) << Out();
 
   for (const fs::path& ini : {Start() / "TONNAGER.INI", Settings() / "TONNAGER.INI"}) {
     SCOPED_TRACE(ini.string());
