@@ -15,11 +15,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tonnager-setup.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 passes=0
-check() {  # WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@"; then passes=$((passes + 1)); echo "ok: $what"; else failures=$((failures + 1)); echo "FAIL: $what"; fi
-}
 
 user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)
 installed=$user_dir/AppData/Local/Programs/Tonnager

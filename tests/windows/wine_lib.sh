@@ -3,6 +3,7 @@
 # and Gecko that a new prefix offers.
 #   wine_prepare BUILD_WINDOWS_DIR   sets the prefix up (once) and exports it
 #   wine_stop                        ends the prefix's wine server
+#   check WHAT COMMAND...            one check, counted in $passes or $failures
 wine_prepare() {
   export WINEPREFIX="$(cd "$1" && pwd)/wine"
   export WINEDEBUG=-all
@@ -22,4 +23,12 @@ wine_stop() {
 # The Windows form (Z:\...) of a path of this machine.
 windows_path() {
   winepath -w "$1" 2>/dev/null
+}
+
+# One check of a test script: counts it in $passes or $failures and says
+# ok or FAIL with what it checked.
+check() {  # WHAT COMMAND...
+  local what=$1
+  shift
+  if "$@"; then passes=$((passes + 1)); echo "ok: $what"; else failures=$((failures + 1)); echo "FAIL: $what"; fi
 }

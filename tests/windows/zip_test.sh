@@ -14,11 +14,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tonnager-zip.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 passes=0
-check() {  # WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@"; then passes=$((passes + 1)); echo "ok: $what"; else failures=$((failures + 1)); echo "FAIL: $what"; fi
-}
 
 games="$work/Spiele für Öde Nächte/Tonnager ÅÉ"
 mkdir -p "$games" "$work/other"
