@@ -40,9 +40,22 @@ check() {  # WHAT TEXT
   if shows "$2"; then passes=$((passes + 1)); echo "ok: $1"; else
     failures=$((failures + 1)); echo "FAIL: $1: the console does not show '$2'"; screen | tail -15; fi
 }
+# Waits (at most 30 s) until the console has not changed for a second:
+# cmd gives its prompt back before a window program has written all it
+# writes, and keys typed meanwhile can be lost among its output.
+settle() {
+  local before now
+  before=$(screen)
+  for _ in $(seq 30); do
+    sleep 1
+    now=$(screen)
+    [ "$now" = "$before" ] && return 0
+    before=$now
+  done
+}
 # A line typed once the output before it has settled.
 type_line() {
-  sleep 1
+  settle
   tmux send-keys -t "$session" -l "$1"
   tmux send-keys -t "$session" Enter
 }
@@ -56,6 +69,7 @@ type_line "\"$program\" --version & echo after-version"
 check "--version writes to the console" "Tonnager 1.0"
 type_line "\"$program\" --help"
 check "--help writes to the console" "Usage: tonnager"
+check "... all of it" "Exit status: 0 all went well"
 type_line "\"$program\" show MECH2\\MEK"
 check "show writes to the console" "DIRE WOLF"
 type_line "\"$program\" --headless --script script & echo after-headless"
