@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -71,8 +71,23 @@ struct Include {
   std::string target;  // as written between the quotes
 };
 
+// The name between the quotes of a line `#include "name"`, blanks allowed
+// where the preprocessor allows them; empty for any other line.
+std::string QuotedInclude(const std::string& text) {
+  const auto blanks = [&](size_t at) { return text.find_first_not_of(" \t", at); };
+  size_t at = blanks(0);
+  if (at == std::string::npos || text[at] != '#') return {};
+  at = blanks(at + 1);
+  const std::string word = "include";
+  if (at == std::string::npos || text.compare(at, word.size(), word) != 0) return {};
+  at = blanks(at + word.size());
+  if (at == std::string::npos || text[at] != '"') return {};
+  const size_t end = text.find('"', at + 1);
+  if (end == std::string::npos || end == at + 1) return {};
+  return text.substr(at + 1, end - at - 1);
+}
+
 std::vector<Include> RoomIncludes(const fs::path& root) {
-  static const std::regex quoted(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::vector<Include> includes;
   for (const auto& [room, knows] : Rooms()) {
     if (!fs::is_directory(root / room)) continue;
@@ -83,11 +98,10 @@ std::vector<Include> RoomIncludes(const fs::path& root) {
       if (RoomOf(file) != room) continue;  // a room inside this one
       std::ifstream in(entry.path());
       int number = 0;
-      std::smatch match;
       for (std::string text; std::getline(in, text);) {
         ++number;
-        if (std::regex_search(text, match, quoted))
-          includes.push_back({file, number, match[1]});
+        if (std::string target = QuotedInclude(text); !target.empty())
+          includes.push_back({file, number, std::move(target)});
       }
     }
   }
@@ -162,3 +176,16 @@ TEST(Rooms, TheCheckFindsUpwardSidewaysMutualAndPrivateIncludes) {
 }
 
 }  // namespace
+
+TEST(Rooms, IncludeLinesAreReadAsThePreprocessorSpellsThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"#include \"pc/dos.h\"", "pc/dos.h"},
+      {"  #  include\t\"pc/dos.h\"  // why", "pc/dos.h"},
+      {"#include <vector>", ""},
+      {"// #include \"pc/dos.h\"", ""},
+      {"#include \"\"", ""},
+      {"#include \"unterminated", ""},
+      {"#included \"x.h\"", ""},
+  };
+  for (const auto& [line, target] : cases) EXPECT_EQ(QuotedInclude(line), target) << line;
+}
