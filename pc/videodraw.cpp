@@ -123,19 +123,18 @@ void PlotPixel(float x, float y) {
   pc::MoveGraphicsCursor(px, py);
 }
 
-// Span by span with an explicit stack of seeds, so a fill of the whole
-// screen needs no deep recursion; every pixel is visited once.
-void FloodFill(int16_t x, int16_t y, int16_t paint, int16_t border) {
-  using pc::ScreenWidth;
-  auto& pixels = pc::machine.video.pixels;
-  const uint8_t borderColour = uint8_t(border & 15);
-  if (!pc::OnScreen(x, y) || pixels[y][x] == borderColour) return;
+namespace pc {
 
-  std::vector<bool> visited(size_t(ScreenWidth) * pc::ScreenHeight, false);
-  auto open = [&](int px, int py) {
-    return !visited[size_t(py) * ScreenWidth + px] && pixels[py][px] != borderColour;
-  };
+namespace {
+
+// Span by span with an explicit stack of seeds, so a fill of the whole
+// screen needs no deep recursion; open(x, y) tells a pixel still to be
+// painted, paint(left, right, y) paints a span so that its pixels are open
+// no more.
+template <typename Open, typename Paint>
+void FillSpans(int x, int y, Open open, Paint paint) {
   std::vector<std::pair<int, int>> seeds{{x, y}};
+  Rect painted;
   while (!seeds.empty()) {
     auto [sx, sy] = seeds.back();
     seeds.pop_back();
@@ -143,15 +142,45 @@ void FloodFill(int16_t x, int16_t y, int16_t paint, int16_t border) {
     int left = sx, right = sx;
     while (left > 0 && open(left - 1, sy)) --left;
     while (right < ScreenWidth - 1 && open(right + 1, sy)) ++right;
-    for (int px = left; px <= right; ++px) {
-      visited[size_t(sy) * ScreenWidth + px] = true;
-      pixels[sy][px] = uint8_t(paint & 15);
-    }
-    pc::machine.video.changed.Add(pc::Rect{left, sy, right, sy});
+    paint(left, right, sy);
+    painted.Add(Rect{left, sy, right, sy});
     for (int ny : {sy - 1, sy + 1}) {
-      if (ny < 0 || ny >= pc::ScreenHeight) continue;
-      for (int px = left; px <= right; ++px)
-        if (open(px, ny) && (px == left || !open(px - 1, ny))) seeds.emplace_back(px, ny);
+      if (ny < 0 || ny >= ScreenHeight) continue;
+      bool previousOpen = false;
+      for (int px = left; px <= right; ++px) {
+        const bool nowOpen = open(px, ny);
+        if (nowOpen && !previousOpen) seeds.emplace_back(px, ny);
+        previousOpen = nowOpen;
+      }
     }
   }
+  machine.video.changed.Add(painted);
+}
+
+}  // namespace
+
+}  // namespace pc
+
+// Every pixel is visited once. Painted in the border's colour, a pixel
+// turns into border and so needs no other mark of its visit.
+void FloodFill(int16_t x, int16_t y, int16_t paint, int16_t border) {
+  using pc::ScreenWidth;
+  auto& pixels = pc::machine.video.pixels;
+  const uint8_t borderColour = uint8_t(border & 15), paintColour = uint8_t(paint & 15);
+  if (!pc::OnScreen(x, y) || pixels[y][x] == borderColour) return;
+  auto paintSpan = [&](int left, int right, int py) {
+    std::memset(&pixels[py][left], paintColour, size_t(right - left + 1));
+  };
+  if (paintColour == borderColour) {
+    pc::FillSpans(x, y, [&](int px, int py) { return pixels[py][px] != borderColour; }, paintSpan);
+    return;
+  }
+  std::vector<bool> visited(size_t(ScreenWidth) * pc::ScreenHeight, false);
+  pc::FillSpans(
+      x, y,
+      [&](int px, int py) { return !visited[size_t(py) * ScreenWidth + px] && pixels[py][px] != borderColour; },
+      [&](int left, int right, int py) {
+        for (int px = left; px <= right; ++px) visited[size_t(py) * ScreenWidth + px] = true;
+        paintSpan(left, right, py);
+      });
 }
