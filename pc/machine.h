@@ -35,7 +35,11 @@ struct Rect {
     x2 = x > x2 ? x : x2;
     y2 = y > y2 ? y : y2;
   }
-  void Add(const Rect& r);
+  void Add(const Rect& r) {
+    if (r.Empty()) return;
+    Add(r.x1, r.y1);
+    Add(r.x2, r.y2);
+  }
 };
 // The part of r on the screen.
 Rect ClippedToScreen(Rect r);
