@@ -87,6 +87,17 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TONNAGER_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libpng is loaded when a picture is written, not linked (pc/CMakeLists.txt),
+# so its package is named here: the one that holds the library.
+if(TONNAGER_PNG_SONAME)
+  get_filename_component(png_file ${PNG_LIBRARY} REALPATH)
+  execute_process(COMMAND dpkg-query -S ${png_file} OUTPUT_VARIABLE png_owner
+                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX MATCH "^[^:, ]+" png_package "${png_owner}")
+  if(png_package)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS ${png_package})
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Tonnager is a full-screen, mouse-and-keyboard editor for the user variant
 files (.MEK) of the game MechWarrior, as it ran on a DOS PC with a VGA

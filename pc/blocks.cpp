@@ -37,14 +37,23 @@ const uint8_t* BlockBytes(const std::vector<int16_t>& array, size_t word) {
   return reinterpret_cast<const uint8_t*>(array.data() + word);
 }
 
-// Eight pixels, one byte each, in a 64-bit number: pixel k in byte k.
+// Eight pixels, one byte each, in a 64-bit number: pixel k in byte k. A
+// whole eight, the common case, is one load or store.
 uint64_t LoadPixels(const uint8_t* pixels, int count) {
   uint64_t value = 0;
-  std::memcpy(&value, pixels, size_t(count));
+  if (count == 8)
+    std::memcpy(&value, pixels, 8);
+  else
+    std::memcpy(&value, pixels, size_t(count));
   return value;
 }
 
-void StorePixels(uint8_t* pixels, uint64_t value, int count) { std::memcpy(pixels, &value, size_t(count)); }
+void StorePixels(uint8_t* pixels, uint64_t value, int count) {
+  if (count == 8)
+    std::memcpy(pixels, &value, 8);
+  else
+    std::memcpy(pixels, &value, size_t(count));
+}
 
 constexpr uint64_t LowBits = 0x0101010101010101;
 
@@ -54,19 +63,9 @@ uint8_t PackPlane(uint64_t pixels, int plane) {
   return uint8_t((((pixels >> plane) & LowBits) * 0x8040201008040201) >> 56);
 }
 
-// A plane byte spread over eight pixels, bit 7 to pixel 0, as bytes of 0 or 1.
-struct SpreadTable {
-  uint64_t spread[256] = {};
-  constexpr SpreadTable() {
-    for (int byte = 0; byte < 256; ++byte)
-      for (int bit = 0; bit < 8; ++bit)
-        if (byte & (0x80 >> bit)) spread[byte] |= uint64_t(1) << (8 * bit);
-  }
-};
-constexpr SpreadTable Spread;
-
 // Eight pixels at a time; colours stay within 0-15 in each byte.
-uint64_t Combine(uint64_t screen, uint64_t image, PutMode mode) {
+template <PutMode mode>
+uint64_t Combine(uint64_t screen, uint64_t image) {
   switch (mode) {
     case PutMode::Replace: return image;
     case PutMode::Inverse: return image ^ (LowBits * 15);
@@ -86,14 +85,26 @@ void PackRow(const uint8_t* pixels, int width, int bytesPerPlane, uint8_t* bytes
   }
 }
 
-void UnpackRow(const uint8_t* bytes, int width, int bytesPerPlane, PutMode mode, uint8_t* pixels) {
+template <PutMode mode>
+void UnpackRowIn(const uint8_t* bytes, int width, int bytesPerPlane, uint8_t* pixels) {
   for (int column = 0; column < bytesPerPlane; ++column) {
     uint64_t image = 0;
     for (int plane = 0; plane < PlaneCount; ++plane) image |= Spread.spread[bytes[plane * bytesPerPlane + column]] << plane;
     const int count = std::min(8, width - 8 * column);
     uint8_t* at = pixels + 8 * column;
-    StorePixels(at, Combine(LoadPixels(at, count), image, mode), count);
+    StorePixels(at, Combine<mode>(LoadPixels(at, count), image), count);
   }
+}
+
+void UnpackRow(const uint8_t* bytes, int width, int bytesPerPlane, PutMode mode, uint8_t* pixels) {
+  switch (mode) {
+    case PutMode::Replace: return UnpackRowIn<PutMode::Replace>(bytes, width, bytesPerPlane, pixels);
+    case PutMode::Inverse: return UnpackRowIn<PutMode::Inverse>(bytes, width, bytesPerPlane, pixels);
+    case PutMode::Xor: return UnpackRowIn<PutMode::Xor>(bytes, width, bytesPerPlane, pixels);
+    case PutMode::Or: return UnpackRowIn<PutMode::Or>(bytes, width, bytesPerPlane, pixels);
+    case PutMode::And: return UnpackRowIn<PutMode::And>(bytes, width, bytesPerPlane, pixels);
+  }
+  UnpackRowIn<PutMode::Replace>(bytes, width, bytesPerPlane, pixels);
 }
 
 // The array a memory image file was last loaded into, and that file: its

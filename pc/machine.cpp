@@ -26,12 +26,6 @@ int16_t ClampTo(int value, int16_t low, int16_t high) {
 
 }  // namespace
 
-void Rect::Add(const Rect& r) {
-  if (r.Empty()) return;
-  Add(r.x1, r.y1);
-  Add(r.x2, r.y2);
-}
-
 Rect ClippedToScreen(Rect r) {
   r.x1 = std::max(r.x1, 0);
   r.y1 = std::max(r.y1, 0);

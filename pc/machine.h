@@ -35,7 +35,11 @@ struct Rect {
     x2 = x > x2 ? x : x2;
     y2 = y > y2 ? y : y2;
   }
-  void Add(const Rect& r);
+  void Add(const Rect& r) {
+    if (r.Empty()) return;
+    Add(r.x1, r.y1);
+    Add(r.x2, r.y2);
+  }
 };
 // The part of r on the screen.
 Rect ClippedToScreen(Rect r);
@@ -45,7 +49,10 @@ struct Rgb {
 };
 
 struct VideoState {
-  uint8_t pixels[ScreenHeight][ScreenWidth] = {};  // attribute numbers 0-15
+  // Attribute numbers 0-15. Left without an initialiser: the one machine is
+  // static, so zero from the start without the constructor touching every
+  // page of it; a mode set clears it.
+  uint8_t pixels[ScreenHeight][ScreenWidth];
   uint8_t colourRegisters[256][3] = {};            // 6-bit red, green, blue
   uint8_t attributeRegisters[16] = {};             // attribute -> colour register
   int16_t textRows = 30;

@@ -3,6 +3,9 @@
 // shows the screen itself.
 #include <png.h>
 #include <unistd.h>
+#ifdef TONNAGER_PNG_LIBRARY
+#include <dlfcn.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -94,24 +97,61 @@ void DrawPointer(std::vector<uint8_t>& rgb) {
   }
 }
 
-bool EncodePng(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png) {
+// The two calls of libpng that a picture takes.
+struct PngCalls {
+  decltype(&png_image_write_to_memory) writeToMemory = nullptr;
+  decltype(&png_image_free) free = nullptr;
+};
+
+#ifdef TONNAGER_PNG_LIBRARY
+// libpng (and zlib with it) is loaded when the first picture is written:
+// most runs write none, and loading them took a good part of a headless
+// run's start.
+const PngCalls* LoadPng(std::string& reason) {
+  static const PngCalls calls = [] {
+    PngCalls loaded;
+    if (void* library = dlopen(TONNAGER_PNG_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
+      loaded.writeToMemory =
+          reinterpret_cast<decltype(loaded.writeToMemory)>(dlsym(library, "png_image_write_to_memory"));
+      loaded.free = reinterpret_cast<decltype(loaded.free)>(dlsym(library, "png_image_free"));
+    }
+    return loaded;
+  }();
+  if (calls.writeToMemory != nullptr && calls.free != nullptr) return &calls;
+  reason = "the PNG library " TONNAGER_PNG_LIBRARY " could not be loaded";
+  return nullptr;
+}
+#else
+const PngCalls* LoadPng(std::string&) {
+  static const PngCalls calls{&png_image_write_to_memory, &png_image_free};
+  return &calls;
+}
+#endif
+
+bool EncodePng(const PngCalls& calls, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = ScreenWidth;
   image.height = ScreenHeight;
   image.format = PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return false;
+  if (!calls.writeToMemory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return false;
   png.resize(size);
-  const bool encoded = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr);
+  const bool encoded = calls.writeToMemory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr);
   png.resize(size);
-  png_image_free(&image);
+  calls.free(&image);
   return encoded;
 }
 
 }  // namespace
 
 bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std::string* problem) {
+  std::string reason;
+  const PngCalls* png = LoadPng(reason);
+  if (png == nullptr) {
+    if (problem) *problem = reason;
+    return false;
+  }
   std::vector<uint8_t> rgb(size_t(ScreenWidth) * ScreenHeight * 3);
   for (int y = 0; y < ScreenHeight; ++y) {
     for (int x = 0; x < ScreenWidth; ++x) {
@@ -123,12 +163,12 @@ bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std
     }
   }
   if (withPointer && machine.mouse.visibility >= 0) DrawPointer(rgb);
-  std::vector<uint8_t> png;
-  if (!EncodePng(rgb, png)) {
+  std::vector<uint8_t> encoded;
+  if (!EncodePng(*png, rgb, encoded)) {
     if (problem) *problem = "the picture could not be encoded";
     return false;
   }
-  return WriteObservation(file, png.data(), png.size(), problem);
+  return WriteObservation(file, encoded.data(), encoded.size(), problem);
 }
 
 bool WritePixels(const std::filesystem::path& file, std::string* problem) {

@@ -37,10 +37,10 @@ void DrawCell(int16_t row, int16_t column, uint8_t code) {
   const uint8_t* glyph = height == 8 ? Font8x8[code] : Font8x16[code];
   const int x0 = 8 * (column - 1);
   const int y0 = height * (row - 1);
-  const int ink = machine.video.colour & 15;
+  const uint64_t ink = uint64_t(machine.video.colour & 15);
   for (int line = 0; line < height; ++line) {
-    uint8_t* pixel = &machine.video.pixels[y0 + line][x0];
-    for (int bit = 0; bit < 8; ++bit) pixel[bit] = uint8_t((glyph[line] & (0x80 >> bit)) ? ink : 0);
+    const uint64_t row = Spread.spread[glyph[line]] * ink;  // each byte 0 or ink: no carry
+    std::memcpy(&machine.video.pixels[y0 + line][x0], &row, sizeof row);
   }
   machine.video.changed.Add(Rect{x0, y0, x0 + 7, y0 + height - 1});
 }

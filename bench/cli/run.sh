@@ -3,7 +3,8 @@
 # (the runs of the program and of its peer alternate):
 # - start to exit of a headless load-and-save script (Space, L, Y, Enter on
 #   the first file, Y, S, O, Q, Y) in a copy of the demo folder, against
-#   /bin/true;
+#   /bin/true; and the same in a copy on tmpfs (/dev/shm), where the save's
+#   fsync costs next to nothing, to tell the disk's part from the program's;
 # - `tonnager show` over a folder of 10,000 variants against a minimal C
 #   reader built here (minimal.c: readdir, then open, one pread, close a
 #   file);
@@ -16,7 +17,10 @@
 #
 # Each round takes the median of several runs of each; printed are min,
 # median and max over the rounds, of the times and of their ratios. The
-# folders are made under TMPDIR (default /tmp).
+# folders are made under TMPDIR (default /tmp). The program is copied there
+# first, as an install copies it: a program the linker has just written
+# starts slower from the page cache (about 0.2 ms here) than the same bytes
+# copied.
 set -euo pipefail
 
 usage="usage: bench/cli/run.sh TONNAGER DEMO_DIR [ROUNDS]"
@@ -29,11 +33,18 @@ variant="$demo/MECH2/MEK/DRW00.MEK"
 [ -f "$variant" ] || { echo "cli bench: $demo is not a demo folder" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tonnager-clibench.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+memory=""
+trap 'rm -rf "$work" ${memory:+"$memory"}' EXIT
 cc -O2 -Wall -Wextra -o "$work/minimal" "$here/minimal.c"
+cp "$tonnager" "$work/tonnager"
+tonnager="$work/tonnager"
 
 printf '%s\n' "key Space" "key L" "key Y" "key Enter" "key Y" "key S" "key O" "key Q" "key Y" >"$work/save.txt"
 cp -r "$demo" "$work/session"
+if [ "$(df -T /dev/shm 2>/dev/null | awk 'NR == 2 { print $2 }')" = tmpfs ] &&
+   memory="$(mktemp -d /dev/shm/tonnager-clibench.XXXXXX)"; then
+  cp -r "$demo" "$memory/session"
+fi
 mkdir -p "$work/many" "$work/some"
 for ((i = 0; i < 10000; i++)); do printf -v name 'DRW%05d.MEK' "$i"; cp "$variant" "$work/many/$name"; done
 for ((i = 0; i < 1000; i++)); do printf -v name 'DRW%05d.MEK' "$i"; cp "$variant" "$work/some/$name"; done
@@ -60,12 +71,15 @@ pair() {  # runs program-command peer-command (each a string for eval)
 }
 
 headless_run() { (cd "$work/session" && "$tonnager" --headless --script "$work/save.txt"); }
+headless_run_memory() { (cd "$memory/session" && "$tonnager" --headless --script "$work/save.txt"); }
+memory_pair() { if [ -n "$memory" ]; then pair 21 headless_run_memory /bin/true; else echo "- - -"; fi; }
 
 echo "Runs without a window: $rounds rounds, side by side, $(nproc) processors, in $(df -T "$work" | awk 'NR == 2 { print $2 }')"
 for ((r = 1; r <= rounds; r++)); do
   echo "round $r: headless $(pair 21 headless_run /bin/true)" \
        "show $(pair 5 "'$tonnager' show '$work/many'" "'$work/minimal' read '$work/many'")" \
-       "set $(pair 3 "'$tonnager' set --speed 5 '$work/some'" "'$work/minimal' write '$work/some'")"
+       "set $(pair 3 "'$tonnager' set --speed 5 '$work/some'" "'$work/minimal' write '$work/some'")" \
+       "tmpfs $(memory_pair)"
 done | tee "$work/rounds.txt"
 
 spread() {  # column label unit
@@ -84,6 +98,11 @@ spread 10 "ratio show / minimal reader (goal <= 1.5)" ""
 spread 12 "set over 1,000 files" "ms"
 spread 13 "minimal writer over the same (one fsync a file)" "ms"
 spread 14 "ratio set / minimal writer" ""
+if [ -n "$memory" ]; then
+  spread 16 "headless load-and-save on tmpfs (fsync next to free)" "ms"
+  spread 17 "/bin/true, side by side with it" "ms"
+  spread 18 "ratio headless on tmpfs / /bin/true" ""
+fi
 
 # Libraries loaded: the window's are SDL's and X11's.
 libraries() { LD_DEBUG=libs "$@" 2>&1 >/dev/null | sed -n 's/.*calling init: //p' | sort -u; }

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "frontends/frontends.h"
 #include "pc/ascii.h"
@@ -88,10 +87,16 @@ bool ParseSeconds(const std::string& word, double& seconds) {
          seconds <= MaxWaitSeconds;
 }
 
+// The white space that separates words, as the C locale classes it.
+constexpr const char* WordSpace = " \t\n\v\f\r";
+
 std::vector<std::string> Words(const std::string& text) {
-  std::istringstream stream(text);
   std::vector<std::string> words;
-  for (std::string word; stream >> word;) words.push_back(word);
+  for (size_t start = text.find_first_not_of(WordSpace); start != std::string::npos;) {
+    const size_t end = std::min(text.find_first_of(WordSpace, start), text.size());
+    words.push_back(text.substr(start, end - start));
+    start = text.find_first_not_of(WordSpace, end);
+  }
   return words;
 }
 
@@ -400,9 +405,11 @@ std::vector<std::string> KeyNames() {
 bool ParseScript(const std::string& text, const std::string& name, Script& script,
                  std::string& error) {
   script = Script{name, {}};
-  std::istringstream stream(text);
   int number = 0;
-  for (std::string raw; std::getline(stream, raw);) {
+  for (size_t next = 0; next < text.size();) {
+    const size_t end = std::min(text.find('\n', next), text.size());
+    std::string raw = text.substr(next, end - next);
+    next = end + 1;
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (raw.size() > MaxScriptLineBytes) {

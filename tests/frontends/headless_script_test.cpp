@@ -126,6 +126,22 @@ TEST(ScriptParse, TranslatesEveryCommand) {
   EXPECT_EQ(l[15].command, Command::Pointer);
 }
 
+TEST(ScriptParse, ArgumentsAreSeparatedByAnyRunOfWhiteSpace) {
+  headless::Script script;
+  std::string error;
+  ASSERT_TRUE(headless::ParseScript("click\t12 \t 34\vright \nscreenshot  a.png \f pointer\r\nkey\tEsc", "s", script,
+                                    error))
+      << error;
+  ASSERT_EQ(script.lines.size(), 3u);
+  EXPECT_EQ(script.lines[0].x, 12);
+  EXPECT_EQ(script.lines[0].y, 34);
+  EXPECT_EQ(script.lines[0].button, 1);
+  EXPECT_EQ(script.lines[1].file, "a.png");
+  EXPECT_TRUE(script.lines[1].withPointer);
+  EXPECT_EQ(script.lines[2].keys, std::vector<std::string>{"\x1b"});
+  EXPECT_EQ(script.lines[2].lineNumber, 3);
+}
+
 TEST(ScriptParse, NamedKeysGiveTheirCodes) {
   const struct {
     const char* name;

@@ -463,6 +463,19 @@ TEST_F(VideoTest, FillDoesNotLeakThroughDiagonalBorders) {
   EXPECT_EQ(At(50, 10), 15);
 }
 
+TEST_F(VideoTest, FillInAnotherColourThanTheBorderCrossesPixelsAlreadyOfThatColour) {
+  DrawPolygon({{10, 10}, {40, 10}, {40, 40}, {10, 40}});
+  SetColour(2);
+  DrawLine(25, 11, 25, 39);  // the paint's colour splits the box, a wall to no fill
+  FloodFill(15, 20, 2, 15);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x) {
+      const bool inside = x > 10 && x < 40 && y > 10 && y < 40;
+      const bool frame = !inside && x >= 10 && x <= 40 && y >= 10 && y <= 40;
+      ASSERT_EQ(At(x, y), inside ? 2 : frame ? 15 : 0) << x << "," << y;
+    }
+}
+
 TEST_F(VideoTest, FillOfAnOpenScreenPaintsEverything) {
   FloodFill(320, 240, 6, 15);
   EXPECT_EQ(Snapshot(), Pixels(pc::ScreenWidth * pc::ScreenHeight, 6));
