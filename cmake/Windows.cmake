@@ -10,10 +10,6 @@ foreach(output generated/fonttables.cpp TONNAGER.GF icons/tonnager.ico demo/TONN
 endforeach()
 
 enable_language(RC)
-# mingw-w64's GCC 12 warns of overlapping copies inside std::string's
-# operator+ where none can be (GCC bug 105329); the native GCC does not.
-add_compile_options(-Wno-restrict)
-
 # The program's manifest (the UTF-8 code page among others); the test
 # programs take it too, so that their narrow file names are UTF-8 as the
 # program's are.
