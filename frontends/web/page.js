@@ -85,13 +85,10 @@
     return screenImage.image;
   }
 
-  // rgba: address of the whole screen, 640x480 RGBA; areas: count areas of
-  // four 32-bit numbers (x, y, width, height), the only parts painted.
-  function paint(rgba, areas, count) {
-    const image = screenImageAt(rgba);
-    const numbers = Module.HEAP32, first = areas >> 2;
-    for (let at = first; at < first + 4 * count; at += 4)
-      context.putImageData(image, 0, 0, numbers[at], numbers[at + 1], numbers[at + 2], numbers[at + 3]);
+  // rgba: address of the whole screen, 640x480 RGBA, of which only the
+  // rectangle at (x, y) of width by height is painted.
+  function paint(rgba, x, y, width, height) {
+    context.putImageData(screenImageAt(rgba), 0, 0, x, y, width, height);
     if (window.tonnagerFirstFrameMs === undefined) window.tonnagerFirstFrameMs = performance.now();
   }
 

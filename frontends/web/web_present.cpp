@@ -1,12 +1,12 @@
 // Presentation on the page: the screen's attribute numbers, through the
-// colour registers, into an RGBA copy of the screen of which only the
-// pixels that differ from what the canvas shows are painted onto the
-// 640x480 canvas, a span of tiles a row of tiles. The page scales the
-// canvas by a whole factor. The pointer is a small canvas of its own over
-// it, drawn once and moved, so the screen canvas holds the screen alone.
+// colour registers, into an RGBA copy of the screen, of which the one
+// rectangle round the pixels that differ from what the canvas shows is
+// painted onto the 640x480 canvas (the browser redraws one rectangle round
+// a frame's changes anyway). The page scales the canvas by a whole factor.
+// The pointer is a small canvas of its own over it, drawn once and moved,
+// so the screen canvas holds the screen alone.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,16 +22,13 @@ namespace pc::web {
 
 namespace {
 
-constexpr size_t RgbaBytes = size_t(ScreenWidth) * ScreenHeight * 4;
-constexpr int TileSize = 16;
-constexpr int TileColumns = ScreenWidth / TileSize;
+constexpr size_t ScreenPixels = size_t(ScreenWidth) * ScreenHeight;
 
 struct PresentState {
-  std::vector<uint8_t> rgba = std::vector<uint8_t>(RgbaBytes);
-  std::vector<uint8_t> shown = std::vector<uint8_t>(size_t(ScreenWidth) * ScreenHeight);  // as painted
-  std::vector<int32_t> areas;  // x, y, width, height of each area to paint
+  std::vector<uint32_t> rgba = std::vector<uint32_t>(ScreenPixels);  // R, G, B, A bytes a pixel
+  std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenPixels);   // attribute numbers as painted
   bool paintedOnce = false;
-  uint8_t colours[16][4] = {};
+  uint32_t colours[16] = {};  // as the bytes of an RGBA pixel
   bool pointerShapeSent = false;
   bool pointerShown = false;
   int pointerX = -1, pointerY = -1;
@@ -39,8 +36,8 @@ struct PresentState {
 
 PresentState present;
 
-EM_JS(void, PaintCanvasAreas, (const uint8_t* rgba, const int32_t* areas, int count),
-      { Module.tonnagerPage.paint(rgba, areas, count); });
+EM_JS(void, PaintCanvasArea, (const uint32_t* rgba, int x, int y, int width, int height),
+      { Module.tonnagerPage.paint(rgba, x, y, width, height); });
 EM_JS(void, PlacePointer, (int x, int y, int shown), { Module.tonnagerPage.placePointer(x, y, shown != 0); });
 EM_JS(void, ShowLoadedFileOnPage, (const char* name, int changed),
       { Module.tonnagerPage.showLoadedFile(UTF8ToString(name), changed != 0); });
@@ -50,65 +47,61 @@ EM_JS(void, SendPointerShape, (const char* rows, int width, int height),
 void UpdateColours() {
   for (int a = 0; a < 16; ++a) {
     const Rgb c = AttributeRgb(a);
-    present.colours[a][0] = c.r;
-    present.colours[a][1] = c.g;
-    present.colours[a][2] = c.b;
-    present.colours[a][3] = 255;
+    const uint8_t bytes[4] = {c.r, c.g, c.b, 255};
+    std::memcpy(&present.colours[a], bytes, sizeof bytes);
   }
 }
 
-void ConvertArea(const Rect& area) {
+uint64_t EightBytes(const uint8_t* at) {
+  uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+// The first x from x1 to x2 at which rows a and b differ; x2 + 1 when none.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int x1, int x2) {
+  int x = x1;
+  while (x + 8 <= x2 + 1 && EightBytes(a + x) == EightBytes(b + x)) x += 8;
+  while (x <= x2 && a[x] == b[x]) ++x;
+  return x;
+}
+
+// The last x from x1 to x2 at which rows a and b differ; x1 - 1 when none.
+int LastDifference(const uint8_t* a, const uint8_t* b, int x1, int x2) {
+  int x = x2;
+  while (x - 7 >= x1 && EightBytes(a + x - 7) == EightBytes(b + x - 7)) x -= 8;
+  while (x >= x1 && a[x] == b[x]) --x;
+  return x;
+}
+
+// Row y from x1 to x2 into the RGBA copy and what the canvas will show.
+void ConvertSpan(int y, int x1, int x2) {
+  const uint8_t* pixel = &machine.video.pixels[y][x1];
+  uint32_t* out = present.rgba.data() + size_t(y) * ScreenWidth + x1;
+  for (int x = x1; x <= x2; ++x) *out++ = present.colours[*pixel++ & 15];
+  std::memcpy(present.shown.data() + size_t(y) * ScreenWidth + x1, &machine.video.pixels[y][x1], size_t(x2 - x1 + 1));
+}
+
+// Converts, row by row, the span of area's pixels that differ from what the
+// canvas shows; gives the rectangle round them.
+Rect ConvertDifferences(const Rect& area) {
+  Rect differing;
   for (int y = area.y1; y <= area.y2; ++y) {
-    uint8_t* out = present.rgba.data() + (size_t(y) * ScreenWidth + area.x1) * 4;
-    const uint8_t* pixel = &machine.video.pixels[y][area.x1];
-    uint8_t* shown = present.shown.data() + size_t(y) * ScreenWidth + area.x1;
-    for (int x = area.x1; x <= area.x2; ++x, out += 4, ++pixel, ++shown) {
-      const uint8_t* colour = present.colours[*pixel & 15];
-      std::copy(colour, colour + 4, out);
-      *shown = *pixel;
-    }
+    const uint8_t* now = machine.video.pixels[y];
+    const uint8_t* shown = present.shown.data() + size_t(y) * ScreenWidth;
+    const int first = FirstDifference(now, shown, area.x1, area.x2);
+    if (first > area.x2) continue;
+    const int last = LastDifference(now, shown, first, area.x2);
+    ConvertSpan(y, first, last);
+    differing.Add(first, y);
+    differing.Add(last, y);
   }
-  present.areas.insert(present.areas.end(), {area.x1, area.y1, area.x2 - area.x1 + 1, area.y2 - area.y1 + 1});
+  return differing;
 }
 
-// Whether screen row y differs from what the canvas shows in tile column t.
-bool TileRowDiffers(int y, int t) {
-  return std::memcmp(&machine.video.pixels[y][t * TileSize], present.shown.data() + size_t(y) * ScreenWidth + t * TileSize,
-                     TileSize) != 0;
-}
-
-// Per row of tiles within area, the span from the first to the last tile
-// that differs from what the canvas shows; painted as one rectangle round
-// them all, since the browser redraws that much of the canvas anyway.
-void ConvertDifferences(const Rect& area) {
-  const size_t before = present.areas.size();
-  for (int row = area.y1 / TileSize; row <= area.y2 / TileSize; ++row) {
-    int first = TileColumns, last = -1;
-    for (int y = std::max(row * TileSize, area.y1); y <= std::min(row * TileSize + TileSize - 1, area.y2); ++y) {
-      for (int t = area.x1 / TileSize; t <= area.x2 / TileSize; ++t) {
-        if ((t < first || t > last) && TileRowDiffers(y, t)) {
-          first = std::min(first, t);
-          last = std::max(last, t);
-        }
-      }
-    }
-    if (first <= last)
-      ConvertArea(Rect{first * TileSize, row * TileSize, last * TileSize + TileSize - 1, row * TileSize + TileSize - 1});
-  }
-  if (present.areas.size() - before <= 4) return;
-  Rect round;
-  for (size_t i = before; i < present.areas.size(); i += 4) {
-    const int32_t* a = &present.areas[i];
-    round.Add(Rect{a[0], a[1], a[0] + a[2] - 1, a[1] + a[3] - 1});
-  }
-  present.areas.resize(before);
-  present.areas.insert(present.areas.end(), {round.x1, round.y1, round.x2 - round.x1 + 1, round.y2 - round.y1 + 1});
-}
-
-void Paint() {
-  if (present.areas.empty()) return;
-  PaintCanvasAreas(present.rgba.data(), present.areas.data(), static_cast<int>(present.areas.size() / 4));
-  present.areas.clear();
+void Paint(const Rect& area) {
+  if (area.Empty()) return;
+  PaintCanvasArea(present.rgba.data(), area.x1, area.y1, area.x2 - area.x1 + 1, area.y2 - area.y1 + 1);
 }
 
 // Rows of '0', '1' and '2' (transparent, black, white), one after another.
@@ -136,15 +129,14 @@ void FollowPointer() {
 
 void Present() {
   VideoState& video = machine.video;
-  const Rect whole{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   if (video.paletteChanged || !present.paintedOnce) {
     UpdateColours();
-    ConvertArea(whole);
+    for (int y = 0; y < ScreenHeight; ++y) ConvertSpan(y, 0, ScreenWidth - 1);
+    Paint(Rect{0, 0, ScreenWidth - 1, ScreenHeight - 1});
     present.paintedOnce = true;
   } else if (const Rect area = ClippedToScreen(video.changed); !area.Empty()) {
-    ConvertDifferences(area);
+    Paint(ConvertDifferences(area));
   }
-  Paint();
   FollowPointer();
   frontends::ClearChangeFlags();
 }
