@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,16 @@ struct Layout {
   std::vector<int> firstColumn, lastColumn;       // per screen column
   std::vector<int> firstRow, lastRow;             // per screen row
   bool blends = false;                            // some sample mixes two pixels
-  std::vector<uint8_t> blendsWithNext;            // per screen row: an image row mixes it with the next
+  int zoom = 0;                                   // crisp: each screen pixel zoom x zoom, else 0
+  // The distinct weights of the column samples, 0 first, and per image
+  // column where its weight's table starts in SdlState::mixTables.
+  std::vector<int> mixWeights;
+  std::vector<int> columnMix;
+};
+
+// Pixels first to last of a row, both included.
+struct Run {
+  int first = 0, last = 0;
 };
 
 struct Stats {
@@ -67,11 +77,17 @@ struct SdlState {
   SDL_Surface* surface = nullptr;  // the surface the layout was made for
   uint32_t colours[16] = {};     // attribute -> surface pixel value
   uint32_t packedLevels[16] = {};  // attribute -> 8-bit levels, 0x00RRGGBB
-  std::vector<uint32_t> blendedRow;  // one image row being blended
-  // Runs of image columns to scale: per screen row, and of the image rows
-  // being scaled and the one before.
-  std::vector<std::vector<std::pair<int, int>>> rowRuns;
-  std::vector<std::pair<int, int>> runs, mergedRuns, nearRuns;
+  // Per column weight, the levels of attribute a blended with b's at
+  // [a * 16 + b]: the across half of smooth scaling, looked up.
+  std::vector<uint32_t> mixTables;
+  std::vector<uint32_t> line;    // one image row's pixel values being made
+  // Runs of screen pixels to scale, of screen rows runsTop to runsBottom
+  // one row after the other, row y's from rowRunsStart[y] to
+  // rowRunsStart[y + 1]; and the image columns of the image row being
+  // scaled.
+  std::vector<Run> screenRuns, imageRuns;
+  std::vector<int> rowRunsStart = std::vector<int>(ScreenHeight + 1);
+  int runsTop = 0, runsBottom = -1;
   uint32_t black = 0, white = 0;
   std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
   bool pointerDrawn = false;     // the pointer is on the surface at:
