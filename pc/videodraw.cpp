@@ -37,17 +37,15 @@ void DrawStraightLine(int x1, int y1, int x2, int y2) {
   machine.video.changed.Add(Rect{left, top, right, bottom});
 }
 
-// Bresenham's line, both ends included; points off the screen are skipped.
-void DrawClippedLine(int x1, int y1, int x2, int y2) {
-  if (x1 == x2 || y1 == y2) {
-    DrawStraightLine(x1, y1, x2, y2);
-    return;
-  }
+// Bresenham's line from (x1, y1) to (x2, y2), both ends included: each
+// point given to plot.
+template <typename Plot>
+void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
   int error = dx + dy;
   for (;;) {
-    PlotClipped(x1, y1);
+    plot(x1, y1);
     if (x1 == x2 && y1 == y2) return;
     const int twice = 2 * error;
     if (twice >= dy) {
@@ -59,6 +57,23 @@ void DrawClippedLine(int x1, int y1, int x2, int y2) {
       y1 += stepY;
     }
   }
+}
+
+// Points off the screen are skipped. With both ends on the screen every
+// point is, and what changed is the rectangle of the ends.
+void DrawClippedLine(int x1, int y1, int x2, int y2) {
+  if (x1 == x2 || y1 == y2) {
+    DrawStraightLine(x1, y1, x2, y2);
+    return;
+  }
+  if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) {
+    WalkLine(x1, y1, x2, y2, PlotClipped);
+    return;
+  }
+  VideoState& video = machine.video;
+  const auto colour = uint8_t(video.colour & 15);
+  WalkLine(x1, y1, x2, y2, [&](int x, int y) { video.pixels[y][x] = colour; });
+  video.changed.Add(Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
 }
 
 void MoveGraphicsCursor(int x, int y) {
