@@ -6,6 +6,7 @@
 namespace pc::sdl {
 
 void PrepareX11Start() {}
+bool TerminationSignalled() { return false; }  // SDL's own handlers turn them into events
 bool X11WindowManagerRunning(SDL_Window*) { return true; }
 void WatchX11Window(SDL_Window*) {}
 bool X11WindowDestroyed(const SDL_SysWMmsg&) { return false; }

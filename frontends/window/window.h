@@ -135,8 +135,9 @@ void InstallPollHook();
 // Handles every waiting event; gives whether any reached the machine.
 bool PumpEvents();
 // The same between rests, where the display is asked only when its
-// connection has something, at most once a millisecond (and at least every
-// few, for what SDL makes events of itself, such as a termination signal).
+// connection has something, at most once a millisecond (without X11, at
+// least every few, for what SDL makes events of itself, such as a
+// termination signal).
 bool PumpEventsIfAny();
 void ToggleFullscreen();
 // The chosen scaling; by default whole zooms in a window, and in full
@@ -156,8 +157,11 @@ void SaveScreenshot();
 
 // Under X11 (sdl_x11.cpp); elsewhere no window manager is missing and no
 // window is lost.
-// Before the video starts: the short compose table, no session bus started.
+// Before the video starts: the short compose table, no session bus
+// started, termination signals noted for TerminationSignalled.
 void PrepareX11Start();
+// A SIGINT or SIGTERM came; elsewhere SDL makes them a quit event.
+bool TerminationSignalled();
 bool X11WindowManagerRunning(SDL_Window* window);
 void WatchX11Window(SDL_Window* window);
 bool X11WindowDestroyed(const SDL_SysWMmsg& message);
