@@ -579,16 +579,21 @@ std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
 bool Present() {
   state.lastPresentMs = SDL_GetTicks();
   state.presentedOnce = true;
-  SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+  SDL_Surface* own = X11PresentSurface(state.window);
+  SDL_Surface* surface = own != nullptr ? own : SDL_GetWindowSurface(state.window);
   if (surface == nullptr) return false;  // tried again a refresh later
   const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
                            !SameRect(machine.video.changed, state.stats.changedAtInput);
   std::vector<SDL_Rect> rects;
   if (!DrawIntoSurface(surface, rects)) return false;
-  SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
-  // Under X11 that ends with a round trip, which read what the display had
-  // sent: a look at the connection for PumpEventsIfAny.
-  if (X11Connected()) state.lastEventCheckMs = SDL_GetTicks();
+  if (own != nullptr) {
+    X11PutRects(rects);
+  } else {
+    SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
+    // Under X11 that ends with a round trip, which read what the display
+    // had sent: a look at the connection for PumpEventsIfAny.
+    if (X11Connected()) state.lastEventCheckMs = SDL_GetTicks();
+  }
   NotePresent(programDrew);
   return true;
 }

@@ -14,5 +14,7 @@ bool X11WindowLost() { return false; }
 bool X11EventsWaiting() { return false; }
 bool X11WaitForEvents(uint32_t) { return false; }
 bool X11Connected() { return false; }
+SDL_Surface* X11PresentSurface(SDL_Window*) { return nullptr; }
+void X11PutRects(const std::vector<SDL_Rect>&) {}
 
 }  // namespace pc::sdl

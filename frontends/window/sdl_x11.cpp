@@ -70,11 +70,11 @@ void CatchTerminationSignals() {
   action.sa_handler = NoteTerminationSignal;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGINT, SIGTERM}) {
+    // As SDL does: one ignored when the program started (nohup, a shell's
+    // background job) stays ignored.
     struct sigaction previous {};
-    // One ignored when the program started (nohup, a shell's background
-    // job) stays ignored.
-    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &action, nullptr);
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL)
+      sigaction(signal, &action, nullptr);
   }
 }
 

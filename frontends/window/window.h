@@ -173,6 +173,12 @@ bool X11EventsWaiting();
 // time ran out. Only under X11 (X11Connected).
 bool X11WaitForEvents(uint32_t timeoutMs);
 bool X11Connected();
+// The window's own present under X11 (sdl_x11_present.cpp): a surface of
+// the window's size to draw into, ready for it; nullptr where the display
+// cannot take it (then SDL's window surface serves), always elsewhere.
+SDL_Surface* X11PresentSurface(SDL_Window* window);
+// Sends the rectangles of that surface to the window.
+void X11PutRects(const std::vector<SDL_Rect>& rects);
 
 // Figures for --stats (sdl_stats.cpp).
 uint64_t SteadyMilliseconds();
