@@ -72,8 +72,11 @@ void DrawClippedLine(int x1, int y1, int x2, int y2) {
   }
   VideoState& video = machine.video;
   const auto colour = uint8_t(video.colour & 15);
-  WalkLine(x1, y1, x2, y2, [&](int x, int y) { video.pixels[y][x] = colour; });
-  video.changed.Add(Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+  WalkLine(x1, y1, x2, y2, [&](int x, int y) {
+    video.pixels[y][x] = colour;
+    video.changed.MarkBlock(x, y);
+  });
+  video.changed.ExtendTo(Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
 }
 
 void MoveGraphicsCursor(int x, int y) {
