@@ -73,20 +73,33 @@ void MakeSamples(int image, int source, Scaling scaling, std::vector<int>& neare
   }
 }
 
-// Each distinct column weight gets a table of blends (UpdateColours).
-void MakeColumnMixes(Layout& layout) {
+// Each distinct weight of a column or row sample gets a table of blends
+// (UpdateColours); per image column and row, where its table starts.
+void MakeMixes(Layout& layout) {
   std::vector<int> tableOfWeight(257, -1);
-  layout.mixWeights = {0};
-  tableOfWeight[0] = 0;
-  layout.columnMix.resize(layout.columnSample.size());
-  for (size_t d = 0; d < layout.columnSample.size(); ++d) {
-    const int weight = layout.columnSample[d].weight;
+  layout.mixWeights.clear();
+  const auto tableStart = [&](int weight) {
     if (tableOfWeight[weight] < 0) {
       tableOfWeight[weight] = static_cast<int>(layout.mixWeights.size());
       layout.mixWeights.push_back(weight);
     }
-    layout.columnMix[d] = tableOfWeight[weight] * 256;
+    return tableOfWeight[weight] * 256;
+  };
+  tableStart(0);
+  layout.columnMix.resize(layout.columnSample.size());
+  for (size_t d = 0; d < layout.columnSample.size(); ++d) layout.columnMix[d] = tableStart(layout.columnSample[d].weight);
+  layout.rowMix.resize(layout.rowSample.size());
+  for (size_t r = 0; r < layout.rowSample.size(); ++r) layout.rowMix[r] = tableStart(layout.rowSample[r].weight);
+}
+
+// Whether image pixel d takes screen pixel d / zoom alone, every one.
+bool IsWholeZoom(const std::vector<Sample>& samples, int zoom) {
+  if (zoom < 1 || samples.size() % static_cast<size_t>(zoom) != 0) return false;
+  for (size_t d = 0; d < samples.size(); ++d) {
+    const int s = static_cast<int>(d) / zoom;
+    if (samples[d] != Sample{s, s, 0}) return false;
   }
+  return true;
 }
 
 // Crisp: a whole zoom factor whenever the surface holds one; below 640x480,
@@ -115,11 +128,11 @@ Layout MakeLayout(int surfaceWidth, int surfaceHeight, Scaling scaling) {
               layout.firstColumn, layout.lastColumn);
   MakeSamples(layout.height, ScreenHeight, scaling, layout.sourceRow, layout.rowSample,
               layout.firstRow, layout.lastRow);
-  MakeColumnMixes(layout);
+  MakeMixes(layout);
   const auto blended = [](const Sample& sample) { return sample.weight != 0; };
   layout.blends = std::any_of(layout.columnSample.begin(), layout.columnSample.end(), blended) ||
                   std::any_of(layout.rowSample.begin(), layout.rowSample.end(), blended);
-  if (scaling == Scaling::Crisp && factor >= 1) layout.zoom = factor;
+  if (IsWholeZoom(layout.columnSample, factor) && IsWholeZoom(layout.rowSample, factor)) layout.zoom = factor;
   return layout;
 }
 
@@ -248,10 +261,12 @@ void CrispLine(const Sample& row, Runs runs, uint32_t* line) {
     for (int d = c1; d <= c2; ++d) line[d] = state.colours[source[columns[d]] & 15];
 }
 
-// Smooth scaling: across, two neighbouring pixels of a screen row blended
-// by the column's table; down, the two rows' blends mixed where the row's
-// sample does and they differ.
-void SmoothLine(const SDL_PixelFormat* format, const Sample& row, Runs runs, uint32_t* line) {
+// Smooth scaling, image row r: across, two neighbouring pixels of a
+// screen row blended by the column's table; down, by the row's table
+// where the column takes one pixel, else the two rows' blends mixed where
+// they differ.
+void SmoothLine(const SDL_PixelFormat* format, int r, Runs runs, uint32_t* line) {
+  const Sample& row = state.layout.rowSample[r];
   const uint8_t* upper = machine.video.pixels[row.first];
   const uint8_t* lower = machine.video.pixels[row.second];
   const Sample* columns = state.layout.columnSample.data();
@@ -261,12 +276,18 @@ void SmoothLine(const SDL_PixelFormat* format, const Sample& row, Runs runs, uin
     return tables[columnMix[d] + (source[columns[d].first] & 15) * 16 + (source[columns[d].second] & 15)];
   };
   const auto weight = static_cast<uint32_t>(row.weight);
+  const uint32_t* down = tables + state.layout.rowMix[r];
   for (const auto [c1, c2] : runs) {
     if (weight == 0) {
       for (int d = c1; d <= c2; ++d) line[d] = across(upper, d);
       continue;
     }
     for (int d = c1; d <= c2; ++d) {
+      const Sample& column = columns[d];
+      if (column.weight == 0) {
+        line[d] = down[(upper[column.first] & 15) * 16 + (lower[column.first] & 15)];
+        continue;
+      }
       const uint32_t above = across(upper, d), below = across(lower, d);
       line[d] = above == below ? above : MixLevels(above, below, weight);
     }
@@ -292,6 +313,13 @@ void StoreLine(SDL_Surface* surface, int row, Runs runs, const uint32_t* line) {
     }
     for (int d = c1; d <= c2; ++d, p += bytesPerPixel) StorePixel(p, bytesPerPixel, line[d]);
   }
+}
+
+// Image row `from` over the runs into image row `to`.
+void CopyRuns(SDL_Surface* surface, int from, int to, Runs runs) {
+  const auto bytesPerPixel = static_cast<size_t>(surface->format->BytesPerPixel);
+  for (const auto [c1, c2] : runs)
+    std::memcpy(SurfacePixel(surface, c1, to), SurfacePixel(surface, c1, from), (c2 - c1 + 1) * bytesPerPixel);
 }
 
 // The image columns an image row sampling `row` scales: those whose
@@ -367,11 +395,12 @@ void ScaleRows(SDL_Surface* surface, int r1, int r2) {
     const Runs runs = ImageRuns(sample);
     if (!runs.empty()) {
       if (layout.blends) {
-        SmoothLine(surface->format, sample, runs, line);
+        SmoothLine(surface->format, r, runs, line);
       } else {
         CrispLine(sample, runs, line);
       }
-      for (int row = r; row <= last; ++row) StoreLine(surface, row, runs, line);
+      StoreLine(surface, r, runs, line);
+      for (int row = r + 1; row <= last; ++row) CopyRuns(surface, r, row, runs);
     }
     r = last + 1;
   }
@@ -430,17 +459,19 @@ uint32_t DifferMask(const uint8_t* a, const uint8_t* b) {
 // pixels between again as they were: fewer, longer runs cost less.
 constexpr int JoinGap = 2;  // screen pixels
 
-// The pixels of screen row y within x1 to x2 (whole tiles of it) that
+// The pixels of screen row y in the tiles the machine marked changed that
 // differ from what the surface shows: their tiles marked, their runs
 // added to the row runs, joined where they are close; the shown row takes
 // the screen's.
-void DifferingRuns(int y, int x1, int x2, Tiles& dirty) {
+void DifferingRuns(int y, Tiles& dirty) {
+  static_assert(TileSize == ChangeBlockWidth);
   const uint8_t* now = machine.video.pixels[y];
   uint8_t* was = ShownRow(y);
   std::vector<Run>& runs = state.screenRuns;
   int firstTile = -1, lastTile = -1;
   int start = 0, stop = -1;  // the run being gathered, stop past its end
-  for (int t = x1 / TileSize; t <= x2 / TileSize; ++t) {
+  for (uint64_t marked = machine.video.changed.rowBlocks[y]; marked != 0; marked &= marked - 1) {
+    const int t = std::countr_zero(marked);
     uint32_t differ = DifferMask(now + t * TileSize, was + t * TileSize);
     if (differ == 0) continue;
     dirty[y / TileSize] |= uint64_t{1} << t;
@@ -466,21 +497,43 @@ void DifferingRuns(int y, int x1, int x2, Tiles& dirty) {
                 static_cast<size_t>(lastTile - firstTile + 1) * TileSize);
 }
 
-void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Rect>& rects) {
-  Tiles dirty = {};
-  BeginRowRuns(area.y1, area.y2);
-  for (int y = area.y1; y <= area.y2; ++y) DifferingRuns(y, area.x1, area.x2, dirty);
-  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2));
+// The touched tiles as few screen rectangles: each stretch of a row of
+// tiles, a lone untouched tile between two touched ones sent with them,
+// and a stretch carried down over the rows below it that have the same.
+// Every put of a rectangle costs about as much as a few tiles do.
+std::vector<Rect> TileRectangles(const Tiles& dirty) {
+  std::vector<Rect> rects;
+  std::vector<size_t> reachingAbove, reaching;  // rectangles down to the row above, to this one
   for (int row = 0; row < TileRows; ++row) {
-    // Each stretch of touched tiles in the row, one rectangle.
-    for (uint64_t left = dirty[row]; left != 0;) {
+    const uint64_t touched = dirty[row] | ((dirty[row] << 1) & (dirty[row] >> 1));
+    reaching.clear();
+    for (uint64_t left = touched; left != 0;) {
       const int first = std::countr_zero(left);
       const int last = first + std::countr_one(left >> first) - 1;
       left &= ~((uint64_t{2} << last) - 1);
-      AddSurfaceRect(rects, Rect{first * TileSize, row * TileSize, (last + 1) * TileSize - 1,
-                                 (row + 1) * TileSize - 1});
+      const Rect stretch{first * TileSize, row * TileSize, (last + 1) * TileSize - 1, (row + 1) * TileSize - 1};
+      const auto same = std::find_if(reachingAbove.begin(), reachingAbove.end(), [&](size_t i) {
+        return rects[i].x1 == stretch.x1 && rects[i].x2 == stretch.x2;
+      });
+      if (same != reachingAbove.end()) {
+        rects[*same].y2 = stretch.y2;
+        reaching.push_back(*same);
+      } else {
+        reaching.push_back(rects.size());
+        rects.push_back(stretch);
+      }
     }
+    std::swap(reaching, reachingAbove);
   }
+  return rects;
+}
+
+void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Rect>& rects) {
+  Tiles dirty = {};
+  BeginRowRuns(area.y1, area.y2);
+  for (int y = area.y1; y <= area.y2; ++y) DifferingRuns(y, dirty);
+  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2));
+  for (const Rect& tiles : TileRectangles(dirty)) AddSurfaceRect(rects, tiles);
 }
 
 void FillImageBlock(SDL_Surface* surface, int x, int y, uint32_t value) {

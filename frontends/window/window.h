@@ -39,11 +39,11 @@ struct Layout {
   std::vector<int> firstColumn, lastColumn;       // per screen column
   std::vector<int> firstRow, lastRow;             // per screen row
   bool blends = false;                            // some sample mixes two pixels
-  int zoom = 0;                                   // crisp: each screen pixel zoom x zoom, else 0
-  // The distinct weights of the column samples, 0 first, and per image
-  // column where its weight's table starts in SdlState::mixTables.
+  int zoom = 0;                                   // each screen pixel zoom x zoom image pixels, else 0
+  // The distinct weights of the samples, 0 first, and per image column
+  // and row where its weight's table starts in SdlState::mixTables.
   std::vector<int> mixWeights;
-  std::vector<int> columnMix;
+  std::vector<int> columnMix, rowMix;
 };
 
 // Pixels first to last of a row, both included.
@@ -77,8 +77,8 @@ struct SdlState {
   SDL_Surface* surface = nullptr;  // the surface the layout was made for
   uint32_t colours[16] = {};     // attribute -> surface pixel value
   uint32_t packedLevels[16] = {};  // attribute -> 8-bit levels, 0x00RRGGBB
-  // Per column weight, the levels of attribute a blended with b's at
-  // [a * 16 + b]: the across half of smooth scaling, looked up.
+  // Per sample weight, the levels of attribute a blended with b's at
+  // [a * 16 + b]: smooth scaling's blends of two pixels, looked up.
   std::vector<uint32_t> mixTables;
   std::vector<uint32_t> line;    // one image row's pixel values being made
   // Runs of screen pixels to scale, of screen rows runsTop to runsBottom
