@@ -14,10 +14,18 @@ double HostSecondsSinceMidnight() {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t whole = system_clock::to_time_t(now);
-  std::tm local{};
-  LocalTime(whole, local);
+  // The program reads the clock many times a tick: the local time of a
+  // second is worked out once.
+  static std::time_t secondSeen = -1;
+  static double secondsAtIt = 0;
+  if (whole != secondSeen) {
+    std::tm local{};
+    LocalTime(whole, local);
+    secondSeen = whole;
+    secondsAtIt = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  }
   const double fraction = duration<double>(now - system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+  return secondsAtIt + fraction;
 }
 
 }  // namespace pc

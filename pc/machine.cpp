@@ -26,6 +26,23 @@ int16_t ClampTo(int value, int16_t low, int16_t high) {
 
 }  // namespace
 
+void ChangedArea::Add(const Rect& r) {
+  Rect::Add(r);
+  const Rect on = ClippedToScreen(r);
+  if (on.Empty()) return;
+  const int first = on.x1 / ChangeBlockWidth, last = on.x2 / ChangeBlockWidth;
+  const uint64_t blocks = ((uint64_t{2} << last) - 1) & ~((uint64_t{1} << first) - 1);
+  for (int y = on.y1; y <= on.y2; ++y) rowBlocks[y] |= blocks;
+}
+
+ChangedArea& ChangedArea::operator=(const Rect& r) {
+  const Rect on = ClippedToScreen(*this);
+  for (int y = on.y1; y <= on.y2; ++y) rowBlocks[y] = 0;
+  static_cast<Rect&>(*this) = Rect{};
+  Add(r);
+  return *this;
+}
+
 Rect ClippedToScreen(Rect r) {
   r.x1 = std::max(r.x1, 0);
   r.y1 = std::max(r.y1, 0);

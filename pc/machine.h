@@ -44,6 +44,25 @@ struct Rect {
 // The part of r on the screen.
 Rect ClippedToScreen(Rect r);
 
+// What changed on the screen since a front end last showed it: the
+// rectangle around it, and per row the blocks of 16 pixels it touched
+// (bit b: pixels 16b to 16b + 15), on the screen only.
+constexpr int ChangeBlockWidth = 16;
+struct ChangedArea : Rect {
+  uint64_t rowBlocks[ScreenHeight] = {};
+  void Add(int x, int y) {  // a pixel on the screen
+    Rect::Add(x, y);
+    MarkBlock(x, y);
+  }
+  void Add(const Rect& r);
+  // Drawing that grows the rectangle once, with ExtendTo, marks each pixel
+  // on the screen it sets here.
+  void MarkBlock(int x, int y) { rowBlocks[y] |= uint64_t{1} << (x / ChangeBlockWidth); }
+  void ExtendTo(const Rect& r) { Rect::Add(r); }
+  // Nothing changed, then r.
+  ChangedArea& operator=(const Rect& r);
+};
+
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
 };
@@ -61,7 +80,7 @@ struct VideoState {
   bool viewportSet = false;
   int16_t viewX1 = 0, viewY1 = 0, viewX2 = ScreenWidth - 1, viewY2 = ScreenHeight - 1;
   float cursorX = 0, cursorY = 0;  // graphics cursor
-  Rect changed;                    // pixels changed since the last present
+  ChangedArea changed;             // pixels changed since the last present
   bool paletteChanged = true;      // colour or attribute registers changed
 };
 

@@ -42,7 +42,7 @@ void DrawStraightLine(int x1, int y1, int x2, int y2) {
 }
 
 // Bresenham's line, both ends included; points off the screen are skipped.
-// What it sets is gathered here and marked changed once.
+// The rectangle round what it sets grows once; each pixel's block is marked.
 void DrawClippedLine(int x1, int y1, int x2, int y2) {
   if (x1 == x2 || y1 == y2) {
     DrawStraightLine(x1, y1, x2, y2);
@@ -50,12 +50,14 @@ void DrawClippedLine(int x1, int y1, int x2, int y2) {
   }
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
-  const auto colour = uint8_t(machine.video.colour & 15);
+  VideoState& video = machine.video;
+  const auto colour = uint8_t(video.colour & 15);
   Rect plotted;
   int error = dx + dy;
   for (;;) {
     if (OnScreen(x1, y1)) {
-      machine.video.pixels[y1][x1] = colour;
+      video.pixels[y1][x1] = colour;
+      video.changed.MarkBlock(x1, y1);
       plotted.Add(x1, y1);
     }
     if (x1 == x2 && y1 == y2) break;
@@ -69,7 +71,7 @@ void DrawClippedLine(int x1, int y1, int x2, int y2) {
       y1 += stepY;
     }
   }
-  machine.video.changed.Add(plotted);
+  video.changed.ExtendTo(plotted);
 }
 
 void MoveGraphicsCursor(int x, int y) {

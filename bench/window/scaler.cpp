@@ -5,8 +5,8 @@
 // resize, full screen), every screen pixel changed (the about screen to
 // the editor), one text line changed, and a wire frame turning as the
 // editor's animation does. Prints min, median and max over
-// the rounds, and a checksum of each surface, so that a change to the
-// scaler can show that it draws the same pixels.
+// the rounds, and a checksum of every surface the first two rounds drew,
+// so that a change to the scaler can show that it draws the same pixels.
 //
 //   window_scaler_bench [ROUNDS]         (default 30)
 #include <time.h>
@@ -94,12 +94,18 @@ struct Figures {
   }
 };
 
+// Of every surface the first rounds drew, one after the other.
+uint64_t drawnChecksum = 0;
+bool checking = false;
+
 // One present, timed.
 double Draw(SDL_Surface* surface) {
   std::vector<SDL_Rect> rects;
   const double start = ProcessorMs();
   pc::sdl::DrawIntoSurface(surface, rects);
-  return ProcessorMs() - start;
+  const double ms = ProcessorMs() - start;
+  if (checking) drawnChecksum = drawnChecksum * 31 + Checksum(surface);
+  return ms;
 }
 
 void Measure(int width, int height, pc::sdl::Scaling scaling, int rounds, bool& allWithin) {
@@ -110,18 +116,19 @@ void Measure(int width, int height, pc::sdl::Scaling scaling, int rounds, bool& 
     std::exit(1);
   }
   state.scaling = scaling;
+  state.scalingChosen = true;
   state.layout = pc::sdl::Layout{};
   state.surface = nullptr;
   Figures redraw, whole, line, wire;
-  uint64_t checksum = 0;
   bool consistent = true;  // what the changes drew is what a redraw draws
+  drawnChecksum = 0;
   for (int round = 0; round < rounds; ++round) {
+    checking = round < 2;
     FillScreen(1);
     state.redrawAll = true;
     redraw.Add(Draw(surface));
     FillScreen(2 + round % 2);
     whole.Add(Draw(surface));
-    if (round == 0) checksum = Checksum(surface);
     ChangeLine(round);
     line.Add(Draw(surface));
     DrawWireFrame(2 * round);  // from the line's screen to the wire frame's
@@ -140,7 +147,7 @@ void Measure(int width, int height, pc::sdl::Scaling scaling, int rounds, bool& 
   std::printf("%4dx%-4d %-6s  %s   %s   %s   %s   %4.2f   %016llx%s\n", width, height,
               scaling == pc::sdl::Scaling::Smooth ? "smooth" : "crisp", redraw.Text().c_str(), whole.Text().c_str(),
               line.Text().c_str(), wire.Text().c_str(), std::max(whole.Median(), redraw.Median()) / RefreshMs,
-              static_cast<unsigned long long>(checksum), consistent ? "" : "  CHANGES DREW OTHER PIXELS THAN A REDRAW");
+              static_cast<unsigned long long>(drawnChecksum), consistent ? "" : "  CHANGES DREW OTHER PIXELS THAN A REDRAW");
   SDL_FreeSurface(surface);
 }
 
@@ -154,7 +161,7 @@ int main(int argc, char** argv) {
   std::printf("Processor time of one present, ms: min median max over %d rounds; one refresh is %.1f ms\n",
               rounds, RefreshMs);
   std::printf("surface   scaling  redraw all             every pixel changed    one text line          "
-              "wire frame             worst/refresh  checksum (every pixel changed)\n");
+              "wire frame             worst/refresh  checksum (every surface drawn)\n");
   bool allWithin = true;
   for (const auto& [width, height] :
        {std::pair{1920, 1080}, std::pair{1366, 768}, std::pair{1400, 1050}, std::pair{1280, 960}})

@@ -237,13 +237,14 @@ void Rest() {
       MillisecondsUntilPresentDue());
   if (timeout == 0) return;
   if (X11Connected()) {
-    // The display is read only when its connection has something. A rest
-    // that ends without it leaves the pump due, for a termination signal
-    // that came outside the wait: only a pump turns it into an event.
+    // The display is read only when its connection has something; having
+    // waited on it counts as a look for PumpEventsIfAny.
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && X11WaitForEvents(timeout)) {
       SDL_PumpEvents();
       state.lastPumpMs = SDL_GetTicks();
     }
+    state.lastEventCheckMs = SDL_GetTicks();
+    if (TerminationSignalled()) EndProgram(0);
   } else {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) HandleEvent(event);
@@ -254,7 +255,7 @@ void Rest() {
 }
 
 void OnPoll(PollKind) {
-  if (X11WindowLost()) EndProgram(0);
+  if (X11WindowLost() || TerminationSignalled()) EndProgram(0);
   frontends::NoteTimerReading(state.pacing);
   const bool fed = FeedHeldKeys();
   const bool delivered = PumpEventsIfAny() || fed;
@@ -278,7 +279,7 @@ bool PumpEvents() {
 bool PumpEventsIfAny() {
   constexpr uint32_t CheckEveryMs = 1, PumpAtLeastEveryMs = 10;
   const uint32_t now = SDL_GetTicks();
-  if (now - state.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
+  if (!X11Connected() && now - state.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
   if (now - state.lastEventCheckMs < CheckEveryMs) return TakeEvents();
   state.lastEventCheckMs = now;
   return X11EventsWaiting() ? PumpEvents() : TakeEvents();

@@ -3,9 +3,14 @@
 // and sent. The pointer is drawn over the scaled image, never into the
 // screen itself.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "frontends/pacing.h"
 #include "frontends/window/window.h"
@@ -68,6 +73,35 @@ void MakeSamples(int image, int source, Scaling scaling, std::vector<int>& neare
   }
 }
 
+// Each distinct weight of a column or row sample gets a table of blends
+// (UpdateColours); per image column and row, where its table starts.
+void MakeMixes(Layout& layout) {
+  std::vector<int> tableOfWeight(257, -1);
+  layout.mixWeights.clear();
+  const auto tableStart = [&](int weight) {
+    if (tableOfWeight[weight] < 0) {
+      tableOfWeight[weight] = static_cast<int>(layout.mixWeights.size());
+      layout.mixWeights.push_back(weight);
+    }
+    return tableOfWeight[weight] * 256;
+  };
+  tableStart(0);
+  layout.columnMix.resize(layout.columnSample.size());
+  for (size_t d = 0; d < layout.columnSample.size(); ++d) layout.columnMix[d] = tableStart(layout.columnSample[d].weight);
+  layout.rowMix.resize(layout.rowSample.size());
+  for (size_t r = 0; r < layout.rowSample.size(); ++r) layout.rowMix[r] = tableStart(layout.rowSample[r].weight);
+}
+
+// Whether image pixel d takes screen pixel d / zoom alone, every one.
+bool IsWholeZoom(const std::vector<Sample>& samples, int zoom) {
+  if (zoom < 1 || samples.size() % static_cast<size_t>(zoom) != 0) return false;
+  for (size_t d = 0; d < samples.size(); ++d) {
+    const int s = static_cast<int>(d) / zoom;
+    if (samples[d] != Sample{s, s, 0}) return false;
+  }
+  return true;
+}
+
 // Crisp: a whole zoom factor whenever the surface holds one; below 640x480,
 // and always with smooth scaling, the largest 4:3 rectangle. Centred, with
 // black bars around it.
@@ -94,16 +128,24 @@ Layout MakeLayout(int surfaceWidth, int surfaceHeight, Scaling scaling) {
               layout.firstColumn, layout.lastColumn);
   MakeSamples(layout.height, ScreenHeight, scaling, layout.sourceRow, layout.rowSample,
               layout.firstRow, layout.lastRow);
-  layout.blendsWithNext.assign(ScreenHeight, 0);
-  for (const Sample& row : layout.rowSample)
-    if (row.weight != 0) layout.blendsWithNext[row.first] = 1;
+  MakeMixes(layout);
   const auto blended = [](const Sample& sample) { return sample.weight != 0; };
   layout.blends = std::any_of(layout.columnSample.begin(), layout.columnSample.end(), blended) ||
                   std::any_of(layout.rowSample.begin(), layout.rowSample.end(), blended);
+  if (IsWholeZoom(layout.columnSample, factor) && IsWholeZoom(layout.rowSample, factor)) layout.zoom = factor;
   return layout;
 }
 
 uint32_t PackedLevels(const Rgb& c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+
+// Levels packed as 0x00RRGGBB. p and q mixed, weight/256 of q, each channel
+// rounded: red and blue side by side in one product, green in another.
+uint32_t MixLevels(uint32_t p, uint32_t q, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t redBlue = (((p & 0xFF00FF) * keep + (q & 0xFF00FF) * weight + 0x800080) >> 8) & 0xFF00FF;
+  const uint32_t green = (((p & 0xFF00) * keep + (q & 0xFF00) * weight + 0x8000) >> 8) & 0xFF00;
+  return redBlue | green;
+}
 
 void UpdateColours(const SDL_PixelFormat* format) {
   for (int a = 0; a < 16; ++a) {
@@ -113,6 +155,13 @@ void UpdateColours(const SDL_PixelFormat* format) {
   }
   state.black = SDL_MapRGB(format, 0, 0, 0);
   state.white = SDL_MapRGB(format, 255, 255, 255);
+  const std::vector<int>& weights = state.layout.mixWeights;
+  state.mixTables.resize(weights.size() * 256);
+  for (size_t w = 0; w < weights.size(); ++w)
+    for (int a = 0; a < 16; ++a)
+      for (int b = 0; b < 16; ++b)
+        state.mixTables[w * 256 + a * 16 + b] =
+            MixLevels(state.packedLevels[a], state.packedLevels[b], static_cast<uint32_t>(weights[w]));
 }
 
 void StorePixel(uint8_t* p, int bytesPerPixel, uint32_t value) {
@@ -141,201 +190,245 @@ uint8_t* SurfacePixel(SDL_Surface* surface, int column, int row) {
          (state.layout.left + column) * surface->format->BytesPerPixel;
 }
 
-// Levels packed as 0x00RRGGBB. p and q mixed, weight/256 of q, each channel
-// rounded: red and blue side by side in one product, green in another.
-uint32_t MixLevels(uint32_t p, uint32_t q, uint32_t weight) {
-  const uint32_t keep = 256 - weight;
-  const uint32_t redBlue = (((p & 0xFF00FF) * keep + (q & 0xFF00FF) * weight + 0x800080) >> 8) & 0xFF00FF;
-  const uint32_t green = (((p & 0xFF00) * keep + (q & 0xFF00) * weight + 0x8000) >> 8) & 0xFF00;
-  return redBlue | green;
+// Runs of screen or image pixels, in order and apart.
+using Runs = std::span<const Run>;
+
+// The runs of screen rows y1 to y2 are added row after row, each row's
+// with EndRowRuns; every other row has none.
+void BeginRowRuns(int y1, int y2) {
+  state.screenRuns.clear();
+  state.runsTop = y1;
+  state.runsBottom = y2;
+  state.rowRunsStart[y1] = 0;
 }
 
-// Runs of image columns, first and last, in order and apart.
-using Runs = std::vector<std::pair<int, int>>;
+void EndRowRuns(int y) { state.rowRunsStart[y + 1] = static_cast<int>(state.screenRuns.size()); }
 
-// The union of two lists of runs, runs that touch joined.
-void MergeRuns(const Runs& a, const Runs& b, Runs& merged) {
-  merged.clear();
-  size_t i = 0, j = 0;
-  while (i < a.size() || j < b.size()) {
-    const bool fromA = j == b.size() || (i < a.size() && a[i].first <= b[j].first);
-    const std::pair<int, int>& next = fromA ? a[i++] : b[j++];
-    if (!merged.empty() && next.first <= merged.back().second + 1) {
-      merged.back().second = std::max(merged.back().second, next.second);
-    } else {
-      merged.push_back(next);
+Runs RowRuns(int y) {
+  if (y < state.runsTop || y > state.runsBottom) return {};
+  const int start = state.rowRunsStart[y];
+  return Runs(state.screenRuns.data() + start, static_cast<size_t>(state.rowRunsStart[y + 1] - start));
+}
+
+// How packed levels become the surface's pixel values: as they are (with
+// alpha above), shifted into place where the surface has four bytes a
+// pixel and 8-bit channels, else mapped by SDL.
+enum class LevelsAs { Packed, Shifted, Mapped };
+
+LevelsAs LevelsFor(const SDL_PixelFormat* format) {
+  if (format->BytesPerPixel != 4) return LevelsAs::Mapped;
+  if (format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 && format->Bmask == 0xFF) return LevelsAs::Packed;
+  if (format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0) return LevelsAs::Shifted;
+  return LevelsAs::Mapped;
+}
+
+// The line's packed levels over the runs as the surface's pixel values.
+void LevelsToPixels(const SDL_PixelFormat* format, Runs runs, uint32_t* line) {
+  const uint32_t alpha = format->Amask;
+  switch (LevelsFor(format)) {
+    case LevelsAs::Packed:
+      if (alpha == 0) return;
+      for (const auto [c1, c2] : runs)
+        for (int d = c1; d <= c2; ++d) line[d] |= alpha;
+      return;
+    case LevelsAs::Shifted: {
+      const int rs = format->Rshift, gs = format->Gshift, bs = format->Bshift;
+      for (const auto [c1, c2] : runs) {
+        for (int d = c1; d <= c2; ++d) {
+          const uint32_t v = line[d];
+          line[d] = (v >> 16) << rs | ((v >> 8) & 0xFF) << gs | (v & 0xFF) << bs | alpha;
+        }
+      }
+      return;
     }
-  }
-}
-
-// Screen row y, image columns c1 to c2, scaled across into packed levels.
-void ScaleAcross(int y, int c1, int c2, uint32_t* out) {
-  const uint8_t* source = machine.video.pixels[y];
-  const Sample* columns = state.layout.columnSample.data();
-  const uint32_t* levels = state.packedLevels;
-  for (int d = c1; d <= c2; ++d) {
-    const Sample& column = columns[d];
-    out[d] = MixLevels(levels[source[column.first] & 15], levels[source[column.second] & 15],
-                       static_cast<uint32_t>(column.weight));
-  }
-}
-
-// The screen rows scaled across in one present, three at a time: image
-// rows go down the screen, each blending two neighbouring screen rows.
-// Screen row y is scaled across once, over every run that an image row
-// sampling it scales: its own, and those of rows y-1 and y+1 where an
-// image row blends it with them.
-struct AcrossRow {
-  int y = -1;
-  std::vector<uint32_t> levels;
-};
-AcrossRow acrossRows[3];
-
-void ForgetAcrossRows() {
-  for (AcrossRow& row : acrossRows) row.y = -1;
-}
-
-const uint32_t* Across(int y) {
-  AcrossRow& row = acrossRows[y % 3];
-  if (row.y == y) return row.levels.data();
-  row.y = y;
-  row.levels.resize(static_cast<size_t>(state.layout.width));
-  const std::vector<Runs>& rowRuns = state.rowRuns;
-  Runs& nearby = state.nearRuns;
-  const std::vector<uint8_t>& blendsWithNext = state.layout.blendsWithNext;
-  MergeRuns(y > 0 && blendsWithNext[y - 1] ? rowRuns[y - 1] : Runs{}, rowRuns[y], state.mergedRuns);
-  MergeRuns(state.mergedRuns, y + 1 < ScreenHeight && blendsWithNext[y] ? rowRuns[y + 1] : Runs{}, nearby);
-  for (const auto& [c1, c2] : nearby) ScaleAcross(y, c1, c2, row.levels.data());
-  return row.levels.data();
-}
-
-// Whether the surface's pixels are packed levels as they are: 0x00RRGGBB,
-// with or without alpha above.
-bool PixelsArePackedLevels(const SDL_PixelFormat* format) {
-  return format->BytesPerPixel == 4 && format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 && format->Bmask == 0xFF;
-}
-
-// Packed levels as the surface's pixel values: shifted into place where
-// the surface has four bytes a pixel and 8-bit channels, else mapped by SDL.
-void StoreLevels(SDL_Surface* surface, int row, int c1, int c2, const uint32_t* levels) {
-  const SDL_PixelFormat* format = surface->format;
-  uint8_t* p = SurfacePixel(surface, c1, row);
-  if (PixelsArePackedLevels(format)) {
-    auto* pixel = reinterpret_cast<uint32_t*>(p);
-    const uint32_t alpha = format->Amask;
-    for (int d = c1; d <= c2; ++d) *pixel++ = levels[d] | alpha;
-    return;
-  }
-  if (format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0) {
-    auto* pixel = reinterpret_cast<uint32_t*>(p);
-    const int rs = format->Rshift, gs = format->Gshift, bs = format->Bshift;
-    const uint32_t alpha = format->Amask;
-    for (int d = c1; d <= c2; ++d) {
-      const uint32_t v = levels[d];
-      *pixel++ = (v >> 16) << rs | ((v >> 8) & 0xFF) << gs | (v & 0xFF) << bs | alpha;
-    }
-    return;
-  }
-  const int bytesPerPixel = format->BytesPerPixel;
-  for (int d = c1; d <= c2; ++d, p += bytesPerPixel) {
-    const uint32_t v = levels[d];
-    StorePixel(p, bytesPerPixel, SDL_MapRGB(format, v >> 16, (v >> 8) & 0xFF, v & 0xFF));
-  }
-}
-
-// Image row `row` over its runs: the screen row it samples scaled across,
-// blended with the next one where the row's sample does.
-void ScaleRowSmooth(SDL_Surface* surface, int row, const Runs& runs) {
-  const Sample& sample = state.layout.rowSample[row];
-  const uint32_t* upper = Across(sample.first);
-  if (sample.weight == 0) {
-    for (const auto& [c1, c2] : runs) StoreLevels(surface, row, c1, c2, upper);
-    return;
-  }
-  const uint32_t* lower = Across(sample.second);
-  const auto weight = static_cast<uint32_t>(sample.weight);
-  if (PixelsArePackedLevels(surface->format)) {
-    const uint32_t alpha = surface->format->Amask;
-    for (const auto& [c1, c2] : runs) {
-      auto* pixel = reinterpret_cast<uint32_t*>(SurfacePixel(surface, c1, row));
-      for (int d = c1; d <= c2; ++d) *pixel++ = MixLevels(upper[d], lower[d], weight) | alpha;
-    }
-    return;
-  }
-  std::vector<uint32_t>& blended = state.blendedRow;
-  blended.resize(static_cast<size_t>(state.layout.width));
-  for (const auto& [c1, c2] : runs) {
-    for (int d = c1; d <= c2; ++d) blended[d] = MixLevels(upper[d], lower[d], weight);
-    StoreLevels(surface, row, c1, c2, blended.data());
+    case LevelsAs::Mapped:
+      for (const auto [c1, c2] : runs) {
+        for (int d = c1; d <= c2; ++d) {
+          const uint32_t v = line[d];
+          line[d] = SDL_MapRGB(format, v >> 16, (v >> 8) & 0xFF, v & 0xFF);
+        }
+      }
+      return;
   }
 }
 
 // Crisp scaling samples no blend: each image pixel is one screen pixel's
 // colour.
-void ScaleRowCrisp(SDL_Surface* surface, int row, const Runs& runs) {
-  const uint8_t* source = machine.video.pixels[state.layout.rowSample[row].first];
+void CrispLine(const Sample& row, Runs runs, uint32_t* line) {
+  const uint8_t* source = machine.video.pixels[row.first];
+  const int* columns = state.layout.sourceColumn.data();
+  for (const auto [c1, c2] : runs)
+    for (int d = c1; d <= c2; ++d) line[d] = state.colours[source[columns[d]] & 15];
+}
+
+// Smooth scaling, image row r: across, two neighbouring pixels of a
+// screen row blended by the column's table; down, by the row's table
+// where the column takes one pixel, else the two rows' blends mixed where
+// they differ.
+void SmoothLine(const SDL_PixelFormat* format, int r, Runs runs, uint32_t* line) {
+  const Sample& row = state.layout.rowSample[r];
+  const uint8_t* upper = machine.video.pixels[row.first];
+  const uint8_t* lower = machine.video.pixels[row.second];
   const Sample* columns = state.layout.columnSample.data();
+  const int* columnMix = state.layout.columnMix.data();
+  const uint32_t* tables = state.mixTables.data();
+  const auto across = [&](const uint8_t* source, int d) {
+    return tables[columnMix[d] + (source[columns[d].first] & 15) * 16 + (source[columns[d].second] & 15)];
+  };
+  const auto weight = static_cast<uint32_t>(row.weight);
+  const uint32_t* down = tables + state.layout.rowMix[r];
+  for (const auto [c1, c2] : runs) {
+    if (weight == 0) {
+      for (int d = c1; d <= c2; ++d) line[d] = across(upper, d);
+      continue;
+    }
+    for (int d = c1; d <= c2; ++d) {
+      const Sample& column = columns[d];
+      if (column.weight == 0) {
+        line[d] = down[(upper[column.first] & 15) * 16 + (lower[column.first] & 15)];
+        continue;
+      }
+      const uint32_t above = across(upper, d), below = across(lower, d);
+      line[d] = above == below ? above : MixLevels(above, below, weight);
+    }
+  }
+  LevelsToPixels(format, runs, line);
+}
+
+void CopyPixels(uint32_t* to, const uint32_t* from, int count) {
+  if (count > 32) {
+    std::memcpy(to, from, static_cast<size_t>(count) * 4);
+    return;
+  }
+  for (int i = 0; i < count; ++i) to[i] = from[i];
+}
+
+void StoreLine(SDL_Surface* surface, int row, Runs runs, const uint32_t* line) {
   const int bytesPerPixel = surface->format->BytesPerPixel;
-  for (const auto& [c1, c2] : runs) {
+  for (const auto [c1, c2] : runs) {
     uint8_t* p = SurfacePixel(surface, c1, row);
     if (bytesPerPixel == 4) {
-      auto* pixel = reinterpret_cast<uint32_t*>(p);
-      for (int d = c1; d <= c2; ++d) *pixel++ = state.colours[source[columns[d].first] & 15];
+      CopyPixels(reinterpret_cast<uint32_t*>(p), line + c1, c2 - c1 + 1);
       continue;
     }
-    for (int d = c1; d <= c2; ++d, p += bytesPerPixel)
-      StorePixel(p, bytesPerPixel, state.colours[source[columns[d].first] & 15]);
+    for (int d = c1; d <= c2; ++d, p += bytesPerPixel) StorePixel(p, bytesPerPixel, line[d]);
   }
 }
 
-// Image rows r1 to r2, each over the runs of the screen rows it samples
-// (state.rowRuns); an image row sampled as the one above it is a copy of
-// it.
-void ScaleRows(SDL_Surface* surface, int r1, int r2) {
-  const std::vector<Sample>& rows = state.layout.rowSample;
-  const size_t bytesPerPixel = surface->format->BytesPerPixel;
-  ForgetAcrossRows();
-  Runs& runs = state.runs;
-  for (int r = r1; r <= r2; ++r) {
-    const Sample& sample = rows[r];
-    if (r > r1 && sample == rows[r - 1]) {
-      for (const auto& [c1, c2] : runs)
-        std::memcpy(SurfacePixel(surface, c1, r), SurfacePixel(surface, c1, r - 1), (c2 - c1 + 1) * bytesPerPixel);
-      continue;
-    }
-    MergeRuns(state.rowRuns[sample.first], sample.second == sample.first ? Runs{} : state.rowRuns[sample.second],
-              runs);
-    if (runs.empty()) continue;
-    if (state.layout.blends) {
-      ScaleRowSmooth(surface, r, runs);
+// Image row `from` over the runs into image row `to`.
+void CopyRuns(SDL_Surface* surface, int from, int to, Runs runs) {
+  const auto bytesPerPixel = static_cast<size_t>(surface->format->BytesPerPixel);
+  for (const auto [c1, c2] : runs)
+    std::memcpy(SurfacePixel(surface, c1, to), SurfacePixel(surface, c1, from), (c2 - c1 + 1) * bytesPerPixel);
+}
+
+// The image columns an image row sampling `row` scales: those whose
+// samples take part of the runs of the screen rows it takes, runs that
+// touch joined.
+Runs ImageRuns(const Sample& row) {
+  const Runs a = RowRuns(row.first), b = row.second == row.first ? Runs{} : RowRuns(row.second);
+  std::vector<Run>& image = state.imageRuns;
+  image.clear();
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    const bool fromA = j == b.size() || (i < a.size() && a[i].first <= b[j].first);
+    const Run& next = fromA ? a[i++] : b[j++];
+    const int c1 = FirstColumn(next.first), c2 = LastColumn(next.last);
+    if (c1 > c2) continue;
+    if (!image.empty() && c1 <= image.back().last + 1) {
+      image.back().last = std::max(image.back().last, c2);
     } else {
-      ScaleRowCrisp(surface, r, runs);
+      image.push_back(Run{c1, c2});
+    }
+  }
+  return image;
+}
+
+// A whole zoom into four bytes a pixel: each screen pixel of a run is a
+// block of zoom x zoom image pixels of its colour, the first image row of
+// the block made, the others copied from it. Zoom 0: any zoom.
+template <int Zoom>
+void ScaleZoomedRows(SDL_Surface* surface, int y1, int y2) {
+  const int zoom = Zoom > 0 ? Zoom : state.layout.zoom;
+  uint32_t colours[16];
+  std::copy(std::begin(state.colours), std::end(state.colours), colours);
+  const ptrdiff_t pitch = surface->pitch / 4;
+  for (int y = y1; y <= y2; ++y) {
+    const uint8_t* source = machine.video.pixels[y];
+    auto* row = reinterpret_cast<uint32_t*>(SurfacePixel(surface, 0, y * zoom));
+    for (const auto [x1, x2] : RowRuns(y)) {
+      uint32_t* const first = row + x1 * zoom;
+      uint32_t* pixel = first;
+      for (int x = x1; x <= x2; ++x, pixel += zoom) {
+        const uint32_t value = colours[source[x] & 15];
+        for (int i = 0; i < zoom; ++i) pixel[i] = value;
+      }
+      for (int i = 1; i < zoom; ++i) CopyPixels(first + i * pitch, first, (x2 - x1 + 1) * zoom);
     }
   }
 }
 
-void ClearRowRuns() {
-  state.rowRuns.resize(ScreenHeight);
-  for (Runs& runs : state.rowRuns) runs.clear();
+void ScaleZoomed(SDL_Surface* surface, int y1, int y2) {
+  switch (state.layout.zoom) {
+    case 1: ScaleZoomedRows<1>(surface, y1, y2); break;
+    case 2: ScaleZoomedRows<2>(surface, y1, y2); break;
+    case 3: ScaleZoomedRows<3>(surface, y1, y2); break;
+    default: ScaleZoomedRows<0>(surface, y1, y2); break;
+  }
+}
+
+// Image rows r1 to r2, each over the runs of the screen rows it samples;
+// image rows with the same sample are made once.
+void ScaleRows(SDL_Surface* surface, int r1, int r2) {
+  const Layout& layout = state.layout;
+  if (layout.zoom > 0 && surface->format->BytesPerPixel == 4 && surface->pitch % 4 == 0) {
+    ScaleZoomed(surface, r1 / layout.zoom, r2 / layout.zoom);
+    return;
+  }
+  const std::vector<Sample>& rows = layout.rowSample;
+  state.line.resize(static_cast<size_t>(layout.width));
+  uint32_t* line = state.line.data();
+  for (int r = r1; r <= r2;) {
+    const Sample& sample = rows[r];
+    int last = r;
+    while (last < r2 && rows[last + 1] == sample) ++last;
+    const Runs runs = ImageRuns(sample);
+    if (!runs.empty()) {
+      if (layout.blends) {
+        SmoothLine(surface->format, r, runs, line);
+      } else {
+        CrispLine(sample, runs, line);
+      }
+      StoreLine(surface, r, runs, line);
+      for (int row = r + 1; row <= last; ++row) CopyRuns(surface, r, row, runs);
+    }
+    r = last + 1;
+  }
 }
 
 // Screen rectangle `area` scaled into the surface whole.
 void ScaleArea(SDL_Surface* surface, const Rect& area) {
-  ClearRowRuns();
-  const int c1 = FirstColumn(area.x1), c2 = LastColumn(area.x2);
+  BeginRowRuns(area.y1, area.y2);
   for (int y = area.y1; y <= area.y2; ++y) {
     std::memcpy(ShownRow(y) + area.x1, &machine.video.pixels[y][area.x1], static_cast<size_t>(area.x2 - area.x1 + 1));
-    if (c1 <= c2) state.rowRuns[y].emplace_back(c1, c2);
+    state.screenRuns.push_back(Run{area.x1, area.x2});
+    EndRowRuns(y);
   }
   ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2));
 }
 
-void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
+// The surface rectangle of the image pixels whose samples take part of
+// the screen pixels of `area`; empty when there are none.
+SDL_Rect SurfaceRect(const Rect& area) {
   const int c1 = FirstColumn(area.x1), c2 = LastColumn(area.x2);
   const int r1 = FirstRow(area.y1), r2 = LastRow(area.y2);
-  if (c1 <= c2 && r1 <= r2) {
-    rects.push_back(SDL_Rect{state.layout.left + c1, state.layout.top + r1, c2 - c1 + 1, r2 - r1 + 1});
-  }
+  if (c1 > c2 || r1 > r2) return SDL_Rect{};
+  return SDL_Rect{state.layout.left + c1, state.layout.top + r1, c2 - c1 + 1, r2 - r1 + 1};
+}
+
+void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
+  const SDL_Rect rect = SurfaceRect(area);
+  if (rect.w > 0) rects.push_back(rect);
 }
 
 // Screen pixels that differ from what the surface shows, in tiles: only
@@ -344,55 +437,103 @@ void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
 constexpr int TileSize = 16;
 constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
 
-void MarkTiles(bool (&dirty)[TileRows][TileColumns], int y, int x1, int x2) {
-  for (int t = x1 / TileSize; t <= x2 / TileSize; ++t) dirty[y / TileSize][t] = true;
+// Per row of tiles, a bit for each tile that has a differing pixel.
+using Tiles = uint64_t[TileRows];
+static_assert(TileColumns <= 64 && ScreenWidth % TileSize == 0);
+
+// Of the sixteen pixels from a and b on, a bit for each that differs.
+uint32_t DifferMask(const uint8_t* a, const uint8_t* b) {
+  static_assert(TileSize == 16);
+#if defined(__SSE2__)
+  const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(same)) & 0xFFFF;
+#else
+  uint32_t mask = 0;
+  for (int i = 0; i < 16; ++i) mask |= uint32_t{a[i] != b[i]} << i;
+  return mask;
+#endif
 }
 
+// Runs of differing pixels this close together are scaled as one, the
+// pixels between again as they were: fewer, longer runs cost less.
 constexpr int JoinGap = 2;  // screen pixels
 
-// The runs of screen row y within x1 to x2 that differ from what the
-// surface shows, as runs of the image columns that sample them; the shown
-// row takes the screen's. Runs a pixel or two apart are scaled as one,
-// the pixels between again as they were: fewer, longer runs cost less.
-void DifferingRuns(int y, int x1, int x2, bool (&dirty)[TileRows][TileColumns], Runs& runs) {
+// The pixels of screen row y in the tiles the machine marked changed that
+// differ from what the surface shows: their tiles marked, their runs
+// added to the row runs, joined where they are close; the shown row takes
+// the screen's.
+void DifferingRuns(int y, Tiles& dirty) {
+  static_assert(TileSize == ChangeBlockWidth);
   const uint8_t* now = machine.video.pixels[y];
   uint8_t* was = ShownRow(y);
-  const int joinColumns = JoinGap * state.layout.width / ScreenWidth;
-  for (int x = x1; x <= x2;) {
-    while (x + 8 <= x2 + 1 && std::memcmp(now + x, was + x, 8) == 0) x += 8;
-    if (x > x2) break;
-    if (now[x] == was[x]) {
-      ++x;
-      continue;
-    }
-    const int start = x;
-    while (x <= x2 && now[x] != was[x]) ++x;
-    MarkTiles(dirty, y, start, x - 1);
-    std::memcpy(was + start, now + start, static_cast<size_t>(x - start));
-    const int c1 = FirstColumn(start), c2 = LastColumn(x - 1);
-    if (c1 > c2) continue;
-    if (!runs.empty() && c1 <= runs.back().second + 1 + joinColumns) {
-      runs.back().second = std::max(runs.back().second, c2);
-    } else {
-      runs.emplace_back(c1, c2);
+  std::vector<Run>& runs = state.screenRuns;
+  int firstTile = -1, lastTile = -1;
+  int start = 0, stop = -1;  // the run being gathered, stop past its end
+  for (uint64_t marked = machine.video.changed.rowBlocks[y]; marked != 0; marked &= marked - 1) {
+    const int t = std::countr_zero(marked);
+    uint32_t differ = DifferMask(now + t * TileSize, was + t * TileSize);
+    if (differ == 0) continue;
+    dirty[y / TileSize] |= uint64_t{1} << t;
+    if (firstTile < 0) firstTile = t;
+    lastTile = t;
+    while (differ != 0) {
+      const int first = std::countr_zero(differ);
+      const int length = std::countr_one(differ >> first);
+      differ &= ~(((uint32_t{1} << length) - 1) << first);
+      const int x = t * TileSize + first;
+      if (stop >= 0 && x - stop > JoinGap) {
+        runs.push_back(Run{start, stop - 1});
+        stop = -1;
+      }
+      if (stop < 0) start = x;
+      stop = x + length;
     }
   }
+  if (stop >= 0) runs.push_back(Run{start, stop - 1});
+  EndRowRuns(y);
+  if (firstTile >= 0)
+    std::memcpy(was + firstTile * TileSize, now + firstTile * TileSize,
+                static_cast<size_t>(lastTile - firstTile + 1) * TileSize);
+}
+
+// The touched tiles as few screen rectangles: each stretch of a row of
+// tiles, a lone untouched tile between two touched ones sent with them,
+// and a stretch carried down over the rows below it that have the same.
+// Every put of a rectangle costs about as much as a few tiles do.
+std::vector<Rect> TileRectangles(const Tiles& dirty) {
+  std::vector<Rect> rects;
+  std::vector<size_t> reachingAbove, reaching;  // rectangles down to the row above, to this one
+  for (int row = 0; row < TileRows; ++row) {
+    const uint64_t touched = dirty[row] | ((dirty[row] << 1) & (dirty[row] >> 1));
+    reaching.clear();
+    for (uint64_t left = touched; left != 0;) {
+      const int first = std::countr_zero(left);
+      const int last = first + std::countr_one(left >> first) - 1;
+      left &= ~((uint64_t{2} << last) - 1);
+      const Rect stretch{first * TileSize, row * TileSize, (last + 1) * TileSize - 1, (row + 1) * TileSize - 1};
+      const auto same = std::find_if(reachingAbove.begin(), reachingAbove.end(), [&](size_t i) {
+        return rects[i].x1 == stretch.x1 && rects[i].x2 == stretch.x2;
+      });
+      if (same != reachingAbove.end()) {
+        rects[*same].y2 = stretch.y2;
+        reaching.push_back(*same);
+      } else {
+        reaching.push_back(rects.size());
+        rects.push_back(stretch);
+      }
+    }
+    std::swap(reaching, reachingAbove);
+  }
+  return rects;
 }
 
 void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Rect>& rects) {
-  bool dirty[TileRows][TileColumns] = {};
-  ClearRowRuns();
-  for (int y = area.y1; y <= area.y2; ++y) DifferingRuns(y, area.x1, area.x2, dirty, state.rowRuns[y]);
+  Tiles dirty = {};
+  BeginRowRuns(area.y1, area.y2);
+  for (int y = area.y1; y <= area.y2; ++y) DifferingRuns(y, dirty);
   ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2));
-  for (int row = 0; row < TileRows; ++row) {
-    for (int t = 0; t < TileColumns; ++t) {
-      if (!dirty[row][t]) continue;
-      const int first = t;
-      while (t + 1 < TileColumns && dirty[row][t + 1]) ++t;
-      AddSurfaceRect(rects, Rect{first * TileSize, row * TileSize, (t + 1) * TileSize - 1,
-                                 (row + 1) * TileSize - 1});
-    }
-  }
+  for (const Rect& tiles : TileRectangles(dirty)) AddSurfaceRect(rects, tiles);
 }
 
 void FillImageBlock(SDL_Surface* surface, int x, int y, uint32_t value) {
@@ -430,6 +571,18 @@ bool PointerNeedsRedraw() {
          (state.pointerArea.x1 != machine.mouse.x || state.pointerArea.y1 != machine.mouse.y);
 }
 
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The pointer drawn stays as it is where it has not moved and nothing
+// scaled for this present reached it.
+bool PointerUntouched(const std::vector<SDL_Rect>& rects) {
+  if (state.redrawAll || !state.pointerDrawn || PointerNeedsRedraw()) return false;
+  const SDL_Rect pointer = SurfaceRect(state.pointerArea);
+  return std::none_of(rects.begin(), rects.end(), [&](const SDL_Rect& rect) { return Overlap(rect, pointer); });
+}
+
 bool SameRect(const Rect& a, const Rect& b) {
   if (a.Empty() || b.Empty()) return a.Empty() == b.Empty();
   return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
@@ -462,6 +615,7 @@ std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
   } else if (!machine.video.changed.Empty()) {
     ScaleDifferences(surface, ClippedToScreen(machine.video.changed), rects);
   }
+  if (PointerUntouched(rects)) return rects;
   if (state.pointerDrawn && !state.redrawAll) {
     ScaleArea(surface, state.pointerArea);
     AddSurfaceRect(rects, state.pointerArea);
@@ -478,13 +632,21 @@ std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
 bool Present() {
   state.lastPresentMs = SDL_GetTicks();
   state.presentedOnce = true;
-  SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+  SDL_Surface* own = X11PresentSurface(state.window);
+  SDL_Surface* surface = own != nullptr ? own : SDL_GetWindowSurface(state.window);
   if (surface == nullptr) return false;  // tried again a refresh later
   const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
                            !SameRect(machine.video.changed, state.stats.changedAtInput);
   std::vector<SDL_Rect> rects;
   if (!DrawIntoSurface(surface, rects)) return false;
-  SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
+  if (own != nullptr) {
+    X11PutRects(rects);
+  } else {
+    SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
+    // Under X11 that ends with a round trip, which read what the display
+    // had sent: a look at the connection for PumpEventsIfAny.
+    if (X11Connected()) state.lastEventCheckMs = SDL_GetTicks();
+  }
   NotePresent(programDrew);
   return true;
 }

@@ -6,6 +6,7 @@
 namespace pc::sdl {
 
 void PrepareX11Start() {}
+bool TerminationSignalled() { return false; }  // SDL's own handlers turn them into events
 bool X11WindowManagerRunning(SDL_Window*) { return true; }
 void WatchX11Window(SDL_Window*) {}
 bool X11WindowDestroyed(const SDL_SysWMmsg&) { return false; }
@@ -13,5 +14,7 @@ bool X11WindowLost() { return false; }
 bool X11EventsWaiting() { return false; }
 bool X11WaitForEvents(uint32_t) { return false; }
 bool X11Connected() { return false; }
+SDL_Surface* X11PresentSurface(SDL_Window*) { return nullptr; }
+void X11PutRects(const std::vector<SDL_Rect>&) {}
 
 }  // namespace pc::sdl

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@ namespace pc::sdl {
 namespace {
 
 volatile bool windowLost = false;
+volatile std::sig_atomic_t terminationSignalled = 0;
 Window ourWindow = 0;
 Display* ourDisplay = nullptr;
 
@@ -56,9 +58,32 @@ std::filesystem::path WindowDataFile(const char* name) {
   return {};
 }
 
+void NoteTerminationSignal(int) { terminationSignalled = 1; }
+
+// SDL's own handlers make a signal an event only when its events are
+// pumped, which between rests happens only when the display has sent
+// something: the program's polls look at the note instead. Not restarted,
+// a signal ends the rest's wait.
+void CatchTerminationSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = NoteTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    // As SDL does: one ignored when the program started (nohup, a shell's
+    // background job) stays ignored.
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL)
+      sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace
 
+bool TerminationSignalled() { return terminationSignalled != 0; }
+
 void PrepareX11Start() {
+  CatchTerminationSignals();
   // The locale's compose table, thousands of lines parsed at every start,
   // gives way to the window's own: the dead keys of the letters code page
   // 437 has. A table of the user's own is left in force.
@@ -108,14 +133,25 @@ bool X11WindowDestroyed(const SDL_SysWMmsg& message) {
 
 bool X11WindowLost() { return windowLost; }
 
-bool X11EventsWaiting() { return X11WaitForEvents(0); }
+namespace {
+
+bool ConnectionReadable(int timeoutMs) {
+  if (XEventsQueued(ourDisplay, QueuedAlready) > 0) return true;
+  pollfd connection{ConnectionNumber(ourDisplay), POLLIN, 0};
+  return ::poll(&connection, 1, timeoutMs) != 0;  // a signal ends it too
+}
+
+}  // namespace
+
+bool X11EventsWaiting() { return ourDisplay == nullptr || ConnectionReadable(0); }
 
 bool X11WaitForEvents(uint32_t timeoutMs) {
   if (ourDisplay == nullptr) return true;
-  XFlush(ourDisplay);  // what was asked of the server goes out before the wait
-  if (XEventsQueued(ourDisplay, QueuedAlready) > 0) return true;
-  pollfd connection{ConnectionNumber(ourDisplay), POLLIN, 0};
-  return ::poll(&connection, 1, static_cast<int>(timeoutMs)) != 0;  // a signal ends it too
+  // What was asked of the server goes out before the wait. Xlib's flush
+  // also reads the connection, so it is left out once every request is
+  // known to have been handled (each present ends with a round trip).
+  if (XNextRequest(ourDisplay) - 1 != XLastKnownRequestProcessed(ourDisplay)) XFlush(ourDisplay);
+  return ConnectionReadable(static_cast<int>(timeoutMs));
 }
 
 bool X11Connected() { return ourDisplay != nullptr; }

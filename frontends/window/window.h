@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,16 @@ struct Layout {
   std::vector<int> firstColumn, lastColumn;       // per screen column
   std::vector<int> firstRow, lastRow;             // per screen row
   bool blends = false;                            // some sample mixes two pixels
-  std::vector<uint8_t> blendsWithNext;            // per screen row: an image row mixes it with the next
+  int zoom = 0;                                   // each screen pixel zoom x zoom image pixels, else 0
+  // The distinct weights of the samples, 0 first, and per image column
+  // and row where its weight's table starts in SdlState::mixTables.
+  std::vector<int> mixWeights;
+  std::vector<int> columnMix, rowMix;
+};
+
+// Pixels first to last of a row, both included.
+struct Run {
+  int first = 0, last = 0;
 };
 
 struct Stats {
@@ -67,11 +77,17 @@ struct SdlState {
   SDL_Surface* surface = nullptr;  // the surface the layout was made for
   uint32_t colours[16] = {};     // attribute -> surface pixel value
   uint32_t packedLevels[16] = {};  // attribute -> 8-bit levels, 0x00RRGGBB
-  std::vector<uint32_t> blendedRow;  // one image row being blended
-  // Runs of image columns to scale: per screen row, and of the image rows
-  // being scaled and the one before.
-  std::vector<std::vector<std::pair<int, int>>> rowRuns;
-  std::vector<std::pair<int, int>> runs, mergedRuns, nearRuns;
+  // Per sample weight, the levels of attribute a blended with b's at
+  // [a * 16 + b]: smooth scaling's blends of two pixels, looked up.
+  std::vector<uint32_t> mixTables;
+  std::vector<uint32_t> line;    // one image row's pixel values being made
+  // Runs of screen pixels to scale, of screen rows runsTop to runsBottom
+  // one row after the other, row y's from rowRunsStart[y] to
+  // rowRunsStart[y + 1]; and the image columns of the image row being
+  // scaled.
+  std::vector<Run> screenRuns, imageRuns;
+  std::vector<int> rowRunsStart = std::vector<int>(ScreenHeight + 1);
+  int runsTop = 0, runsBottom = -1;
   uint32_t black = 0, white = 0;
   std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
   bool pointerDrawn = false;     // the pointer is on the surface at:
@@ -119,8 +135,9 @@ void InstallPollHook();
 // Handles every waiting event; gives whether any reached the machine.
 bool PumpEvents();
 // The same between rests, where the display is asked only when its
-// connection has something, at most once a millisecond (and at least every
-// few, for what SDL makes events of itself, such as a termination signal).
+// connection has something, at most once a millisecond (without X11, at
+// least every few, for what SDL makes events of itself, such as a
+// termination signal).
 bool PumpEventsIfAny();
 void ToggleFullscreen();
 // The chosen scaling; by default whole zooms in a window, and in full
@@ -140,8 +157,11 @@ void SaveScreenshot();
 
 // Under X11 (sdl_x11.cpp); elsewhere no window manager is missing and no
 // window is lost.
-// Before the video starts: the short compose table, no session bus started.
+// Before the video starts: the short compose table, no session bus
+// started, termination signals noted for TerminationSignalled.
 void PrepareX11Start();
+// A SIGINT or SIGTERM came; elsewhere SDL makes them a quit event.
+bool TerminationSignalled();
 bool X11WindowManagerRunning(SDL_Window* window);
 void WatchX11Window(SDL_Window* window);
 bool X11WindowDestroyed(const SDL_SysWMmsg& message);
@@ -153,6 +173,12 @@ bool X11EventsWaiting();
 // time ran out. Only under X11 (X11Connected).
 bool X11WaitForEvents(uint32_t timeoutMs);
 bool X11Connected();
+// The window's own present under X11 (sdl_x11_present.cpp): a surface of
+// the window's size to draw into, ready for it; nullptr where the display
+// cannot take it (then SDL's window surface serves), always elsewhere.
+SDL_Surface* X11PresentSurface(SDL_Window* window);
+// Sends the rectangles of that surface to the window.
+void X11PutRects(const std::vector<SDL_Rect>& rects);
 
 // Figures for --stats (sdl_stats.cpp).
 uint64_t SteadyMilliseconds();

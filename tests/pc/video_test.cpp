@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -184,6 +185,51 @@ TEST_F(VideoTest, DrawingMarksChangedPixels) {
   FloodFill(300, 300, 2, 15);
   r = pc::machine.video.changed;
   EXPECT_TRUE(r.x1 == 0 && r.x2 == 639 && r.y1 == 0 && r.y2 == 479);
+  EXPECT_EQ(failures, 0);
+}
+
+// Every pixel a drawing call changes lies in the changed rectangle, and
+// its block of its row is marked: what the window compares and sends.
+TEST_F(VideoTest, EveryChangedPixelIsMarkedWithItsBlock) {
+  std::vector<int16_t> block(42);
+  const std::vector<std::pair<std::string, std::function<void()>>> drawings = {
+      {"a point", [] { PlotPixel(17, 9); }},
+      {"a line on the screen", [] { DrawLine(3, 470, 630, 5); }},
+      {"a line from off the screen", [] { DrawLine(-50, 300, 700, 20); }},
+      {"a row", [] { DrawLine(10, 200, 400, 200); }},
+      {"a column", [] { DrawLine(333, 10, 333, 479); }},
+      {"text", [] { LocateText(5, 30); PrintText("Tonnager", false); }},
+      {"text that scrolls", [] { LocateText(30, 75); PrintText("at the bottom", true); }},
+      {"a block", [&] { CaptureBlock(0, 0, 9, 9, block, 0); PutBlock(603, 470, block, 0, PutMode::Xor); }},
+      {"a flood fill", [] { FloodFill(100, 100, 4, 14); }},
+      {"a clear of a viewport", [] { SetViewport(50, 60, 250, 160); ClearScreen(); }},
+      {"the screen mode", [] { SetScreenMode(); }},
+  };
+  for (const auto& [what, draw] : drawings) {
+    pc::ResetMachine();
+    for (int y = 0; y < pc::ScreenHeight; ++y)
+      for (int x = 0; x < pc::ScreenWidth; ++x) At(x, y) = uint8_t((x / 7 + y / 5) % 3 == 0 ? 14 : 1);
+    SetColour(9);
+    pc::machine.video.changed = pc::Rect{};
+    const Pixels before = Snapshot();
+    draw();
+    const pc::ChangedArea& changed = pc::machine.video.changed;
+    int changes = 0, unmarked = 0;
+    for (int y = 0; y < pc::ScreenHeight; ++y) {
+      for (int x = 0; x < pc::ScreenWidth; ++x) {
+        if (before[size_t(y) * pc::ScreenWidth + x] == At(x, y)) continue;
+        ++changes;
+        const bool inside = changed.x1 <= x && x <= changed.x2 && changed.y1 <= y && y <= changed.y2;
+        const bool blockMarked = (changed.rowBlocks[y] >> (x / pc::ChangeBlockWidth) & 1) != 0;
+        if (!inside || !blockMarked) ++unmarked;
+      }
+    }
+    EXPECT_GT(changes, 0) << what;
+    EXPECT_EQ(unmarked, 0) << what << ": " << unmarked << " of " << changes << " changed pixels unmarked";
+  }
+  // Once shown, nothing is marked.
+  pc::machine.video.changed = pc::Rect{};
+  for (int y = 0; y < pc::ScreenHeight; ++y) EXPECT_EQ(pc::machine.video.changed.rowBlocks[y], 0u) << "row " << y;
   EXPECT_EQ(failures, 0);
 }
 
