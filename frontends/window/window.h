@@ -135,8 +135,8 @@ void InstallPollHook();
 // Handles every waiting event; gives whether any reached the machine.
 bool PumpEvents();
 // The same between rests, where the display is asked only when its
-// connection has something, at most once a millisecond (without X11, at
-// least every few, for what SDL makes events of itself, such as a
+// connection has something, at most every few milliseconds (without X11,
+// at least every few, for what SDL makes events of itself, such as a
 // termination signal).
 bool PumpEventsIfAny();
 void ToggleFullscreen();
