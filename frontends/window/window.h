@@ -86,6 +86,7 @@ struct SdlState {
   // rowRunsStart[y + 1]; and the image columns of the image row being
   // scaled.
   std::vector<Run> screenRuns, imageRuns;
+  std::vector<SDL_Rect> presentRects;  // of the present being made
   std::vector<int> rowRunsStart = std::vector<int>(ScreenHeight + 1);
   int runsTop = 0, runsBottom = -1;
   uint32_t black = 0, white = 0;
