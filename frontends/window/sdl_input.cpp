@@ -277,7 +277,9 @@ bool PumpEvents() {
 }
 
 bool PumpEventsIfAny() {
-  constexpr uint32_t CheckEveryMs = 1, PumpAtLeastEveryMs = 10;
+  // A turn of a program that waits takes less than the check's interval,
+  // so only a busy one looks between its rests.
+  constexpr uint32_t CheckEveryMs = 4, PumpAtLeastEveryMs = 10;
   const uint32_t now = SDL_GetTicks();
   if (!X11Connected() && now - state.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
   if (now - state.lastEventCheckMs < CheckEveryMs) return TakeEvents();

@@ -501,9 +501,12 @@ void DifferingRuns(int y, Tiles& dirty) {
 // tiles, a lone untouched tile between two touched ones sent with them,
 // and a stretch carried down over the rows below it that have the same.
 // Every put of a rectangle costs about as much as a few tiles do.
-std::vector<Rect> TileRectangles(const Tiles& dirty) {
-  std::vector<Rect> rects;
-  std::vector<size_t> reachingAbove, reaching;  // rectangles down to the row above, to this one
+void TileRectangles(const Tiles& dirty, std::vector<Rect>& rects) {
+  rects.clear();
+  // The rectangles down to the row above, and to this one; kept, as
+  // tileRects below, for the room they have.
+  static std::vector<size_t> reachingAbove, reaching;
+  reachingAbove.clear();
   for (int row = 0; row < TileRows; ++row) {
     const uint64_t touched = dirty[row] | ((dirty[row] << 1) & (dirty[row] >> 1));
     reaching.clear();
@@ -525,7 +528,6 @@ std::vector<Rect> TileRectangles(const Tiles& dirty) {
     }
     std::swap(reaching, reachingAbove);
   }
-  return rects;
 }
 
 void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Rect>& rects) {
@@ -533,7 +535,9 @@ void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Re
   BeginRowRuns(area.y1, area.y2);
   for (int y = area.y1; y <= area.y2; ++y) DifferingRuns(y, dirty);
   ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2));
-  for (const Rect& tiles : TileRectangles(dirty)) AddSurfaceRect(rects, tiles);
+  static std::vector<Rect> tileRects;
+  TileRectangles(dirty, tileRects);
+  for (const Rect& tiles : tileRects) AddSurfaceRect(rects, tiles);
 }
 
 void FillImageBlock(SDL_Surface* surface, int x, int y, uint32_t value) {
@@ -605,8 +609,8 @@ void PrepareSurface(SDL_Surface* surface) {
 
 // Rebuilds what changed (all of it when needed), the pointer on top, and
 // gives the surface rectangles to send.
-std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
-  std::vector<SDL_Rect> rects;
+void RebuildSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
+  rects.clear();
   const Rect whole{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   if (state.redrawAll) {
     SDL_FillRect(surface, nullptr, state.black);
@@ -615,7 +619,7 @@ std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
   } else if (!machine.video.changed.Empty()) {
     ScaleDifferences(surface, ClippedToScreen(machine.video.changed), rects);
   }
-  if (PointerUntouched(rects)) return rects;
+  if (PointerUntouched(rects)) return;
   if (state.pointerDrawn && !state.redrawAll) {
     ScaleArea(surface, state.pointerArea);
     AddSurfaceRect(rects, state.pointerArea);
@@ -626,7 +630,6 @@ std::vector<SDL_Rect> RebuildSurface(SDL_Surface* surface) {
     DrawPointer(surface, machine.mouse.x, machine.mouse.y);
     AddSurfaceRect(rects, state.pointerArea);
   }
-  return rects;
 }
 
 bool Present() {
@@ -637,7 +640,7 @@ bool Present() {
   if (surface == nullptr) return false;  // tried again a refresh later
   const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
                            !SameRect(machine.video.changed, state.stats.changedAtInput);
-  std::vector<SDL_Rect> rects;
+  std::vector<SDL_Rect>& rects = state.presentRects;
   if (!DrawIntoSurface(surface, rects)) return false;
   if (own != nullptr) {
     X11PutRects(rects);
@@ -656,7 +659,7 @@ bool Present() {
 bool DrawIntoSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
   PrepareSurface(surface);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  rects = RebuildSurface(surface);
+  RebuildSurface(surface, rects);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   frontends::ClearChangeFlags();
   state.redrawAll = false;

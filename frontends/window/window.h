@@ -86,6 +86,7 @@ struct SdlState {
   // rowRunsStart[y + 1]; and the image columns of the image row being
   // scaled.
   std::vector<Run> screenRuns, imageRuns;
+  std::vector<SDL_Rect> presentRects;  // of the present being made
   std::vector<int> rowRunsStart = std::vector<int>(ScreenHeight + 1);
   int runsTop = 0, runsBottom = -1;
   uint32_t black = 0, white = 0;
@@ -135,8 +136,8 @@ void InstallPollHook();
 // Handles every waiting event; gives whether any reached the machine.
 bool PumpEvents();
 // The same between rests, where the display is asked only when its
-// connection has something, at most once a millisecond (without X11, at
-// least every few, for what SDL makes events of itself, such as a
+// connection has something, at most every few milliseconds (without X11,
+// at least every few, for what SDL makes events of itself, such as a
 // termination signal).
 bool PumpEventsIfAny();
 void ToggleFullscreen();
