@@ -344,6 +344,8 @@ Runs ImageRuns(const Sample& row) {
   return image;
 }
 
+constexpr int RowsAhead = 3;  // screen rows
+
 // A whole zoom into four bytes a pixel: each screen pixel of a run is a
 // block of zoom x zoom image pixels of its colour, the first image row of
 // the block made, the others copied from it. Zoom 0: any zoom.
@@ -356,6 +358,11 @@ void ScaleZoomedRows(SDL_Surface* surface, int y1, int y2) {
   for (int y = y1; y <= y2; ++y) {
     const uint8_t* source = machine.video.pixels[y];
     auto* row = reinterpret_cast<uint32_t*>(SurfacePixel(surface, 0, y * zoom));
+    // The rows a little further down are far apart in memory: asked for
+    // early, their pages are there by the time they are written.
+    if (y + RowsAhead <= y2)
+      for (const auto [x1, x2] : RowRuns(y + RowsAhead))
+        for (int i = 0; i < zoom; ++i) __builtin_prefetch(row + (RowsAhead * zoom + i) * pitch + x1 * zoom, 1);
     for (const auto [x1, x2] : RowRuns(y)) {
       uint32_t* const first = row + x1 * zoom;
       uint32_t* pixel = first;
@@ -388,10 +395,16 @@ void ScaleRows(SDL_Surface* surface, int r1, int r2) {
   const std::vector<Sample>& rows = layout.rowSample;
   state.line.resize(static_cast<size_t>(layout.width));
   uint32_t* line = state.line.data();
+  int aheadRow = -1;  // the screen row whose image rows were last asked for early
   for (int r = r1; r <= r2;) {
     const Sample& sample = rows[r];
     int last = r;
     while (last < r2 && rows[last + 1] == sample) ++last;
+    if (const int ahead = sample.first + RowsAhead; ahead != aheadRow && ahead < ScreenHeight) {
+      aheadRow = ahead;
+      for (int row = FirstRow(ahead); row <= std::min(LastRow(ahead), r2); ++row)
+        for (const auto [x1, x2] : RowRuns(ahead)) __builtin_prefetch(SurfacePixel(surface, FirstColumn(x1), row), 1);
+    }
     const Runs runs = ImageRuns(sample);
     if (!runs.empty()) {
       if (layout.blends) {
@@ -467,6 +480,10 @@ void DifferingRuns(int y, Tiles& dirty) {
   static_assert(TileSize == ChangeBlockWidth);
   const uint8_t* now = machine.video.pixels[y];
   uint8_t* was = ShownRow(y);
+  if (y + RowsAhead < ScreenHeight)
+    for (uint64_t marked = machine.video.changed.rowBlocks[y + RowsAhead]; marked != 0; marked &= marked - 1)
+      for (uint8_t* ahead : {ShownRow(y + RowsAhead), machine.video.pixels[y + RowsAhead]})
+        __builtin_prefetch(ahead + std::countr_zero(marked) * TileSize, 1);
   std::vector<Run>& runs = state.screenRuns;
   int firstTile = -1, lastTile = -1;
   int start = 0, stop = -1;  // the run being gathered, stop past its end

@@ -148,9 +148,12 @@ bool X11EventsWaiting() { return ourDisplay == nullptr || ConnectionReadable(0);
 bool X11WaitForEvents(uint32_t timeoutMs) {
   if (ourDisplay == nullptr) return true;
   // What was asked of the server goes out before the wait. Xlib's flush
-  // also reads the connection, so it is left out once every request is
-  // known to have been handled (each present ends with a round trip).
-  if (XNextRequest(ourDisplay) - 1 != XLastKnownRequestProcessed(ourDisplay)) XFlush(ourDisplay);
+  // also reads the connection, so it is left out when nothing was asked
+  // since the last one, or all of it is known to have been handled.
+  static unsigned long flushedThrough = 0;
+  const unsigned long lastAsked = XNextRequest(ourDisplay) - 1;
+  if (lastAsked != flushedThrough && lastAsked != XLastKnownRequestProcessed(ourDisplay)) XFlush(ourDisplay);
+  flushedThrough = lastAsked;
   return ConnectionReadable(static_cast<int>(timeoutMs));
 }
 
