@@ -2,22 +2,27 @@
 # The window against DOSBox, side by side: each round starts, each under an
 # Xvfb of its own (1400x1050) at the same time,
 # - Tonnager in full screen, crisp scaling (2x, 1280x960 in the middle),
-# - Tonnager in full screen, smooth scaling (1400x1050),
+# - Tonnager in full screen, smooth scaling (1400x1050), scaled by the
+#   program (as on a display that draws in software, such as Xvfb),
+# - the same scaled by the display (TONNAGER_SMOOTH_SCALING=display, as on
+#   a display with graphics hardware; here Xvfb does it in software),
 # - Debian's dosbox running a 17-byte program of its own (B8 12 00 CD 10
 #   B4 01 CD 16 74 FA B4 00 CD 16 CD 20: set mode 12h, the same 640x480
 #   16-colour mode, then ask INT 16h function 1 whether a key is waiting
 #   until one is), the way a DOS program waits for a key,
 # then, Space having taken both Tonnagers past the about screen to the
 # editor with its animation running, measures the processor time of all
-# three over the same SECONDS, from the scheduler's nanosecond count of
-# every thread in /proc/PID/task/*/schedstat. Then 30 Up/Down keys 0.2 s
+# four over the same SECONDS, from the scheduler's nanosecond count of
+# every thread in /proc/PID/task/*/schedstat, and that of each Tonnager's
+# Xvfb beside it. Then 30 Up/Down keys 0.2 s
 # apart to the crisp one, for key to screen (--stats).
 #
 #   bench/window/run.sh BUILD_DIR/tonnager [ROUNDS] [SECONDS]   (3 and 10)
 #
 # Prints one line a round ("round N: crisp% smooth% dosbox% ...") and then
 # min, median and max over the rounds of each figure and ratio:
-# - processor time while waiting, as a share of one core;
+# - processor time while waiting, as a share of one core, of the program
+#   and of its display server;
 # - smooth / crisp, Tonnager / DOSBox;
 # - start to window shown: from the spawn to the window being mapped, as
 #   xdotool first finds it, for both programs (Tonnager's own --stats figure,
@@ -51,6 +56,7 @@ trap cleanup EXIT
 start_xvfb() {  # name: sets DISPLAY_<name>
   Xvfb -displayfd 3 -screen 0 1400x1050x24 -nolisten tcp 3>"$work/$1.display" 2>/dev/null &
   pids+=($!)
+  printf -v "XPID_$1" '%s' "$!"
   # The number is whole once its line has ended.
   for _ in $(seq 100); do
     [ "$(wc -l <"$work/$1.display")" -ge 1 ] && break
@@ -84,23 +90,26 @@ printf '\xb8\x12\x00\xcd\x10\xb4\x01\xcd\x16\x74\xfa\xb4\x00\xcd\x16\xcd\x20' >"
 
 round() {  # number
   local r=$1 folder
-  for name in crisp smooth dosbox; do start_xvfb "$name"; done
-  for name in crisp smooth; do
+  for name in crisp smooth display dosbox; do start_xvfb "$name"; done
+  for name in crisp smooth display; do
     folder="$work/$name-$r"
     mkdir -p "$folder"
     cp "$graphics" "$folder/"
   done
-  local start
-  start=$(now_ms)
-  (cd "$work/crisp-$r" && DISPLAY=$DISPLAY_crisp exec "$binary" --stats --fullscreen --scaling crisp 2>stats.txt) &
-  local crisp=$!
-  pids+=($crisp)
-  read -r crisp_shown crisp_window < <(wait_window "$DISPLAY_crisp" '^Tonnager$' "$start")
-  start=$(now_ms)
-  (cd "$work/smooth-$r" && DISPLAY=$DISPLAY_smooth exec "$binary" --stats --fullscreen --scaling smooth 2>stats.txt) &
-  local smooth=$!
-  pids+=($smooth)
-  read -r _ smooth_window < <(wait_window "$DISPLAY_smooth" '^Tonnager$' "$start")
+  local start crisp smooth display crisp_shown crisp_window smooth_window display_window
+  # name scaling smooth-scaling-by: sets <name> to its pid, <name>_shown and <name>_window
+  start_tonnager() {
+    local display_of="DISPLAY_$1"
+    start=$(now_ms)
+    (cd "$work/$1-$r" && DISPLAY=${!display_of} TONNAGER_SMOOTH_SCALING=$3 \
+      exec "$binary" --stats --fullscreen --scaling "$2" 2>stats.txt) &
+    printf -v "$1" '%s' "$!"
+    pids+=($!)
+    read -r "$1_shown" "$1_window" < <(wait_window "${!display_of}" '^Tonnager$' "$start")
+  }
+  start_tonnager crisp crisp program
+  start_tonnager smooth smooth program
+  start_tonnager display smooth display
   mkdir -p "$work/dosbox-home-$r"
   start=$(now_ms)
   HOME="$work/dosbox-home-$r" SDL_AUDIODRIVER=dummy DISPLAY=$DISPLAY_dosbox \
@@ -111,12 +120,16 @@ round() {  # number
   sleep 0.5
   DISPLAY=$DISPLAY_crisp xdotool key --window "$crisp_window" space
   DISPLAY=$DISPLAY_smooth xdotool key --window "$smooth_window" space
+  DISPLAY=$DISPLAY_display xdotool key --window "$display_window" space
   sleep 2
-  local before_crisp before_smooth before_dos after_crisp after_smooth after_dos began ended
+  local -A before after
+  local began ended name
+  local -A measured=([crisp]=$crisp [smooth]=$smooth [display]=$display [dos]=$dos
+                     [xcrisp]=$XPID_crisp [xsmooth]=$XPID_smooth [xdisplay]=$XPID_display)
   began=$(now_ms)
-  before_crisp=$(cpu_ns "$crisp") before_smooth=$(cpu_ns "$smooth") before_dos=$(cpu_ns "$dos")
+  for name in "${!measured[@]}"; do before[$name]=$(cpu_ns "${measured[$name]}"); done
   sleep "$seconds"
-  after_crisp=$(cpu_ns "$crisp") after_smooth=$(cpu_ns "$smooth") after_dos=$(cpu_ns "$dos")
+  for name in "${!measured[@]}"; do after[$name]=$(cpu_ns "${measured[$name]}"); done
   ended=$(now_ms)
   for i in $(seq "$keys"); do
     if [ $((i % 2)) = 1 ]; then key=Down; else key=Up; fi
@@ -124,17 +137,22 @@ round() {  # number
     sleep 0.2
   done
   sleep 0.5
-  kill -TERM "$crisp" "$smooth" "$dos" 2>/dev/null
-  wait "$crisp" "$smooth" "$dos" 2>/dev/null
+  kill -TERM "$crisp" "$smooth" "$display" "$dos" 2>/dev/null
+  wait "$crisp" "$smooth" "$display" "$dos" 2>/dev/null
   local own latency
   own=$(sed -n 's/^tonnager: start to first frame: \([0-9]*\) ms/\1/p' "$work/crisp-$r/stats.txt")
   latency=$(sed -n 's/^tonnager: input to present: median \([0-9.]*\) ms.*/\1/p' "$work/crisp-$r/stats.txt")
-  awk -v r="$r" -v ms=$((ended - began)) -v c=$((after_crisp - before_crisp)) -v s=$((after_smooth - before_smooth)) \
-      -v d=$((after_dos - before_dos)) -v cs="$crisp_shown" -v ds="$dosbox_shown" -v own="${own:-0}" \
-      -v key="${latency:-0}" 'BEGIN {
-    crisp = 100 * c / 1e6 / ms; smooth = 100 * s / 1e6 / ms; dos = 100 * d / 1e6 / ms
-    printf "round %d: crisp %.2f smooth %.2f dosbox %.2f smooth/crisp %.2f crisp/dosbox %.3f smooth/dosbox %.3f shown %d dosbox_shown %d shown/dosbox %.2f own_first_frame %d key %.1f\n",
-      r, crisp, smooth, dos, smooth / crisp, crisp / dos, smooth / dos, cs, ds, cs / ds, own, key }'
+  used() { echo $((${after[$1]} - ${before[$1]})); }
+  awk -v r="$r" -v ms=$((ended - began)) -v c="$(used crisp)" -v s="$(used smooth)" -v p="$(used display)" \
+      -v d="$(used dos)" -v xc="$(used xcrisp)" -v xs="$(used xsmooth)" -v xp="$(used xdisplay)" \
+      -v cs="$crisp_shown" -v ds="$dosbox_shown" -v own="${own:-0}" -v key="${latency:-0}" 'BEGIN {
+    share = 100 / 1e6 / ms
+    crisp = c * share; smooth = s * share; display = p * share; dos = d * share
+    xcrisp = xc * share; xsmooth = xs * share; xdisplay = xp * share
+    printf "round %d: crisp %.2f smooth %.2f display %.2f dosbox %.2f x_crisp %.2f x_smooth %.2f x_display %.2f", r, crisp, smooth, display, dos, xcrisp, xsmooth, xdisplay
+    printf " smooth/crisp %.2f display/crisp %.2f both_display/crisp %.2f crisp/dosbox %.3f smooth/dosbox %.3f",
+      smooth / crisp, display / crisp, (display + xdisplay) / (crisp + xcrisp), crisp / dos, smooth / dos
+    printf " shown %d dosbox_shown %d shown/dosbox %.2f own_first_frame %d key %.1f\n", cs, ds, cs / ds, own, key }'
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   pids=()
@@ -152,9 +170,15 @@ spread() {  # field name label unit
 }
 echo "  figure                                                    min   median      max"
 spread crisp "waiting, animating, full screen crisp" "% of a core"
-spread smooth "waiting, animating, full screen smooth" "% of a core"
+spread smooth "waiting, animating, full screen smooth, the program scales" "% of a core"
+spread display "waiting, the same, the display scales" "% of a core"
+spread x_crisp "  its display server (Xvfb), crisp" "% of a core"
+spread x_smooth "  its display server, smooth, the program scales" "% of a core"
+spread x_display "  its display server, smooth, scaling in software" "% of a core"
 spread dosbox "DOSBox busy-polling the keyboard in mode 12h" "% of a core"
-spread smooth/crisp "ratio smooth / crisp (goal <= 1)" ""
+spread smooth/crisp "ratio smooth / crisp, the program scales (goal <= 1)" ""
+spread display/crisp "ratio smooth / crisp, the display scales (goal <= 1)" ""
+spread both_display/crisp "  the same with each one's display server" ""
 spread crisp/dosbox "ratio Tonnager crisp / DOSBox (goal <= 0.05)" ""
 spread smooth/dosbox "ratio Tonnager smooth / DOSBox" ""
 spread shown "start to window shown, Tonnager" "ms"

@@ -649,14 +649,33 @@ void RebuildSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
   }
 }
 
+// Smooth scaling left to the display: the screen drawn at its own size
+// with that size's layout, the window's kept for the display's transform
+// and for the pointer's position.
+bool PresentScaledByDisplay(SDL_Surface* screen) {
+  std::vector<SDL_Rect>& rects = state.presentRects;
+  std::swap(state.layout, state.screenLayout);
+  const bool drawn = DrawIntoSurface(screen, rects);
+  std::swap(state.layout, state.screenLayout);
+  if (!drawn) return false;
+  if (!X11ScaleRects(rects, state.layout)) state.redrawAll = true;  // the program scales from now on
+  return true;
+}
+
 bool Present() {
   state.lastPresentMs = SDL_GetTicks();
   state.presentedOnce = true;
+  const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
+                           !SameRect(machine.video.changed, state.stats.changedAtInput);
+  SDL_Surface* screen = ScalingInUse() == Scaling::Smooth ? X11ScreenSurface(state.window) : nullptr;
+  if (screen != nullptr) {
+    if (!PresentScaledByDisplay(screen)) return false;
+    NotePresent(programDrew);
+    return true;
+  }
   SDL_Surface* own = X11PresentSurface(state.window);
   SDL_Surface* surface = own != nullptr ? own : SDL_GetWindowSurface(state.window);
   if (surface == nullptr) return false;  // tried again a refresh later
-  const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
-                           !SameRect(machine.video.changed, state.stats.changedAtInput);
   std::vector<SDL_Rect>& rects = state.presentRects;
   if (!DrawIntoSurface(surface, rects)) return false;
   if (own != nullptr) {

@@ -74,6 +74,7 @@ struct SdlState {
   int fullscreenToggles = 0;     // asked for in the events being handled
   uint32_t refreshMs = 16;       // one display refresh
   Layout layout;
+  Layout screenLayout;           // of the screen's own size, while the display scales
   SDL_Surface* surface = nullptr;  // the surface the layout was made for
   uint32_t colours[16] = {};     // attribute -> surface pixel value
   uint32_t packedLevels[16] = {};  // attribute -> 8-bit levels, 0x00RRGGBB
@@ -180,6 +181,14 @@ bool X11Connected();
 SDL_Surface* X11PresentSurface(SDL_Window* window);
 // Sends the rectangles of that surface to the window.
 void X11PutRects(const std::vector<SDL_Rect>& rects);
+// Smooth scaling by the display under X11: a surface of the screen's own
+// size to draw into, ready for it; nullptr where the display cannot scale
+// (then the program scales), always elsewhere.
+SDL_Surface* X11ScreenSurface(SDL_Window* window);
+// Sends that surface's rectangles and has the display scale them into the
+// window's image as `layout` places it; false when it could not, and will
+// not be asked again.
+bool X11ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout);
 
 // Figures for --stats (sdl_stats.cpp).
 uint64_t SteadyMilliseconds();
