@@ -658,7 +658,11 @@ bool PresentScaledByDisplay(SDL_Surface* screen) {
   const bool drawn = DrawIntoSurface(screen, rects);
   std::swap(state.layout, state.screenLayout);
   if (!drawn) return false;
-  if (!X11ScaleRects(rects, state.layout)) state.redrawAll = true;  // the program scales from now on
+  if (!X11ScaleRects(rects, state.layout)) {
+    state.redrawAll = true;  // the program scales from now on
+  } else if (state.stats.enabled) {
+    ++state.stats.framesScaledByDisplay;
+  }
   return true;
 }
 

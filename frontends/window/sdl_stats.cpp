@@ -64,8 +64,9 @@ void PrintStats() {
   } else {
     std::fprintf(stderr, "tonnager: start to first frame: no frame presented\n");
   }
-  std::fprintf(stderr, "tonnager: frames presented: %llu\n",
-               static_cast<unsigned long long>(stats.frames));
+  std::fprintf(stderr, "tonnager: frames presented: %llu, %llu of them scaled by the display\n",
+               static_cast<unsigned long long>(stats.frames),
+               static_cast<unsigned long long>(stats.framesScaledByDisplay));
   if (stats.latenciesMs.empty()) {
     std::fprintf(stderr, "tonnager: input to present: no input timed\n");
     return;

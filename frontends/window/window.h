@@ -56,6 +56,7 @@ struct Stats {
   uint64_t startMs = 0;          // steady clock, when the process started
   uint64_t firstFrameMs = 0;     // steady clock, 0 until the first present
   uint64_t frames = 0;
+  uint64_t framesScaledByDisplay = 0;
   double inputMs = 0;            // when the input being timed arrived
   bool timingInput = false;
   Rect changedAtInput;           // what was already waiting to be shown

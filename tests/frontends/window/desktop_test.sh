@@ -107,7 +107,7 @@ run_desktop() {
   for screen in 1920x1080:1280x960 1366x768:640x480; do
     start_display "${screen%%:*}"
     start_wm
-    start_app
+    start_app --stats
     wait_until size_is "${screen##*:}" || fail "on ${screen%%:*} the window is $(window_size), not ${screen##*:}"
     screen_size=${screen%%:*}
     expect_on_screen "${screen_size%x*}" "${screen_size#*x}"
@@ -177,6 +177,15 @@ run_desktop() {
   xdotool key alt+F4
   expect_end 0 "the second close"
   cmp -s MECH2/MEK/TBR03.MEK ../original.MEK || fail "closing twice with changes wrote the variant file"
+  # Full screen smooth was scaled by the display only when asked to: Xvfb
+  # draws in software.
+  local by_display
+  by_display=$(sed -n 's/^tonnager: frames presented: [0-9]*, \([0-9]*\) of them scaled by the display$/\1/p' "$work/stderr")
+  if [ "${TONNAGER_SMOOTH_SCALING:-}" = display ]; then
+    [ "${by_display:-0}" -gt 0 ] || fail "no frame was scaled by the display: $(grep frames "$work/stderr")"
+  else
+    [ "${by_display:-}" = 0 ] || fail "frames were scaled by a display that draws in software: $(grep frames "$work/stderr")"
+  fi
 
   # No ends without saving, Yes saves as S does (its notice answered), and
   # with nothing unsaved Yes to the exit question ends: each at once, with
