@@ -3,6 +3,7 @@
 // and sent. The pointer is drawn over the scaled image, never into the
 // screen itself.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -90,6 +91,10 @@ void MakeMixes(Layout& layout) {
   for (size_t d = 0; d < layout.columnSample.size(); ++d) layout.columnMix[d] = tableStart(layout.columnSample[d].weight);
   layout.rowMix.resize(layout.rowSample.size());
   for (size_t r = 0; r < layout.rowSample.size(); ++r) layout.rowMix[r] = tableStart(layout.rowSample[r].weight);
+  layout.columnPick.resize(layout.columnSample.size());
+  for (size_t d = 0; d < layout.columnSample.size(); ++d)
+    layout.columnPick[d] =
+        static_cast<uint32_t>(layout.columnSample[d].first) | static_cast<uint32_t>(layout.columnMix[d]) << 16;
 }
 
 // Whether image pixel d takes screen pixel d / zoom alone, every one.
@@ -210,6 +215,30 @@ Runs RowRuns(int y) {
   return Runs(state.screenRuns.data() + start, static_cast<size_t>(state.rowRunsStart[y + 1] - start));
 }
 
+// Runs of a row this close together are scaled as one outside a whole
+// zoom, the pixels between again as they were: there a run costs a pass
+// for each image row it reaches, and smooth scaling's for the rows beside
+// it too. Closer than a tile, the pixels between lie in the tiles sent
+// with the runs' (TileRectangles).
+constexpr int BlendJoinGap = 15;  // screen pixels
+
+// The row runs as masks, for the rows' runs joined.
+void MaskRowRuns() {
+  for (int y = state.runsTop; y <= state.runsBottom; ++y) {
+    RowMask& mask = state.rowMasks[y];
+    mask = {};
+    int end = -BlendJoinGap - 2;  // of the run before
+    for (auto [x1, x2] : RowRuns(y)) {
+      if (x1 - end - 1 <= BlendJoinGap) x1 = end + 1;
+      end = x2;
+      for (int word = x1 / 64; word <= x2 / 64; ++word) {
+        const int from = std::max(x1 - word * 64, 0), to = std::min(x2 - word * 64, 63);
+        mask[word] |= (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
+      }
+    }
+  }
+}
+
 // How packed levels become the surface's pixel values: as they are (with
 // alpha above), shifted into place where the surface has four bytes a
 // pixel and 8-bit channels, else mapped by SDL.
@@ -322,27 +351,46 @@ void CopyRuns(SDL_Surface* surface, int from, int to, Runs runs) {
     std::memcpy(SurfacePixel(surface, c1, to), SurfacePixel(surface, c1, from), (c2 - c1 + 1) * bytesPerPixel);
 }
 
-// The image columns an image row sampling `row` scales: those whose
-// samples take part of the runs of the screen rows it takes, runs that
-// touch joined.
-Runs ImageRuns(const Sample& row) {
-  const Runs a = RowRuns(row.first), b = row.second == row.first ? Runs{} : RowRuns(row.second);
-  std::vector<Run>& image = state.imageRuns;
-  image.clear();
-  size_t i = 0, j = 0;
-  while (i < a.size() || j < b.size()) {
-    const bool fromA = j == b.size() || (i < a.size() && a[i].first <= b[j].first);
-    const Run& next = fromA ? a[i++] : b[j++];
-    const int c1 = FirstColumn(next.first), c2 = LastColumn(next.last);
+// The image columns whose samples take part of the runs of screen rows y1
+// to y2, runs that touch joined, into `image`.
+Runs ImageRunsOf(int y1, int y2, std::vector<Run>& image) {
+  RowMask joined{};
+  for (int y = std::max(y1, state.runsTop); y <= std::min(y2, state.runsBottom); ++y)
+    for (int word = 0; word < MaskWords; ++word) joined[word] |= state.rowMasks[y][word];
+  // The runs of the joined mask, in screen pixels: where each starts and
+  // where it ends, the nth start and the nth end one run's.
+  image.resize(ScreenWidth / 2);
+  Run* const runs = image.data();
+  size_t starts = 0, ends = 0;
+  for (int word = 0; word < MaskWords; ++word) {
+    const uint64_t bits = joined[word];
+    if (bits == 0) continue;
+    const uint64_t before = word > 0 ? joined[word - 1] >> 63 : 0;
+    const uint64_t after = word + 1 < MaskWords ? joined[word + 1] << 63 : 0;
+    for (uint64_t edge = bits & ~(bits << 1 | before); edge != 0; edge &= edge - 1)
+      runs[starts++].first = word * 64 + std::countr_zero(edge);
+    for (uint64_t edge = bits & ~(bits >> 1 | after); edge != 0; edge &= edge - 1)
+      runs[ends++].last = word * 64 + std::countr_zero(edge);
+  }
+  // The same as image columns, in place.
+  const int* firstColumn = state.layout.firstColumn.data();
+  const int* lastColumn = state.layout.lastColumn.data();
+  size_t count = 0;
+  for (size_t i = 0; i < starts; ++i) {
+    const int c1 = firstColumn[runs[i].first], c2 = lastColumn[runs[i].last];
     if (c1 > c2) continue;
-    if (!image.empty() && c1 <= image.back().last + 1) {
-      image.back().last = std::max(image.back().last, c2);
+    if (count > 0 && c1 <= runs[count - 1].last + 1) {
+      runs[count - 1].last = c2;
     } else {
-      image.push_back(Run{c1, c2});
+      runs[count++] = Run{c1, c2};
     }
   }
-  return image;
+  return Runs(runs, count);
 }
+
+// The image columns an image row sampling `row` scales: those whose
+// samples take part of the runs of the screen rows it takes.
+Runs ImageRuns(const Sample& row) { return ImageRunsOf(row.first, row.second, state.imageRuns); }
 
 constexpr int RowsAhead = 3;  // screen rows
 
@@ -384,6 +432,136 @@ void ScaleZoomed(SDL_Surface* surface, int y1, int y2) {
   }
 }
 
+// Whether the surface takes packed levels as they are, four bytes a
+// pixel and no alpha: smooth scaling then writes straight into it.
+bool TakesPackedLevels(const SDL_Surface* surface) {
+  return LevelsFor(surface->format) == LevelsAs::Packed && surface->format->Amask == 0 && surface->pitch % 4 == 0;
+}
+
+uint32_t* ImageRow(SDL_Surface* surface, int row) { return reinterpret_cast<uint32_t*>(SurfacePixel(surface, 0, row)); }
+
+// Screen pixels x1 to x2 of `source` as offsets into a blend table, each
+// with the pixel after it (the last pixel of a row with itself).
+void MakePairs(const uint8_t* source, int x1, int x2, uint8_t* pairs) {
+  const int end = std::min(x2, ScreenWidth - 2);  // the last with a pixel after it
+  int x = x1;
+#if defined(__SSE2__)
+  const __m128i attribute = _mm_set1_epi8(15);
+  for (; x + 15 <= end; x += 16) {
+    const __m128i here = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x)), attribute);
+    const __m128i next = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x + 1)), attribute);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + x), _mm_or_si128(_mm_slli_epi16(here, 4), next));
+  }
+#endif
+  for (; x <= end; ++x) pairs[x] = static_cast<uint8_t>((source[x] & 15) << 4 | (source[x + 1] & 15));
+  if (x2 == ScreenWidth - 1) pairs[x2] = static_cast<uint8_t>((source[x2] & 15) * 17);
+}
+
+// Screen row y blended across, over the image columns that the image
+// rows sampling it scale: those of its runs and its neighbours'. Kept
+// for the next image row that asks.
+const uint32_t* Across(int y) {
+  const int slot = y & 1;
+  uint32_t* line = state.acrossLines[slot].data();
+  if (state.acrossRow[slot] == y) return line;
+  state.acrossRow[slot] = y;
+  const uint8_t* source = machine.video.pixels[y];
+  uint8_t* pairs = state.pairs.data();
+  const uint32_t* picks = state.layout.columnPick.data();
+  const uint32_t* tables = state.mixTables.data();
+  for (const auto [c1, c2] : ImageRunsOf(y - 1, y + 1, state.acrossRuns)) {
+    MakePairs(source, picks[c1] & 0xFFFF, picks[c2] & 0xFFFF, pairs);
+    for (int d = c1; d <= c2; ++d) line[d] = tables[(picks[d] >> 16) + pairs[picks[d] & 0xFFFF]];
+  }
+  return line;
+}
+
+// `count` pixels of levels p and q mixed, weight/256 of q, as MixLevels
+// mixes them.
+void MixLine(const uint32_t* p, const uint32_t* q, uint32_t weight, uint32_t* to, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Each channel on its own in 16 bits: p * (256 - weight) + q * weight + 128
+  // stays below 65536.
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
+  const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
+  const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+  const auto mix = [&](__m128i a, __m128i b) {
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), half);
+    return _mm_srli_epi16(sum, 8);
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+    const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < count; ++i) to[i] = MixLevels(p[i], q[i], weight);
+}
+
+// Image rows `from` to `to` over the runs, each the line's levels.
+void StoreRows(SDL_Surface* surface, int from, int to, Runs runs, const uint32_t* line) {
+  for (int r = from; r <= to; ++r) {
+    uint32_t* row = ImageRow(surface, r);
+    for (const auto [c1, c2] : runs) CopyPixels(row + c1, line + c1, c2 - c1 + 1);
+  }
+}
+
+// Image rows `from` to `to` over the runs, each two lines' levels mixed.
+void MixRows(SDL_Surface* surface, int from, int to, Runs runs, const uint32_t* upper, const uint32_t* lower,
+             uint32_t weight) {
+  uint32_t* row = ImageRow(surface, from);
+  for (const auto [c1, c2] : runs) MixLine(upper + c1, lower + c1, weight, row + c1, c2 - c1 + 1);
+  StoreRows(surface, from + 1, to, runs, row);
+}
+
+// The surface rows of the image rows of screen row `ahead` (to r2 at the
+// most) over its runs, asked for early.
+void PrefetchImageRows(SDL_Surface* surface, int ahead, int r2) {
+  for (int row = FirstRow(ahead); row <= std::min(LastRow(ahead), r2); ++row)
+    for (const auto [x1, x2] : RowRuns(ahead)) __builtin_prefetch(SurfacePixel(surface, FirstColumn(x1), row), 1);
+}
+
+// Image rows r1 to r2 in runs of rows with the same sample, each run
+// that scales any image column given to `scale` with those columns; the
+// surface rows of the screen rows a little further down asked for early.
+template <typename Scale>
+void ForEachSampledRows(SDL_Surface* surface, int r1, int r2, Scale scale) {
+  const std::vector<Sample>& rows = state.layout.rowSample;
+  int aheadRow = -1;  // the screen row whose image rows were last asked for early
+  for (int r = r1; r <= r2;) {
+    const Sample& sample = rows[r];
+    int last = r;
+    while (last < r2 && rows[last + 1] == sample) ++last;
+    if (const int ahead = sample.first + RowsAhead; ahead != aheadRow && ahead < ScreenHeight) {
+      aheadRow = ahead;
+      PrefetchImageRows(surface, ahead, r2);
+    }
+    if (const Runs runs = ImageRuns(sample); !runs.empty()) scale(r, last, sample, runs);
+    r = last + 1;
+  }
+}
+
+// Smooth scaling straight into a surface that takes packed levels: image
+// rows of weight 0 are their screen row blended across, the others two
+// of those mixed.
+void ScaleSmoothPacked(SDL_Surface* surface, int r1, int r2) {
+  for (int slot : {0, 1}) {
+    state.acrossLines[slot].resize(static_cast<size_t>(state.layout.width));
+    state.acrossRow[slot] = -1;
+  }
+  ForEachSampledRows(surface, r1, r2, [&](int r, int last, const Sample& sample, Runs runs) {
+    const uint32_t* upper = Across(sample.first);
+    if (sample.weight == 0) {
+      StoreRows(surface, r, last, runs, upper);
+    } else {
+      MixRows(surface, r, last, runs, upper, Across(sample.second), static_cast<uint32_t>(sample.weight));
+    }
+  });
+}
+
 // Image rows r1 to r2, each over the runs of the screen rows it samples;
 // image rows with the same sample are made once.
 void ScaleRows(SDL_Surface* surface, int r1, int r2) {
@@ -392,31 +570,22 @@ void ScaleRows(SDL_Surface* surface, int r1, int r2) {
     ScaleZoomed(surface, r1 / layout.zoom, r2 / layout.zoom);
     return;
   }
-  const std::vector<Sample>& rows = layout.rowSample;
+  MaskRowRuns();
+  if (layout.blends && TakesPackedLevels(surface)) {
+    ScaleSmoothPacked(surface, r1, r2);
+    return;
+  }
   state.line.resize(static_cast<size_t>(layout.width));
   uint32_t* line = state.line.data();
-  int aheadRow = -1;  // the screen row whose image rows were last asked for early
-  for (int r = r1; r <= r2;) {
-    const Sample& sample = rows[r];
-    int last = r;
-    while (last < r2 && rows[last + 1] == sample) ++last;
-    if (const int ahead = sample.first + RowsAhead; ahead != aheadRow && ahead < ScreenHeight) {
-      aheadRow = ahead;
-      for (int row = FirstRow(ahead); row <= std::min(LastRow(ahead), r2); ++row)
-        for (const auto [x1, x2] : RowRuns(ahead)) __builtin_prefetch(SurfacePixel(surface, FirstColumn(x1), row), 1);
+  ForEachSampledRows(surface, r1, r2, [&](int r, int last, const Sample& sample, Runs runs) {
+    if (layout.blends) {
+      SmoothLine(surface->format, r, runs, line);
+    } else {
+      CrispLine(sample, runs, line);
     }
-    const Runs runs = ImageRuns(sample);
-    if (!runs.empty()) {
-      if (layout.blends) {
-        SmoothLine(surface->format, r, runs, line);
-      } else {
-        CrispLine(sample, runs, line);
-      }
-      StoreLine(surface, r, runs, line);
-      for (int row = r + 1; row <= last; ++row) CopyRuns(surface, r, row, runs);
-    }
-    r = last + 1;
-  }
+    StoreLine(surface, r, runs, line);
+    for (int row = r + 1; row <= last; ++row) CopyRuns(surface, r, row, runs);
+  });
 }
 
 // Screen rectangle `area` scaled into the surface whole.
@@ -448,6 +617,7 @@ void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
 // the image pixels that sample a differing pixel are scaled, and the tiles
 // they touch are sent.
 constexpr int TileSize = 16;
+static_assert(BlendJoinGap < TileSize);
 constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
 
 // Per row of tiles, a bit for each tile that has a differing pixel.

@@ -44,12 +44,22 @@ struct Layout {
   // and row where its weight's table starts in SdlState::mixTables.
   std::vector<int> mixWeights;
   std::vector<int> columnMix, rowMix;
+  // Per image column, its sample in one word: the first source pixel in
+  // bits 0-15, the start of its weight's table in bits 16-31. The second
+  // is the next pixel where the weight is not 0; a table of weight 0
+  // passes over the second pixel.
+  std::vector<uint32_t> columnPick;
 };
 
 // Pixels first to last of a row, both included.
 struct Run {
   int first = 0, last = 0;
 };
+
+// A bit for each pixel of a screen row.
+constexpr int MaskWords = ScreenWidth / 64;
+using RowMask = std::array<uint64_t, MaskWords>;
+static_assert(ScreenWidth % 64 == 0);
 
 struct Stats {
   bool enabled = false;
@@ -86,8 +96,19 @@ struct SdlState {
   // rowRunsStart[y + 1]; and the image columns of the image row being
   // scaled.
   std::vector<Run> screenRuns, imageRuns;
+  // Smooth scaling into packed levels: per screen row, the blends across
+  // its pixels of every image column, made once for the image rows that
+  // sample it, in two lines by the row's parity; the screen row each
+  // holds (-1: none), and the image columns it was made over.
+  std::vector<uint32_t> acrossLines[2];
+  int acrossRow[2] = {-1, -1};
+  std::vector<Run> acrossRuns;
+  // Per screen column of the row being blended across, its attribute and
+  // the next one's, as an offset into a table: [x] = a * 16 + b.
+  std::array<uint8_t, ScreenWidth> pairs{};
   std::vector<SDL_Rect> presentRects;  // of the present being made
   std::vector<int> rowRunsStart = std::vector<int>(ScreenHeight + 1);
+  std::vector<RowMask> rowMasks = std::vector<RowMask>(ScreenHeight);  // the same runs as bits
   int runsTop = 0, runsBottom = -1;
   uint32_t black = 0, white = 0;
   std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
