@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,13 +60,11 @@ void SetPixel(int x, int y, uint8_t attribute) {
 // Another colour than it has, so that the pixel differs from what is shown.
 void Flip(int x, int y) { SetPixel(x, y, static_cast<uint8_t>((machine.video.pixels[y][x] + 5) & 15)); }
 
+// Nearly every pixel another colour than its neighbours': blends everywhere.
 void FillScreen(uint32_t seed) {
-  for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      machine.video.pixels[y][x] = static_cast<uint8_t>((seed >> 24) & 15);
-    }
-  }
+  std::mt19937 random(seed);
+  for (auto& row : machine.video.pixels)
+    for (uint8_t& pixel : row) pixel = static_cast<uint8_t>(random() & 15);
   machine.video.changed = pc::Rect{0, 0, ScreenWidth - 1, ScreenHeight - 1};
 }
 
