@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -222,23 +223,6 @@ Runs RowRuns(int y) {
 // with the runs' (TileRectangles).
 constexpr int BlendJoinGap = 15;  // screen pixels
 
-// The row runs as masks, for the rows' runs joined.
-void MaskRowRuns() {
-  for (int y = state.runsTop; y <= state.runsBottom; ++y) {
-    RowMask& mask = state.rowMasks[y];
-    mask = {};
-    int end = -BlendJoinGap - 2;  // of the run before
-    for (auto [x1, x2] : RowRuns(y)) {
-      if (x1 - end - 1 <= BlendJoinGap) x1 = end + 1;
-      end = x2;
-      for (int word = x1 / 64; word <= x2 / 64; ++word) {
-        const int from = std::max(x1 - word * 64, 0), to = std::min(x2 - word * 64, 63);
-        mask[word] |= (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
-      }
-    }
-  }
-}
-
 // How packed levels become the surface's pixel values: as they are (with
 // alpha above), shifted into place where the surface has four bytes a
 // pixel and 8-bit channels, else mapped by SDL.
@@ -351,46 +335,91 @@ void CopyRuns(SDL_Surface* surface, int from, int to, Runs runs) {
     std::memcpy(SurfacePixel(surface, c1, to), SurfacePixel(surface, c1, from), (c2 - c1 + 1) * bytesPerPixel);
 }
 
-// The image columns whose samples take part of the runs of screen rows y1
-// to y2, runs that touch joined, into `image`.
-Runs ImageRunsOf(int y1, int y2, std::vector<Run>& image) {
-  RowMask joined{};
-  for (int y = std::max(y1, state.runsTop); y <= std::min(y2, state.runsBottom); ++y)
-    for (int word = 0; word < MaskWords; ++word) joined[word] |= state.rowMasks[y][word];
-  // The runs of the joined mask, in screen pixels: where each starts and
-  // where it ends, the nth start and the nth end one run's.
-  image.resize(ScreenWidth / 2);
-  Run* const runs = image.data();
-  size_t starts = 0, ends = 0;
-  for (int word = 0; word < MaskWords; ++word) {
-    const uint64_t bits = joined[word];
-    if (bits == 0) continue;
-    const uint64_t before = word > 0 ? joined[word - 1] >> 63 : 0;
-    const uint64_t after = word + 1 < MaskWords ? joined[word + 1] << 63 : 0;
-    for (uint64_t edge = bits & ~(bits << 1 | before); edge != 0; edge &= edge - 1)
-      runs[starts++].first = word * 64 + std::countr_zero(edge);
-    for (uint64_t edge = bits & ~(bits >> 1 | after); edge != 0; edge &= edge - 1)
-      runs[ends++].last = word * 64 + std::countr_zero(edge);
+// Runs gathered in order and apart, from the first: each next one starts
+// at or after the last one's start and is joined to it where they touch.
+// Without a branch on the runs, which come in no order a processor could
+// guess.
+class RunsGathered {
+ public:
+  RunsGathered(Run* runs, const Run& first) : runs_(runs), last_(first) {}
+  void Take(const Run& next) {
+    const bool joins = next.first <= last_.last + 1;
+    runs_[count_] = last_;
+    count_ += !joins;
+    last_.first = joins ? last_.first : next.first;
+    last_.last = joins ? std::max(last_.last, next.last) : next.last;
   }
-  // The same as image columns, in place.
-  const int* firstColumn = state.layout.firstColumn.data();
-  const int* lastColumn = state.layout.lastColumn.data();
+  size_t Done() {
+    runs_[count_] = last_;
+    return count_ + 1;
+  }
+
+ private:
+  Run* runs_;
+  Run last_;
+  size_t count_ = 0;
+};
+
+// Per screen row of the row runs, the image columns whose samples take
+// part of its runs, runs that touch joined, and runs of the row closer
+// than BlendJoinGap taken as one.
+void MapRowRuns() {
+  std::vector<Run>& image = state.imageRowRuns;
+  image.resize(state.screenRuns.size());
   size_t count = 0;
-  for (size_t i = 0; i < starts; ++i) {
-    const int c1 = firstColumn[runs[i].first], c2 = lastColumn[runs[i].last];
-    if (c1 > c2) continue;
-    if (count > 0 && c1 <= runs[count - 1].last + 1) {
-      runs[count - 1].last = c2;
-    } else {
-      runs[count++] = Run{c1, c2};
+  for (int y = state.runsTop; y <= state.runsBottom; ++y) {
+    state.imageRowRunsStart[y] = static_cast<int>(count);
+    std::optional<RunsGathered> row;
+    int end = -BlendJoinGap - 2;  // of the screen run before
+    for (auto [x1, x2] : RowRuns(y)) {
+      x1 = x1 - end - 1 <= BlendJoinGap ? end + 1 : x1;
+      end = x2;
+      const Run next{FirstColumn(x1), LastColumn(x2)};
+      if (next.first > next.last) continue;  // no image column samples them
+      if (row) {
+        row->Take(next);
+      } else {
+        row.emplace(image.data() + count, next);
+      }
     }
+    if (row) count += row->Done();
   }
-  return Runs(runs, count);
+  state.imageRowRunsStart[state.runsBottom + 1] = static_cast<int>(count);
+}
+
+// Screen row y's runs as image columns (MapRowRuns).
+Runs ImageRowRuns(int y) {
+  if (y < state.runsTop || y > state.runsBottom) return {};
+  const int start = state.imageRowRunsStart[y];
+  return Runs(state.imageRowRuns.data() + start, static_cast<size_t>(state.imageRowRunsStart[y + 1] - start));
+}
+
+// The runs of a and of b (each in order and apart) together, runs that
+// touch joined, into `joined`.
+Runs JoinRuns(Runs a, Runs b, std::vector<Run>& joined) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  joined.resize(a.size() + b.size());
+  size_t i = 0, j = 0;
+  RunsGathered runs(joined.data(), a[0].first <= b[0].first ? a[i++] : b[j++]);
+  while (i < a.size() && j < b.size()) {
+    const bool fromA = a[i].first <= b[j].first;
+    const Run next = fromA ? a[i] : b[j];
+    i += fromA;
+    j += !fromA;
+    runs.Take(next);
+  }
+  for (; i < a.size(); ++i) runs.Take(a[i]);
+  for (; j < b.size(); ++j) runs.Take(b[j]);
+  return Runs(joined.data(), runs.Done());
 }
 
 // The image columns an image row sampling `row` scales: those whose
 // samples take part of the runs of the screen rows it takes.
-Runs ImageRuns(const Sample& row) { return ImageRunsOf(row.first, row.second, state.imageRuns); }
+Runs ImageRuns(const Sample& row) {
+  const Runs upper = ImageRowRuns(row.first);
+  return row.second == row.first ? upper : JoinRuns(upper, ImageRowRuns(row.second), state.imageRuns);
+}
 
 constexpr int RowsAhead = 3;  // screen rows
 
@@ -444,16 +473,20 @@ uint32_t* ImageRow(SDL_Surface* surface, int row) { return reinterpret_cast<uint
 // with the pixel after it (the last pixel of a row with itself).
 void MakePairs(const uint8_t* source, int x1, int x2, uint8_t* pairs) {
   const int end = std::min(x2, ScreenWidth - 2);  // the last with a pixel after it
-  int x = x1;
 #if defined(__SSE2__)
+  // Sixteen at a time, the last sixteen (or a short run's) moved back to
+  // end at `end` where they would pass it: pixels made twice, or beside
+  // the run, come out the same.
   const __m128i attribute = _mm_set1_epi8(15);
-  for (; x + 15 <= end; x += 16) {
-    const __m128i here = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x)), attribute);
-    const __m128i next = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x + 1)), attribute);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + x), _mm_or_si128(_mm_slli_epi16(here, 4), next));
+  for (int x = x1; x <= end; x += 16) {
+    const int at = std::max(0, std::min(x, end - 15));
+    const __m128i here = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at)), attribute);
+    const __m128i next = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at + 1)), attribute);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + at), _mm_or_si128(_mm_slli_epi16(here, 4), next));
   }
+#else
+  for (int x = x1; x <= end; ++x) pairs[x] = static_cast<uint8_t>((source[x] & 15) << 4 | (source[x + 1] & 15));
 #endif
-  for (; x <= end; ++x) pairs[x] = static_cast<uint8_t>((source[x] & 15) << 4 | (source[x + 1] & 15));
   if (x2 == ScreenWidth - 1) pairs[x2] = static_cast<uint8_t>((source[x2] & 15) * 17);
 }
 
@@ -469,7 +502,8 @@ const uint32_t* Across(int y) {
   uint8_t* pairs = state.pairs.data();
   const uint32_t* picks = state.layout.columnPick.data();
   const uint32_t* tables = state.mixTables.data();
-  for (const auto [c1, c2] : ImageRunsOf(y - 1, y + 1, state.acrossRuns)) {
+  const Runs near = JoinRuns(ImageRowRuns(y - 1), ImageRowRuns(y), state.acrossRuns[0]);
+  for (const auto [c1, c2] : JoinRuns(near, ImageRowRuns(y + 1), state.acrossRuns[1])) {
     MakePairs(source, picks[c1] & 0xFFFF, picks[c2] & 0xFFFF, pairs);
     for (int d = c1; d <= c2; ++d) line[d] = tables[(picks[d] >> 16) + pairs[picks[d] & 0xFFFF]];
   }
@@ -490,22 +524,37 @@ void MixLine(const uint32_t* p, const uint32_t* q, uint32_t weight, uint32_t* to
     const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), half);
     return _mm_srli_epi16(sum, 8);
   };
-  for (; i + 4 <= count; i += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+  // Four at a time, the last four moved back to end with the line.
+  for (; count >= 4 && i < count; i += 4) {
+    const int at = std::min(i, count - 4);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + at));
     const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
     const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_packus_epi16(low, high));
   }
 #endif
   for (; i < count; ++i) to[i] = MixLevels(p[i], q[i], weight);
+}
+
+// `count` pixels copied from a line of their own.
+void CopyLine(uint32_t* to, const uint32_t* from, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four at a time, the last four moved back to end with the line.
+  for (; count >= 4 && i < count; i += 4) {
+    const int at = std::min(i, count - 4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+  }
+#endif
+  for (; i < count; ++i) to[i] = from[i];
 }
 
 // Image rows `from` to `to` over the runs, each the line's levels.
 void StoreRows(SDL_Surface* surface, int from, int to, Runs runs, const uint32_t* line) {
   for (int r = from; r <= to; ++r) {
     uint32_t* row = ImageRow(surface, r);
-    for (const auto [c1, c2] : runs) CopyPixels(row + c1, line + c1, c2 - c1 + 1);
+    for (const auto [c1, c2] : runs) CopyLine(row + c1, line + c1, c2 - c1 + 1);
   }
 }
 
@@ -570,7 +619,7 @@ void ScaleRows(SDL_Surface* surface, int r1, int r2) {
     ScaleZoomed(surface, r1 / layout.zoom, r2 / layout.zoom);
     return;
   }
-  MaskRowRuns();
+  MapRowRuns();
   if (layout.blends && TakesPackedLevels(surface)) {
     ScaleSmoothPacked(surface, r1, r2);
     return;

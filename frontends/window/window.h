@@ -56,11 +56,6 @@ struct Run {
   int first = 0, last = 0;
 };
 
-// A bit for each pixel of a screen row.
-constexpr int MaskWords = ScreenWidth / 64;
-using RowMask = std::array<uint64_t, MaskWords>;
-static_assert(ScreenWidth % 64 == 0);
-
 struct Stats {
   bool enabled = false;
   uint64_t startMs = 0;          // steady clock, when the process started
@@ -102,13 +97,15 @@ struct SdlState {
   // holds (-1: none), and the image columns it was made over.
   std::vector<uint32_t> acrossLines[2];
   int acrossRow[2] = {-1, -1};
-  std::vector<Run> acrossRuns;
+  std::vector<Run> acrossRuns[2];
   // Per screen column of the row being blended across, its attribute and
   // the next one's, as an offset into a table: [x] = a * 16 + b.
   std::array<uint8_t, ScreenWidth> pairs{};
   std::vector<SDL_Rect> presentRects;  // of the present being made
   std::vector<int> rowRunsStart = std::vector<int>(ScreenHeight + 1);
-  std::vector<RowMask> rowMasks = std::vector<RowMask>(ScreenHeight);  // the same runs as bits
+  // The same runs as image columns, row y's from imageRowRunsStart[y].
+  std::vector<Run> imageRowRuns;
+  std::vector<int> imageRowRunsStart = std::vector<int>(ScreenHeight + 1);
   int runsTop = 0, runsBottom = -1;
   uint32_t black = 0, white = 0;
   std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
