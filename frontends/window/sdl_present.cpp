@@ -502,8 +502,8 @@ const uint32_t* Across(int y) {
   uint8_t* pairs = state.pairs.data();
   const uint32_t* picks = state.layout.columnPick.data();
   const uint32_t* tables = state.mixTables.data();
-  const Runs near = JoinRuns(ImageRowRuns(y - 1), ImageRowRuns(y), state.acrossRuns[0]);
-  for (const auto [c1, c2] : JoinRuns(near, ImageRowRuns(y + 1), state.acrossRuns[1])) {
+  const Runs aboveToHere = JoinRuns(ImageRowRuns(y - 1), ImageRowRuns(y), state.acrossRuns[0]);
+  for (const auto [c1, c2] : JoinRuns(aboveToHere, ImageRowRuns(y + 1), state.acrossRuns[1])) {
     MakePairs(source, picks[c1] & 0xFFFF, picks[c2] & 0xFFFF, pairs);
     for (int d = c1; d <= c2; ++d) line[d] = tables[(picks[d] >> 16) + pairs[picks[d] & 0xFFFF]];
   }
