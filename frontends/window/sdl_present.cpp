@@ -385,6 +385,7 @@ void MapRowRuns() {
     if (row) count += row->Done();
   }
   state.imageRowRunsStart[state.runsBottom + 1] = static_cast<int>(count);
+  state.pairRow[0] = state.pairRow[1] = -2;
 }
 
 // Screen row y's runs as image columns (MapRowRuns).
@@ -414,11 +415,23 @@ Runs JoinRuns(Runs a, Runs b, std::vector<Run>& joined) {
   return Runs(joined.data(), runs.Done());
 }
 
+// The image columns of screen rows y and y + 1 together, kept for the
+// next that asks: the blended rows between them and the blends across of
+// either row take them.
+Runs PairRuns(int y) {
+  const int slot = y & 1;
+  if (state.pairRow[slot] != y) {
+    state.pairRow[slot] = y;
+    state.pairRuns[slot] = JoinRuns(ImageRowRuns(y), ImageRowRuns(y + 1), state.pairRunsJoined[slot]);
+  }
+  return state.pairRuns[slot];
+}
+
 // The image columns an image row sampling `row` scales: those whose
-// samples take part of the runs of the screen rows it takes.
+// samples take part of the runs of the screen rows it takes (two
+// neighbours where it blends).
 Runs ImageRuns(const Sample& row) {
-  const Runs upper = ImageRowRuns(row.first);
-  return row.second == row.first ? upper : JoinRuns(upper, ImageRowRuns(row.second), state.imageRuns);
+  return row.second == row.first ? ImageRowRuns(row.first) : PairRuns(row.first);
 }
 
 constexpr int RowsAhead = 3;  // screen rows
@@ -502,8 +515,7 @@ const uint32_t* Across(int y) {
   uint8_t* pairs = state.pairs.data();
   const uint32_t* picks = state.layout.columnPick.data();
   const uint32_t* tables = state.mixTables.data();
-  const Runs aboveToHere = JoinRuns(ImageRowRuns(y - 1), ImageRowRuns(y), state.acrossRuns[0]);
-  for (const auto [c1, c2] : JoinRuns(aboveToHere, ImageRowRuns(y + 1), state.acrossRuns[1])) {
+  for (const auto [c1, c2] : JoinRuns(PairRuns(y - 1), ImageRowRuns(y + 1), state.acrossRuns)) {
     MakePairs(source, picks[c1] & 0xFFFF, picks[c2] & 0xFFFF, pairs);
     for (int d = c1; d <= c2; ++d) line[d] = tables[(picks[d] >> 16) + pairs[picks[d] & 0xFFFF]];
   }

@@ -88,16 +88,15 @@ struct SdlState {
   std::vector<uint32_t> line;    // one image row's pixel values being made
   // Runs of screen pixels to scale, of screen rows runsTop to runsBottom
   // one row after the other, row y's from rowRunsStart[y] to
-  // rowRunsStart[y + 1]; and the image columns of the image row being
-  // scaled.
-  std::vector<Run> screenRuns, imageRuns;
+  // rowRunsStart[y + 1].
+  std::vector<Run> screenRuns;
   // Smooth scaling into packed levels: per screen row, the blends across
   // its pixels of every image column, made once for the image rows that
   // sample it, in two lines by the row's parity; the screen row each
   // holds (-1: none), and the image columns it was made over.
   std::vector<uint32_t> acrossLines[2];
   int acrossRow[2] = {-1, -1};
-  std::vector<Run> acrossRuns[2];
+  std::vector<Run> acrossRuns;
   // Per screen column of the row being blended across, its attribute and
   // the next one's, as an offset into a table: [x] = a * 16 + b.
   std::array<uint8_t, ScreenWidth> pairs{};
@@ -106,6 +105,11 @@ struct SdlState {
   // The same runs as image columns, row y's from imageRowRunsStart[y].
   std::vector<Run> imageRowRuns;
   std::vector<int> imageRowRunsStart = std::vector<int>(ScreenHeight + 1);
+  // The image columns of two neighbouring screen rows together, kept by
+  // the upper row's parity: the row (-2: none) and its runs.
+  int pairRow[2] = {-2, -2};
+  std::span<const Run> pairRuns[2];
+  std::vector<Run> pairRunsJoined[2];
   int runsTop = 0, runsBottom = -1;
   uint32_t black = 0, white = 0;
   std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
