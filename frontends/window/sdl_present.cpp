@@ -139,6 +139,9 @@ Layout MakeLayout(int surfaceWidth, int surfaceHeight, Scaling scaling) {
   layout.blends = std::any_of(layout.columnSample.begin(), layout.columnSample.end(), blended) ||
                   std::any_of(layout.rowSample.begin(), layout.rowSample.end(), blended);
   if (IsWholeZoom(layout.columnSample, factor) && IsWholeZoom(layout.rowSample, factor)) layout.zoom = factor;
+  layout.blendsBelow.assign(ScreenHeight, false);
+  for (const Sample& row : layout.rowSample)
+    if (row.weight != 0) layout.blendsBelow[row.first] = true;
   return layout;
 }
 
@@ -504,8 +507,8 @@ void MakePairs(const uint8_t* source, int x1, int x2, uint8_t* pairs) {
 }
 
 // Screen row y blended across, over the image columns that the image
-// rows sampling it scale: those of its runs and its neighbours'. Kept
-// for the next image row that asks.
+// rows sampling it scale: those of its runs, and of its neighbours' where
+// image rows blend it with them. Kept for the next image row that asks.
 const uint32_t* Across(int y) {
   const int slot = y & 1;
   uint32_t* line = state.acrossLines[slot].data();
@@ -515,7 +518,9 @@ const uint32_t* Across(int y) {
   uint8_t* pairs = state.pairs.data();
   const uint32_t* picks = state.layout.columnPick.data();
   const uint32_t* tables = state.mixTables.data();
-  for (const auto [c1, c2] : JoinRuns(PairRuns(y - 1), ImageRowRuns(y + 1), state.acrossRuns)) {
+  const std::vector<bool>& blendsBelow = state.layout.blendsBelow;
+  const Runs toHere = y > 0 && blendsBelow[y - 1] ? PairRuns(y - 1) : ImageRowRuns(y);
+  for (const auto [c1, c2] : blendsBelow[y] ? JoinRuns(toHere, ImageRowRuns(y + 1), state.acrossRuns) : toHere) {
     MakePairs(source, picks[c1] & 0xFFFF, picks[c2] & 0xFFFF, pairs);
     for (int d = c1; d <= c2; ++d) line[d] = tables[(picks[d] >> 16) + pairs[picks[d] & 0xFFFF]];
   }

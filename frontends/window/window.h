@@ -40,6 +40,7 @@ struct Layout {
   std::vector<int> firstRow, lastRow;             // per screen row
   bool blends = false;                            // some sample mixes two pixels
   int zoom = 0;                                   // each screen pixel zoom x zoom image pixels, else 0
+  std::vector<bool> blendsBelow;                  // per screen row: an image row blends it with the next
   // The distinct weights of the samples, 0 first, and per image column
   // and row where its weight's table starts in SdlState::mixTables.
   std::vector<int> mixWeights;
