@@ -554,24 +554,36 @@ void MixLine(const uint32_t* p, const uint32_t* q, uint32_t weight, uint32_t* to
   for (; i < count; ++i) to[i] = MixLevels(p[i], q[i], weight);
 }
 
-// `count` pixels copied from a line of their own.
-void CopyLine(uint32_t* to, const uint32_t* from, int count) {
+// `count` pixels copied from a line of their own into `Rows` rows, the
+// first at `to`, `pitch` pixels apart.
+template <int Rows>
+void CopyLine(uint32_t* to, ptrdiff_t pitch, const uint32_t* from, int count) {
   int i = 0;
 #if defined(__SSE2__)
   // Four at a time, the last four moved back to end with the line.
   for (; count >= 4 && i < count; i += 4) {
     const int at = std::min(i, count - 4);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    for (int row = 0; row < Rows; ++row) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + row * pitch + at), pixels);
   }
 #endif
-  for (; i < count; ++i) to[i] = from[i];
+  for (; i < count; ++i)
+    for (int row = 0; row < Rows; ++row) to[row * pitch + i] = from[i];
 }
 
-// Image rows `from` to `to` over the runs, each the line's levels.
+// Image rows `from` to `to` over the runs, each the line's levels; two
+// rows a pass where there are two.
 void StoreRows(SDL_Surface* surface, int from, int to, Runs runs, const uint32_t* line) {
-  for (int r = from; r <= to; ++r) {
+  const ptrdiff_t pitch = surface->pitch / 4;
+  for (int r = from; r <= to; r += 2) {
     uint32_t* row = ImageRow(surface, r);
-    for (const auto [c1, c2] : runs) CopyLine(row + c1, line + c1, c2 - c1 + 1);
+    for (const auto [c1, c2] : runs) {
+      if (r < to) {
+        CopyLine<2>(row + c1, pitch, line + c1, c2 - c1 + 1);
+      } else {
+        CopyLine<1>(row + c1, pitch, line + c1, c2 - c1 + 1);
+      }
+    }
   }
 }
 
