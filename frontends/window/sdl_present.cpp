@@ -518,11 +518,18 @@ const uint32_t* Across(int y) {
   uint8_t* pairs = state.pairs.data();
   const uint32_t* picks = state.layout.columnPick.data();
   const uint32_t* tables = state.mixTables.data();
+  const auto blend = [&](int d) { return tables[(picks[d] >> 16) + pairs[picks[d] & 0xFFFF]]; };
   const std::vector<bool>& blendsBelow = state.layout.blendsBelow;
   const Runs toHere = y > 0 && blendsBelow[y - 1] ? PairRuns(y - 1) : ImageRowRuns(y);
   for (const auto [c1, c2] : blendsBelow[y] ? JoinRuns(toHere, ImageRowRuns(y + 1), state.acrossRuns) : toHere) {
     MakePairs(source, picks[c1] & 0xFFFF, picks[c2] & 0xFFFF, pairs);
-    for (int d = c1; d <= c2; ++d) line[d] = tables[(picks[d] >> 16) + pairs[picks[d] & 0xFFFF]];
+    // Two at a time: the lookups of both columns before either is stored.
+    int d = c1;
+    for (; d < c2; d += 2) {
+      const uint32_t left = blend(d), right = blend(d + 1);
+      line[d] = left, line[d + 1] = right;
+    }
+    if (d == c2) line[d] = blend(d);
   }
   return line;
 }
