@@ -3,7 +3,6 @@
 // and sent. The pointer is drawn over the scaled image, never into the
 // screen itself.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -222,8 +221,8 @@ Runs RowRuns(int y) {
 // Runs of a row this close together are scaled as one outside a whole
 // zoom, the pixels between again as they were: there a run costs a pass
 // for each image row it reaches, and smooth scaling's for the rows beside
-// it too. Closer than a tile, the pixels between lie in the tiles sent
-// with the runs' (TileRectangles).
+// it too. Closer than a tile, the pixels between lie in the runs' tiles
+// or in the one between them, which TileRectangles sends with them.
 constexpr int BlendJoinGap = 15;  // screen pixels
 
 // How packed levels become the surface's pixel values: as they are (with
