@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -90,6 +91,10 @@ void MakeMixes(Layout& layout) {
   for (size_t d = 0; d < layout.columnSample.size(); ++d) layout.columnMix[d] = tableStart(layout.columnSample[d].weight);
   layout.rowMix.resize(layout.rowSample.size());
   for (size_t r = 0; r < layout.rowSample.size(); ++r) layout.rowMix[r] = tableStart(layout.rowSample[r].weight);
+  layout.columnPick.resize(layout.columnSample.size());
+  for (size_t d = 0; d < layout.columnSample.size(); ++d)
+    layout.columnPick[d] =
+        static_cast<uint32_t>(layout.columnSample[d].first) | static_cast<uint32_t>(layout.columnMix[d]) << 16;
 }
 
 // Whether image pixel d takes screen pixel d / zoom alone, every one.
@@ -133,6 +138,9 @@ Layout MakeLayout(int surfaceWidth, int surfaceHeight, Scaling scaling) {
   layout.blends = std::any_of(layout.columnSample.begin(), layout.columnSample.end(), blended) ||
                   std::any_of(layout.rowSample.begin(), layout.rowSample.end(), blended);
   if (IsWholeZoom(layout.columnSample, factor) && IsWholeZoom(layout.rowSample, factor)) layout.zoom = factor;
+  layout.blendsBelow.assign(ScreenHeight, false);
+  for (const Sample& row : layout.rowSample)
+    if (row.weight != 0) layout.blendsBelow[row.first] = true;
   return layout;
 }
 
@@ -209,6 +217,13 @@ Runs RowRuns(int y) {
   const int start = state.rowRunsStart[y];
   return Runs(state.screenRuns.data() + start, static_cast<size_t>(state.rowRunsStart[y + 1] - start));
 }
+
+// Runs of a row this close together are scaled as one outside a whole
+// zoom, the pixels between again as they were: there a run costs a pass
+// for each image row it reaches, and smooth scaling's for the rows beside
+// it too. Closer than a tile, the pixels between lie in the runs' tiles
+// or in the one between them, which TileRectangles sends with them.
+constexpr int BlendJoinGap = 15;  // screen pixels
 
 // How packed levels become the surface's pixel values: as they are (with
 // alpha above), shifted into place where the surface has four bytes a
@@ -322,26 +337,103 @@ void CopyRuns(SDL_Surface* surface, int from, int to, Runs runs) {
     std::memcpy(SurfacePixel(surface, c1, to), SurfacePixel(surface, c1, from), (c2 - c1 + 1) * bytesPerPixel);
 }
 
-// The image columns an image row sampling `row` scales: those whose
-// samples take part of the runs of the screen rows it takes, runs that
-// touch joined.
-Runs ImageRuns(const Sample& row) {
-  const Runs a = RowRuns(row.first), b = row.second == row.first ? Runs{} : RowRuns(row.second);
-  std::vector<Run>& image = state.imageRuns;
-  image.clear();
-  size_t i = 0, j = 0;
-  while (i < a.size() || j < b.size()) {
-    const bool fromA = j == b.size() || (i < a.size() && a[i].first <= b[j].first);
-    const Run& next = fromA ? a[i++] : b[j++];
-    const int c1 = FirstColumn(next.first), c2 = LastColumn(next.last);
-    if (c1 > c2) continue;
-    if (!image.empty() && c1 <= image.back().last + 1) {
-      image.back().last = std::max(image.back().last, c2);
-    } else {
-      image.push_back(Run{c1, c2});
-    }
+// Runs gathered in order and apart, from the first: each next one starts
+// at or after the last one's start and is joined to it where they touch.
+// Without a branch on the runs, which come in no order a processor could
+// guess.
+class RunsGathered {
+ public:
+  RunsGathered(Run* runs, const Run& first) : runs_(runs), last_(first) {}
+  void Take(const Run& next) {
+    const bool joins = next.first <= last_.last + 1;
+    runs_[count_] = last_;
+    count_ += !joins;
+    last_.first = joins ? last_.first : next.first;
+    last_.last = joins ? std::max(last_.last, next.last) : next.last;
   }
-  return image;
+  size_t Done() {
+    runs_[count_] = last_;
+    return count_ + 1;
+  }
+
+ private:
+  Run* runs_;
+  Run last_;
+  size_t count_ = 0;
+};
+
+// Per screen row of the row runs, the image columns whose samples take
+// part of its runs, runs that touch joined, and runs of the row closer
+// than BlendJoinGap taken as one.
+void MapRowRuns() {
+  std::vector<Run>& image = state.imageRowRuns;
+  image.resize(state.screenRuns.size());
+  size_t count = 0;
+  for (int y = state.runsTop; y <= state.runsBottom; ++y) {
+    state.imageRowRunsStart[y] = static_cast<int>(count);
+    std::optional<RunsGathered> row;
+    int end = -BlendJoinGap - 2;  // of the screen run before
+    for (auto [x1, x2] : RowRuns(y)) {
+      x1 = x1 - end - 1 <= BlendJoinGap ? end + 1 : x1;
+      end = x2;
+      const Run next{FirstColumn(x1), LastColumn(x2)};
+      if (next.first > next.last) continue;  // no image column samples them
+      if (row) {
+        row->Take(next);
+      } else {
+        row.emplace(image.data() + count, next);
+      }
+    }
+    if (row) count += row->Done();
+  }
+  state.imageRowRunsStart[state.runsBottom + 1] = static_cast<int>(count);
+  state.pairRow[0] = state.pairRow[1] = -2;
+}
+
+// Screen row y's runs as image columns (MapRowRuns).
+Runs ImageRowRuns(int y) {
+  if (y < state.runsTop || y > state.runsBottom) return {};
+  const int start = state.imageRowRunsStart[y];
+  return Runs(state.imageRowRuns.data() + start, static_cast<size_t>(state.imageRowRunsStart[y + 1] - start));
+}
+
+// The runs of a and of b (each in order and apart) together, runs that
+// touch joined, into `joined`.
+Runs JoinRuns(Runs a, Runs b, std::vector<Run>& joined) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  joined.resize(a.size() + b.size());
+  size_t i = 0, j = 0;
+  RunsGathered runs(joined.data(), a[0].first <= b[0].first ? a[i++] : b[j++]);
+  while (i < a.size() && j < b.size()) {
+    const bool fromA = a[i].first <= b[j].first;
+    const Run next = fromA ? a[i] : b[j];
+    i += fromA;
+    j += !fromA;
+    runs.Take(next);
+  }
+  for (; i < a.size(); ++i) runs.Take(a[i]);
+  for (; j < b.size(); ++j) runs.Take(b[j]);
+  return Runs(joined.data(), runs.Done());
+}
+
+// The image columns of screen rows y and y + 1 together, kept for the
+// next that asks: the blended rows between them and the blends across of
+// either row take them.
+Runs PairRuns(int y) {
+  const int slot = y & 1;
+  if (state.pairRow[slot] != y) {
+    state.pairRow[slot] = y;
+    state.pairRuns[slot] = JoinRuns(ImageRowRuns(y), ImageRowRuns(y + 1), state.pairRunsJoined[slot]);
+  }
+  return state.pairRuns[slot];
+}
+
+// The image columns an image row sampling `row` scales: those whose
+// samples take part of the runs of the screen rows it takes (two
+// neighbours where it blends).
+Runs ImageRuns(const Sample& row) {
+  return row.second == row.first ? ImageRowRuns(row.first) : PairRuns(row.first);
 }
 
 constexpr int RowsAhead = 3;  // screen rows
@@ -384,6 +476,176 @@ void ScaleZoomed(SDL_Surface* surface, int y1, int y2) {
   }
 }
 
+// Whether the surface takes packed levels as they are, four bytes a
+// pixel and no alpha: smooth scaling then writes straight into it.
+bool TakesPackedLevels(const SDL_Surface* surface) {
+  return LevelsFor(surface->format) == LevelsAs::Packed && surface->format->Amask == 0 && surface->pitch % 4 == 0;
+}
+
+uint32_t* ImageRow(SDL_Surface* surface, int row) { return reinterpret_cast<uint32_t*>(SurfacePixel(surface, 0, row)); }
+
+// Screen pixels x1 to x2 of `source` as offsets into a blend table, each
+// with the pixel after it (the last pixel of a row with itself).
+void MakePairs(const uint8_t* source, int x1, int x2, uint8_t* pairs) {
+  const int end = std::min(x2, ScreenWidth - 2);  // the last with a pixel after it
+#if defined(__SSE2__)
+  // Sixteen at a time, the last sixteen (or a short run's) moved back to
+  // end at `end` where they would pass it: pixels made twice, or beside
+  // the run, come out the same.
+  const __m128i attribute = _mm_set1_epi8(15);
+  for (int x = x1; x <= end; x += 16) {
+    const int at = std::max(0, std::min(x, end - 15));
+    const __m128i here = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at)), attribute);
+    const __m128i next = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at + 1)), attribute);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + at), _mm_or_si128(_mm_slli_epi16(here, 4), next));
+  }
+#else
+  for (int x = x1; x <= end; ++x) pairs[x] = static_cast<uint8_t>((source[x] & 15) << 4 | (source[x + 1] & 15));
+#endif
+  if (x2 == ScreenWidth - 1) pairs[x2] = static_cast<uint8_t>((source[x2] & 15) * 17);
+}
+
+// Screen row y blended across, over the image columns that the image
+// rows sampling it scale: those of its runs, and of its neighbours' where
+// image rows blend it with them. Kept for the next image row that asks.
+const uint32_t* Across(int y) {
+  const int slot = y & 1;
+  uint32_t* line = state.acrossLines[slot].data();
+  if (state.acrossRow[slot] == y) return line;
+  state.acrossRow[slot] = y;
+  const uint8_t* source = machine.video.pixels[y];
+  uint8_t* pairs = state.pairs.data();
+  const uint32_t* picks = state.layout.columnPick.data();
+  const uint32_t* tables = state.mixTables.data();
+  const auto blend = [&](int d) { return tables[(picks[d] >> 16) + pairs[picks[d] & 0xFFFF]]; };
+  const std::vector<bool>& blendsBelow = state.layout.blendsBelow;
+  const Runs toHere = y > 0 && blendsBelow[y - 1] ? PairRuns(y - 1) : ImageRowRuns(y);
+  for (const auto [c1, c2] : blendsBelow[y] ? JoinRuns(toHere, ImageRowRuns(y + 1), state.acrossRuns) : toHere) {
+    MakePairs(source, picks[c1] & 0xFFFF, picks[c2] & 0xFFFF, pairs);
+    // Two at a time: the lookups of both columns before either is stored.
+    int d = c1;
+    for (; d < c2; d += 2) {
+      const uint32_t left = blend(d), right = blend(d + 1);
+      line[d] = left, line[d + 1] = right;
+    }
+    if (d == c2) line[d] = blend(d);
+  }
+  return line;
+}
+
+// `count` pixels of levels p and q mixed, weight/256 of q, as MixLevels
+// mixes them.
+void MixLine(const uint32_t* p, const uint32_t* q, uint32_t weight, uint32_t* to, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Each channel on its own in 16 bits: p * (256 - weight) + q * weight + 128
+  // stays below 65536.
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
+  const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
+  const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+  const auto mix = [&](__m128i a, __m128i b) {
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), half);
+    return _mm_srli_epi16(sum, 8);
+  };
+  // Four at a time, the last four moved back to end with the line.
+  for (; count >= 4 && i < count; i += 4) {
+    const int at = std::min(i, count - 4);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + at));
+    const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < count; ++i) to[i] = MixLevels(p[i], q[i], weight);
+}
+
+// `count` pixels copied from a line of their own into `Rows` rows, the
+// first at `to`, `pitch` pixels apart.
+template <int Rows>
+void CopyLine(uint32_t* to, ptrdiff_t pitch, const uint32_t* from, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four at a time, the last four moved back to end with the line.
+  for (; count >= 4 && i < count; i += 4) {
+    const int at = std::min(i, count - 4);
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    for (int row = 0; row < Rows; ++row) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + row * pitch + at), pixels);
+  }
+#endif
+  for (; i < count; ++i)
+    for (int row = 0; row < Rows; ++row) to[row * pitch + i] = from[i];
+}
+
+// Image rows `from` to `to` over the runs, each the line's levels; two
+// rows a pass where there are two.
+void StoreRows(SDL_Surface* surface, int from, int to, Runs runs, const uint32_t* line) {
+  const ptrdiff_t pitch = surface->pitch / 4;
+  for (int r = from; r <= to; r += 2) {
+    uint32_t* row = ImageRow(surface, r);
+    for (const auto [c1, c2] : runs) {
+      if (r < to) {
+        CopyLine<2>(row + c1, pitch, line + c1, c2 - c1 + 1);
+      } else {
+        CopyLine<1>(row + c1, pitch, line + c1, c2 - c1 + 1);
+      }
+    }
+  }
+}
+
+// Image rows `from` to `to` over the runs, each two lines' levels mixed.
+void MixRows(SDL_Surface* surface, int from, int to, Runs runs, const uint32_t* upper, const uint32_t* lower,
+             uint32_t weight) {
+  uint32_t* row = ImageRow(surface, from);
+  for (const auto [c1, c2] : runs) MixLine(upper + c1, lower + c1, weight, row + c1, c2 - c1 + 1);
+  StoreRows(surface, from + 1, to, runs, row);
+}
+
+// The surface rows of the image rows of screen row `ahead` (to r2 at the
+// most) over its runs, asked for early.
+void PrefetchImageRows(SDL_Surface* surface, int ahead, int r2) {
+  for (int row = FirstRow(ahead); row <= std::min(LastRow(ahead), r2); ++row)
+    for (const auto [x1, x2] : RowRuns(ahead)) __builtin_prefetch(SurfacePixel(surface, FirstColumn(x1), row), 1);
+}
+
+// Image rows r1 to r2 in runs of rows with the same sample, each run
+// that scales any image column given to `scale` with those columns; the
+// surface rows of the screen rows a little further down asked for early.
+template <typename Scale>
+void ForEachSampledRows(SDL_Surface* surface, int r1, int r2, Scale scale) {
+  const std::vector<Sample>& rows = state.layout.rowSample;
+  int aheadRow = -1;  // the screen row whose image rows were last asked for early
+  for (int r = r1; r <= r2;) {
+    const Sample& sample = rows[r];
+    int last = r;
+    while (last < r2 && rows[last + 1] == sample) ++last;
+    if (const int ahead = sample.first + RowsAhead; ahead != aheadRow && ahead < ScreenHeight) {
+      aheadRow = ahead;
+      PrefetchImageRows(surface, ahead, r2);
+    }
+    if (const Runs runs = ImageRuns(sample); !runs.empty()) scale(r, last, sample, runs);
+    r = last + 1;
+  }
+}
+
+// Smooth scaling straight into a surface that takes packed levels: image
+// rows of weight 0 are their screen row blended across, the others two
+// of those mixed.
+void ScaleSmoothPacked(SDL_Surface* surface, int r1, int r2) {
+  for (int slot : {0, 1}) {
+    state.acrossLines[slot].resize(static_cast<size_t>(state.layout.width));
+    state.acrossRow[slot] = -1;
+  }
+  ForEachSampledRows(surface, r1, r2, [&](int r, int last, const Sample& sample, Runs runs) {
+    const uint32_t* upper = Across(sample.first);
+    if (sample.weight == 0) {
+      StoreRows(surface, r, last, runs, upper);
+    } else {
+      MixRows(surface, r, last, runs, upper, Across(sample.second), static_cast<uint32_t>(sample.weight));
+    }
+  });
+}
+
 // Image rows r1 to r2, each over the runs of the screen rows it samples;
 // image rows with the same sample are made once.
 void ScaleRows(SDL_Surface* surface, int r1, int r2) {
@@ -392,31 +654,22 @@ void ScaleRows(SDL_Surface* surface, int r1, int r2) {
     ScaleZoomed(surface, r1 / layout.zoom, r2 / layout.zoom);
     return;
   }
-  const std::vector<Sample>& rows = layout.rowSample;
+  MapRowRuns();
+  if (layout.blends && TakesPackedLevels(surface)) {
+    ScaleSmoothPacked(surface, r1, r2);
+    return;
+  }
   state.line.resize(static_cast<size_t>(layout.width));
   uint32_t* line = state.line.data();
-  int aheadRow = -1;  // the screen row whose image rows were last asked for early
-  for (int r = r1; r <= r2;) {
-    const Sample& sample = rows[r];
-    int last = r;
-    while (last < r2 && rows[last + 1] == sample) ++last;
-    if (const int ahead = sample.first + RowsAhead; ahead != aheadRow && ahead < ScreenHeight) {
-      aheadRow = ahead;
-      for (int row = FirstRow(ahead); row <= std::min(LastRow(ahead), r2); ++row)
-        for (const auto [x1, x2] : RowRuns(ahead)) __builtin_prefetch(SurfacePixel(surface, FirstColumn(x1), row), 1);
+  ForEachSampledRows(surface, r1, r2, [&](int r, int last, const Sample& sample, Runs runs) {
+    if (layout.blends) {
+      SmoothLine(surface->format, r, runs, line);
+    } else {
+      CrispLine(sample, runs, line);
     }
-    const Runs runs = ImageRuns(sample);
-    if (!runs.empty()) {
-      if (layout.blends) {
-        SmoothLine(surface->format, r, runs, line);
-      } else {
-        CrispLine(sample, runs, line);
-      }
-      StoreLine(surface, r, runs, line);
-      for (int row = r + 1; row <= last; ++row) CopyRuns(surface, r, row, runs);
-    }
-    r = last + 1;
-  }
+    StoreLine(surface, r, runs, line);
+    for (int row = r + 1; row <= last; ++row) CopyRuns(surface, r, row, runs);
+  });
 }
 
 // Screen rectangle `area` scaled into the surface whole.
@@ -448,6 +701,7 @@ void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
 // the image pixels that sample a differing pixel are scaled, and the tiles
 // they touch are sent.
 constexpr int TileSize = 16;
+static_assert(BlendJoinGap < TileSize);
 constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
 
 // Per row of tiles, a bit for each tile that has a differing pixel.

@@ -40,10 +40,16 @@ struct Layout {
   std::vector<int> firstRow, lastRow;             // per screen row
   bool blends = false;                            // some sample mixes two pixels
   int zoom = 0;                                   // each screen pixel zoom x zoom image pixels, else 0
+  std::vector<bool> blendsBelow;                  // per screen row: an image row blends it with the next
   // The distinct weights of the samples, 0 first, and per image column
   // and row where its weight's table starts in SdlState::mixTables.
   std::vector<int> mixWeights;
   std::vector<int> columnMix, rowMix;
+  // Per image column, its sample in one word: the first source pixel in
+  // bits 0-15, the start of its weight's table in bits 16-31. The second
+  // is the next pixel where the weight is not 0; a table of weight 0
+  // passes over the second pixel.
+  std::vector<uint32_t> columnPick;
 };
 
 // Pixels first to last of a row, both included.
@@ -85,11 +91,28 @@ struct SdlState {
   std::vector<uint32_t> line;    // one image row's pixel values being made
   // Runs of screen pixels to scale, of screen rows runsTop to runsBottom
   // one row after the other, row y's from rowRunsStart[y] to
-  // rowRunsStart[y + 1]; and the image columns of the image row being
-  // scaled.
-  std::vector<Run> screenRuns, imageRuns;
+  // rowRunsStart[y + 1].
+  std::vector<Run> screenRuns;
+  // Smooth scaling into packed levels: per screen row, the blends across
+  // its pixels of every image column, made once for the image rows that
+  // sample it, in two lines by the row's parity; the screen row each
+  // holds (-1: none), and the image columns it was made over.
+  std::vector<uint32_t> acrossLines[2];
+  int acrossRow[2] = {-1, -1};
+  std::vector<Run> acrossRuns;
+  // Per screen column of the row being blended across, its attribute and
+  // the next one's, as an offset into a table: [x] = a * 16 + b.
+  std::array<uint8_t, ScreenWidth> pairs{};
   std::vector<SDL_Rect> presentRects;  // of the present being made
   std::vector<int> rowRunsStart = std::vector<int>(ScreenHeight + 1);
+  // The same runs as image columns, row y's from imageRowRunsStart[y].
+  std::vector<Run> imageRowRuns;
+  std::vector<int> imageRowRunsStart = std::vector<int>(ScreenHeight + 1);
+  // The image columns of two neighbouring screen rows together, kept by
+  // the upper row's parity: the row (-2: none) and its runs.
+  int pairRow[2] = {-2, -2};
+  std::span<const Run> pairRuns[2];
+  std::vector<Run> pairRunsJoined[2];
   int runsTop = 0, runsBottom = -1;
   uint32_t black = 0, white = 0;
   std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
