@@ -1,5 +1,5 @@
 'use strict';
-// The page around Tonnager: the canvas and its drawn pointer, keys and
+// The page around Tonnager: the canvas with the drawn pointer, keys and
 // pointer events queued for the program, full screen, and drive C: made of
 // the folder the player picks (or the .MEK files they open where the
 // browser has no folder picker).
@@ -16,16 +16,25 @@
 
   const element = id => document.getElementById(id);
   const stage = element('stage'), frame = element('frame');
-  const screen = element('screen'), pointer = element('pointer');
-  const context = screen.getContext('2d');
+  const screen = element('screen');
+  // Where the browser can, the canvas is drawn from an OffscreenCanvas: its
+  // frames go to the browser's compositor by themselves, whole, and the
+  // page around it is not made into a new frame each time the screen
+  // changes.
+  const context = (typeof screen.transferControlToOffscreen === 'function'
+    ? screen.transferControlToOffscreen() : screen).getContext('2d');
   const status = text => { element('status').textContent = text; };
   let lastProblem = '';  // what the program last wrote to standard error
   const hasPicker = typeof window.showDirectoryPicker === 'function';
 
   // ---- Screen and pointer ---------------------------------------------------
 
-  let scale = 1;  // CSS pixels per screen pixel
-  const drawnPointer = { x: 0, y: 0, shown: false, width: 0, height: 0 };
+  // The pointer is drawn into the canvas over the screen, as a DOS mouse
+  // driver draws it, so that it always moves in the same frame as the screen
+  // under it changes; what it covers comes back from the program's copy of
+  // the screen.
+  const drawnPointer = { x: 0, y: 0, shown: false, image: null, width: 0, height: 0 };
+  let screenAddress = 0;  // of the program's RGBA copy of the screen, once painted
 
   // The browser's own full screen (F11, its menu) leaves the page no
   // fullscreenElement; the page then shows the screen alone, as its Full
@@ -44,34 +53,9 @@
     const filling = fullScreen && !Number.isInteger(fits);
     const factor = filling ? fits : Math.max(1, Math.floor(fits));
     screen.style.imageRendering = filling ? 'auto' : '';
-    scale = factor / ratio;
+    const scale = factor / ratio;  // CSS pixels per screen pixel
     frame.style.width = screen.style.width = `${Width * scale}px`;
     frame.style.height = screen.style.height = `${Height * scale}px`;
-    pointer.style.width = `${drawnPointer.width * scale}px`;
-    pointer.style.height = `${drawnPointer.height * scale}px`;
-    placePointer(drawnPointer.x, drawnPointer.y, drawnPointer.shown);
-  }
-
-  function placePointer(x, y, shown) {
-    Object.assign(drawnPointer, { x, y, shown });
-    pointer.style.display = shown ? 'block' : 'none';
-    pointer.style.transform = `translate(${x * scale}px, ${y * scale}px)`;
-  }
-
-  // rows: one character a pixel, '0' transparent, '1' black, '2' white.
-  function setPointerShape(rows, width, height) {
-    Object.assign(drawnPointer, { width, height });
-    pointer.width = width;
-    pointer.height = height;
-    const image = new ImageData(width, height);
-    for (let i = 0; i < width * height; ++i) {
-      const shade = rows[i];
-      if (shade === '0') continue;
-      const level = shade === '2' ? 255 : 0;
-      image.data.set([level, level, level, 255], i * 4);
-    }
-    pointer.getContext('2d').putImageData(image, 0, 0);
-    fit();
   }
 
   // The program's RGBA copy of the screen, kept while its memory stays.
@@ -85,11 +69,52 @@
     return screenImage.image;
   }
 
+  const pointerDrawn = () => drawnPointer.shown && drawnPointer.image !== null;
+  const pointerMeets = (x, y, width, height) => pointerDrawn() &&
+    x < drawnPointer.x + drawnPointer.width && drawnPointer.x < x + width &&
+    y < drawnPointer.y + drawnPointer.height && drawnPointer.y < y + height;
+
+  function drawPointer() {
+    if (pointerDrawn()) context.drawImage(drawnPointer.image, drawnPointer.x, drawnPointer.y);
+  }
+
+  function uncoverPointer() {
+    if (!pointerDrawn() || screenAddress === 0) return;
+    const { x, y, width, height } = drawnPointer;
+    context.putImageData(screenImageAt(screenAddress), 0, 0, x, y, width, height);
+  }
+
   // rgba: address of the whole screen, 640x480 RGBA, of which only the
   // rectangle at (x, y) of width by height is painted.
   function paint(rgba, x, y, width, height) {
+    screenAddress = rgba;
     context.putImageData(screenImageAt(rgba), 0, 0, x, y, width, height);
+    if (pointerMeets(x, y, width, height)) drawPointer();
     if (window.tonnagerFirstFrameMs === undefined) window.tonnagerFirstFrameMs = performance.now();
+  }
+
+  function placePointer(x, y, shown) {
+    uncoverPointer();
+    Object.assign(drawnPointer, { x, y, shown });
+    drawPointer();
+  }
+
+  // rows: one character a pixel, '0' transparent, '1' black, '2' white.
+  function setPointerShape(rows, width, height) {
+    const image = new ImageData(width, height);
+    for (let i = 0; i < width * height; ++i) {
+      const shade = rows[i];
+      if (shade === '0') continue;
+      const level = shade === '2' ? 255 : 0;
+      image.data.set([level, level, level, 255], i * 4);
+    }
+    const shape = document.createElement('canvas');
+    shape.width = width;
+    shape.height = height;
+    shape.getContext('2d').putImageData(image, 0, 0);
+    uncoverPointer();
+    Object.assign(drawnPointer, { image: shape, width, height });
+    drawPointer();
   }
 
   // The title, as the window's: the loaded file and whether it has changes
@@ -558,6 +583,13 @@
   // For tests: a folder handle from the origin-private file system, or any
   // other, taken as if it had been picked.
   window.tonnagerUseFolder = useFolder;
+  // For tests: the screen as the canvas shows it, without the drawn pointer.
+  window.tonnagerScreenImage = () => {
+    uncoverPointer();
+    const image = context.getImageData(0, 0, Width, Height);
+    drawPointer();
+    return image;
+  };
   // For tests: every queued event was taken and the program waits again.
   window.tonnagerSettled = () =>
     window.tonnagerEnded !== undefined || (events.length === 0 && restsSinceTake > 0);

@@ -2,9 +2,9 @@
 // colour registers, into an RGBA copy of the screen, of which the one
 // rectangle round the pixels that differ from what the canvas shows is
 // painted onto the 640x480 canvas (the browser redraws one rectangle round
-// a frame's changes anyway). The page scales the canvas by a whole factor.
-// The pointer is a small canvas of its own over it, drawn once and moved,
-// so the screen canvas holds the screen alone.
+// a frame's changes anyway). The page scales the canvas by a whole factor,
+// draws the pointer over the screen in the same canvas and puts back what
+// it covered from the RGBA copy.
 #include <emscripten.h>
 
 #include <cstdint>

@@ -1,9 +1,11 @@
 'use strict';
-// The page itself: how large it draws the screen, which keys it takes from
-// the browser, what it says before a folder is picked, and its title.
+// The page itself: how large it draws the screen, the pointer drawn over it,
+// which keys it takes from the browser, what it says before a folder is
+// picked, and its title.
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch, pickFolder, pickDemoFolder, playOnPage, demoFiles } = require('./support');
+const { launch, pickFolder, pickDemoFolder, playOnPage, demoFiles, headlessScreens, shownCheck,
+  AnimationPanel } = require('./support');
 
 test('the screen is drawn at the largest whole factor of device pixels that fits', async t => {
   const { page, close } = await launch('scale');
@@ -19,6 +21,20 @@ test('the screen is drawn at the largest whole factor of device pixels that fits
     assert.deepStrictEqual([box.width, box.height], [expected, expected * 3 / 4],
       `viewport ${width}x${height} at ${deviceScaleFactor}`);
   }
+});
+
+test('the pointer shows over the screen where the headless one draws it, and uncovers what it leaves', async t => {
+  // The animation's first steps also draw at pixel (0, 0): let it run. The
+  // second place overlaps the first; Down then moves the row's arrow away
+  // from under the pointer.
+  const steps = ['key Space', 'wait 1', 'move 100 200', 'screen first pointer', 'move 104 206',
+    'screen overlapping pointer', 'move 300 100', 'screen away pointer', 'move 12 140', 'key Down',
+    'screen arrow pointer'];
+  const screens = headlessScreens(steps);
+  const { page, close } = await launch('pointer');
+  t.after(close);
+  await page.waitForFunction(() => window.tonnagerFirstFrameMs !== undefined);
+  await playOnPage(page, steps, screens, (name, expected) => shownCheck(page, name, expected, [AnimationPanel]));
 });
 
 test('keys the program uses go to it, the browser keeps its own shortcuts', async t => {

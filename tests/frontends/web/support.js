@@ -69,6 +69,26 @@ function demoFilesSavedWith(bytes) {
   });
 }
 
+// The screen as the browser shows it, with the drawn pointer: one RGB pixel
+// a screen pixel, from a screenshot of the canvas at a whole factor.
+async function shownScreen(page) {
+  const box = await (await page.$('#screen')).boundingBox();
+  const folder = temporaryFolder('shown');
+  const file = path.join(folder, 'shown.png');
+  await page.screenshot({ path: file, clip: box });
+  const shot = readRgbPng(file);
+  fs.rmSync(folder, { recursive: true, force: true });
+  const factor = Math.round(Math.sqrt(shot.length / 3 / (Width * Height)));
+  const rgb = Buffer.alloc(Width * Height * 3);
+  for (let y = 0; y < Height; ++y) {
+    for (let x = 0; x < Width; ++x) {
+      const from = (y * factor * Width * factor + x * factor) * 3;
+      shot.copy(rgb, (y * Width + x) * 3, from, from + 3);
+    }
+  }
+  return rgb;
+}
+
 // Whether the canvas shows the expected screen now, without waiting.
 async function screenShows(page, expected, leftOut = []) {
   return firstDifference(await canvasRgb(page), expected, leftOut) === null;
@@ -77,6 +97,12 @@ async function screenShows(page, expected, leftOut = []) {
 async function screenCheck(page, name, expected, leftOut = []) {
   const difference = await screenDifference(page, expected, leftOut);
   if (difference) throw new Error(`screen "${name}" differs from the headless one: ${JSON.stringify(difference)}`);
+}
+
+// The same for what the browser shows, the drawn pointer with the screen.
+async function shownCheck(page, name, expected, leftOut = []) {
+  const difference = await screenDifference(page, expected, leftOut, shownScreen);
+  if (difference) throw new Error(`shown screen "${name}" differs from the headless one: ${JSON.stringify(difference)}`);
 }
 
 function temporaryFolder(name) {
@@ -147,7 +173,7 @@ function readRgbPng(file) {
 }
 
 // Runs steps (lines of a headless script, where a line "screen NAME" stands
-// for a screenshot) in a copy of the demo folder, which prepare may change
+// for a screenshot, "screen NAME pointer" for one with the pointer) in a copy of the demo folder, which prepare may change
 // first; gives the screens by name. The run must end with exitStatus.
 function headlessScreens(steps, prepare = () => {}, exitStatus = 0) {
   const folder = temporaryFolder('headless');
@@ -155,10 +181,10 @@ function headlessScreens(steps, prepare = () => {}, exitStatus = 0) {
   prepare(folder);
   const names = [];
   const script = steps.map(line => {
-    const [command, name] = line.split(' ');
+    const [command, name, ...rest] = line.split(' ');
     if (command !== 'screen') return line;
     names.push(name);
-    return `screenshot ${path.join(folder, `${name}.png`)}`;
+    return ['screenshot', path.join(folder, `${name}.png`), ...rest].join(' ');
   });
   fs.writeFileSync(path.join(folder, 'script.txt'), `${script.join('\n')}\n`);
   // A copy of the program, away from the build's TONNAGER.GF beside it.
@@ -179,7 +205,7 @@ function headlessScreens(steps, prepare = () => {}, exitStatus = 0) {
 
 async function canvasRgb(page) {
   const base64 = await page.evaluate(() => {
-    const rgba = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    const rgba = window.tonnagerScreenImage().data;
     let text = '';
     for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
     return btoa(text);
@@ -204,11 +230,12 @@ function firstDifference(seen, expected, leftOut) {
 }
 
 // Waits for the program to draw the expected screen (it runs between the
-// page's turns); gives the last difference when it never comes.
-async function screenDifference(page, expected, leftOut) {
+// page's turns); gives the last difference when it never comes. read gives
+// the screen: the canvas's, or what the browser shows.
+async function screenDifference(page, expected, leftOut, read = canvasRgb) {
   let difference = null;
   for (let attempt = 0; attempt < 100; ++attempt) {
-    difference = firstDifference(await canvasRgb(page), expected, leftOut);
+    difference = firstDifference(await read(page), expected, leftOut);
     if (!difference) return null;
     await new Promise(resolve => setTimeout(resolve, 50));
   }
@@ -229,10 +256,10 @@ async function pressKey(page, name) {
   await page.keyboard.press(PageKeys[name] || name);
 }
 
-// A click at screen pixel (x, y), through the canvas's scaling.
-async function clickScreen(page, x, y) {
+// The page's point of screen pixel (x, y), through the canvas's scaling.
+async function pagePoint(page, x, y) {
   const box = await (await page.$('#screen')).boundingBox();
-  await page.mouse.click(box.x + (x + 0.5) * box.width / Width, box.y + (y + 0.5) * box.height / Height);
+  return [box.x + (x + 0.5) * box.width / Width, box.y + (y + 0.5) * box.height / Height];
 }
 
 // Until the program has taken the input and waits for more, as a headless
@@ -241,20 +268,21 @@ async function settle(page) {
   await page.waitForFunction(() => window.tonnagerSettled(), { polling: 10, timeout: 20000 });
 }
 
-// Carries out the headless script's key and click lines on the page and
-// checks each "screen NAME" against the headless screens.
+// Carries out the headless script's key, click and move lines on the page
+// and checks each "screen NAME" against the headless screens.
 async function playOnPage(page, steps, screens, check) {
   for (const line of steps) {
     const [command, ...words] = line.split(' ');
     if (command === 'key') await pressKey(page, words[0]);
-    else if (command === 'click') await clickScreen(page, Number(words[0]), Number(words[1]));
+    else if (command === 'click') await page.mouse.click(...await pagePoint(page, Number(words[0]), Number(words[1])));
+    else if (command === 'move') await page.mouse.move(...await pagePoint(page, Number(words[0]), Number(words[1])));
     else if (command === 'screen') await check(words[0], screens[words[0]]);
     else if (command === 'wait') await new Promise(resolve => setTimeout(resolve, Number(words[0]) * 1000));
-    if (command === 'key' || command === 'click') await settle(page);
+    if (command === 'key' || command === 'click' || command === 'move') await settle(page);
   }
 }
 
 module.exports = {
-  launch, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
+  launch, shownCheck, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
   pickFolder, pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants, Site,
 };
