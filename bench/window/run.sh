@@ -53,8 +53,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# -noreset: as a desktop's server, which never resets between clients. By
+# default Xvfb resets whenever its last client leaves, and a program that
+# connects meanwhile (after one of xdotool's looks for the window) waits
+# some 25 ms for the reset to end.
 start_xvfb() {  # name: sets DISPLAY_<name>
-  Xvfb -displayfd 3 -screen 0 1400x1050x24 -nolisten tcp 3>"$work/$1.display" 2>/dev/null &
+  Xvfb -noreset -displayfd 3 -screen 0 1400x1050x24 -nolisten tcp 3>"$work/$1.display" 2>/dev/null &
   pids+=($!)
   printf -v "XPID_$1" '%s' "$!"
   # The number is whole once its line has ended.
