@@ -72,7 +72,10 @@ start_xvfb() {  # name: sets DISPLAY_<name>
 
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
-# Milliseconds from now until a window whose name matches appears.
+# Milliseconds from now until a window whose name matches appears. Looks
+# a few milliseconds apart: back to back, the looks' own start-ups and
+# connections would take the processor and the display server from the
+# program starting.
 wait_window() {  # display pattern start_ms
   local window
   for _ in $(seq 2000); do
@@ -81,6 +84,7 @@ wait_window() {  # display pattern start_ms
       echo "$(($(now_ms) - $3)) $window"
       return
     fi
+    sleep 0.005
   done
   echo "run.sh: no window '$2' appeared" >&2
   cat "$work"/dosbox-*.txt >&2 2>/dev/null
