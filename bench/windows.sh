@@ -39,9 +39,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# -noreset: as a desktop's server; by default Xvfb resets whenever its last
-# client leaves, and the next program to connect waits for the reset.
-Xvfb -noreset -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$work/display")"
