@@ -90,8 +90,10 @@ bool IdentifyFile(int fd, uint64_t& device, uint64_t& index);
 // Tonnager's writers take turns on a file: an exclusive lock on the whole
 // file, held by the open file description fd refers to (so two threads
 // and two processes exclude each other alike). A lock another holds is
-// waited for a short, bounded time; then false, with the reason. Programs
-// that take no locks are not kept out by it.
+// waited for while the file keeps changing (the writers ahead getting
+// through), up to a minute, and for about two seconds of a file standing
+// still; then false, with the reason. Programs that take no locks are not
+// kept out by it.
 bool LockForWriting(int fd, std::string& reason);
 void UnlockForWriting(int fd);
 

@@ -128,6 +128,23 @@ TEST_F(WritersTest, AWriterHoldingTheLockIsWaitedForAndReadAfter) {
   EXPECT_EQ(Read("mek/TBR00.MEK")[4], 51);
 }
 
+// A holder that keeps changing the file is a queue of writers getting
+// through, not a stuck one: set waits past the two seconds a still file
+// gets and steps from the last value written.
+TEST_F(WritersTest, AHolderThatKeepsWritingIsWaitedForPastTheStillLimit) {
+  HeldLock other(Drive() / "mek/TBR00.MEK");
+  ASSERT_TRUE(other.held());
+  SetInBackground set({"set", "--speed", "+1", Path("mek/TBR00.MEK")});
+  for (char speed = 10; speed < 40; ++speed) {
+    other.WriteByte(4, speed);
+    Pause(100);
+  }
+  other.Release();
+  const Result result = set.Finish();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Read("mek/TBR00.MEK")[4], 40);
+}
+
 TEST_F(WritersTest, ALockHeldTooLongIsAFailureThatWritesNothing) {
   HeldLock other(Drive() / "mek/TBR00.MEK");
   ASSERT_TRUE(other.held());
