@@ -49,10 +49,11 @@ std::vector<VariantPath> FolderVariants(const std::string& folder, std::string& 
   });
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += std::filesystem::path::preferred_separator;
+  const auto held = std::make_shared<const HeldFolder>(pc::OpenFolder(pc::PathFromUtf8(folder)));
   std::vector<VariantPath> files;
   files.reserve(byName.size());
   for (const auto& [upper, file] : byName)
-    files.push_back({prefix + file->name, true, file->device, file->index, file->throughLink});
+    files.push_back({prefix + file->name, true, file->device, file->index, file->throughLink, file->name, held});
   return files;
 }
 
@@ -156,7 +157,9 @@ std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, s
   for (const std::string& path : paths) {
     std::error_code error;
     if (!std::filesystem::is_directory(pc::PathFromUtf8(path), error)) {
-      files.push_back({path, false});
+      VariantPath named;
+      named.path = path;
+      files.push_back(std::move(named));
       continue;
     }
     std::string reason;
@@ -176,6 +179,8 @@ std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, s
   }
   return files;
 }
+
+HeldFolder::~HeldFolder() { pc::CloseFolder(fd); }
 
 OpenVariant::~OpenVariant() {
   if (locked) pc::UnlockForWriting(fd);
@@ -203,9 +208,22 @@ std::string OpenVariantFile(const std::string& path, Access access, OpenVariant&
   return CheckOpenedFile(path, access, file);
 }
 
+namespace {
+
+// A listed file by its name in the folder held open, so that its whole
+// path is not looked up again; one reached through a link by its path, as
+// the look at where the link leads took it.
+int OpenListedForReading(const VariantPath& listed) {
+  if (listed.folder != nullptr && listed.folder->fd >= 0 && !listed.throughLink)
+    return pc::OpenExistingIn(listed.folder->fd, listed.name, false);
+  return pc::OpenExisting(pc::PathFromUtf8(listed.path), false);
+}
+
+}  // namespace
+
 std::string ReadListedVariantFile(const VariantPath& listed, OpenVariant& file) {
   if (!listed.listed) return OpenVariantFile(listed.path, Access::Read, file);
-  file.fd = pc::OpenExisting(pc::PathFromUtf8(listed.path), false);
+  file.fd = OpenListedForReading(listed);
   if (file.fd < 0) return MissingReason(listed.path, errno);
   if (pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0)) {
     file.device = listed.device;

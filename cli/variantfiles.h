@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,14 +12,27 @@
 
 namespace cli {
 
+// A listed folder held open while its files are worked on (pc::OpenFolder);
+// fd is -1 where it could not be, or the host opens by whole paths only.
+struct HeldFolder {
+  int fd = -1;
+  explicit HeldFolder(int folder) : fd(folder) {}
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  ~HeldFolder();
+};
+
 // A file to work on; listed when a folder's listing showed it as a plain
-// file (or a link to one), with the device and inode the listing gave.
+// file (or a link to one), with the device and inode the listing gave, its
+// name there and the folder held open.
 struct VariantPath {
   std::string path;
   bool listed = false;
   uint64_t device = 0;
   uint64_t inode = 0;
   bool throughLink = false;  // listed as a link to a plain file
+  std::string name;
+  std::shared_ptr<const HeldFolder> folder;
 };
 
 // Each path as the files it names: a folder as its .MEK files, sorted by

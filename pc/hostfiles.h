@@ -47,6 +47,13 @@ bool MayWrite(const std::filesystem::path& file);
 // writing: never created or truncated, not handed to child processes, and
 // without waiting for a FIFO's writer; -1 with errno.
 int OpenExisting(const std::filesystem::path& file, bool forWriting);
+// A folder held open, so that its files open by name in it without their
+// whole path being looked up again each time; -1 with errno, and always -1
+// on hosts that open files by whole paths only. Closed with CloseFolder.
+int OpenFolder(const std::filesystem::path& folder);
+void CloseFolder(int folder);
+// As OpenExisting, the file named name in the folder OpenFolder gave.
+int OpenExistingIn(int folder, const std::string& name, bool forWriting);
 
 // A folder's entry that is a regular file, or a link to one, as its
 // listing gives it; the identity as IdentifyFile gives it, or 0 and 0 when

@@ -54,6 +54,18 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return ::open(file.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
+int OpenFolder(const std::filesystem::path& folder) {
+  return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void CloseFolder(int folder) {
+  if (folder >= 0) ::close(folder);
+}
+
+int OpenExistingIn(int folder, const std::string& name, bool forWriting) {
+  return ::openat(folder, name.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
 int CreateNewFile(const std::filesystem::path& file) {
   return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }

@@ -191,6 +191,19 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return windows::DescriptorOf(handle, forWriting);
 }
 
+// Files open by whole paths here; callers fall back to OpenExisting.
+int OpenFolder(const std::filesystem::path&) {
+  errno = ENOSYS;
+  return -1;
+}
+
+void CloseFolder(int) {}
+
+int OpenExistingIn(int, const std::string&, bool) {
+  errno = ENOSYS;
+  return -1;
+}
+
 int CreateNewFile(const std::filesystem::path& file) {
   const std::wstring path = windows::SystemPath(file);
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, windows::ShareAll, nullptr, CREATE_NEW,
