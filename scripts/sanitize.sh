@@ -12,7 +12,7 @@ jobs="${JOBS:-$(nproc)}"
 dir=build-sanitize
 reports="$PWD/$dir/sanitizer-reports"
 
-cmake -S . -B "$dir" -DTONNAGER_SANITIZE=ON >/dev/null
+cmake -S . -B "$dir" -DTONNAGER_SANITIZE=ON -DTONNAGER_WINDOW=ON >/dev/null
 cmake --build "$dir" -j"$jobs"
 
 rm -rf "$reports"
