@@ -42,10 +42,13 @@ find "$out/stage" -exec touch -h -d "$(sed -n 's/^set(TONNAGER_RELEASE_DATE \(.*
 rm -f "$out/$name.zip"
 (cd "$out/stage" && find "$name" -type f | LC_ALL=C sort | zip -X -q -9 "../$name.zip" -@)
 
-# The uninstaller removes the files the installer wrote, deepest first.
+# The uninstaller removes the files the installer wrote, deepest first; a
+# demo variant only if it is as installed.
 filelist=$out/stage/uninstall-files.nsh
 {
-  (cd "$stage" && find . -type f | LC_ALL=C sort) | sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
+  (cd "$stage" && find . -type f ! -path './MECH2/MEK/*' | LC_ALL=C sort) |
+    sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
+  (cd "$stage/MECH2/MEK" && find . -type f | LC_ALL=C sort) | sed 's|^\./||; s|.*|  !insertmacro RemoveIfAsInstalled "&"|'
   (cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
 } >"$filelist"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DICON="$out/cross/icons/tonnager.ico" \
