@@ -16,8 +16,11 @@ mkdir -p "$stage/licences" "$stage/MECH2/MEK"
 # Text for Notepad: lines end in CR LF.
 crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 
-cp "$out/cross/tonnager.exe" "$stage/"
-x86_64-w64-mingw32-strip "$stage/tonnager.exe"
+# tonnager.com is its console twin, for cmd and PowerShell.
+for program in tonnager.exe tonnager.com; do
+  cp "$out/cross/$program" "$stage/"
+  x86_64-w64-mingw32-strip "$stage/$program"
+done
 cp "$out/cross/TONNAGER.GF" "$stage/"
 cp "$out/cross/demo/MECH2/MEK/"*.MEK "$stage/MECH2/MEK/"
 sed "s/@PROJECT_VERSION@/$version/" packaging/windows/README.txt.in >"$stage/README.tmp"
@@ -32,10 +35,12 @@ while read -r licence file; do
 done <packaging/windows/licences.txt
 
 # Nothing of the build machine in the program: no mingw DLL beside it.
-if x86_64-w64-mingw32-objdump -p "$stage/tonnager.exe" | grep -iE 'DLL Name: (lib|SDL|zlib)'; then
-  echo "windows: tonnager.exe needs a DLL that is not shipped" >&2
-  exit 1
-fi
+for program in tonnager.exe tonnager.com; do
+  if x86_64-w64-mingw32-objdump -p "$stage/$program" | grep -iE 'DLL Name: (lib|SDL|zlib)'; then
+    echo "windows: $program needs a DLL that is not shipped" >&2
+    exit 1
+  fi
+done
 
 # Every file with the same time, so the zip is the same for the same build.
 find "$out/stage" -exec touch -h -d "$(sed -n 's/^set(TONNAGER_RELEASE_DATE \(.*\))/\1/p' CMakeLists.txt)" {} +

@@ -38,7 +38,7 @@ prefix_files >"$work/before"
 "$here/wine_program.sh" "$setup" /S >"$work/setup.log" 2>&1
 wineserver -w
 check "the installer ends well" test -f "$installed/uninstall.exe"
-for file in tonnager.exe TONNAGER.GF README.txt MECH2/MEK/DRW00.MEK licences/Tonnager.txt licences/SDL2.txt; do
+for file in tonnager.exe tonnager.com TONNAGER.GF README.txt MECH2/MEK/DRW00.MEK licences/Tonnager.txt licences/SDL2.txt; do
   check "it installs $file" test -f "$installed/$file"
 done
 check "the Start menu has an entry" test -f "$entry"
