@@ -3,7 +3,8 @@
 # it: "tonnager" finds the console twin tonnager.com beside tonnager.exe,
 # cmd waits for it, so its output comes before the next prompt and
 # %ERRORLEVEL% is its status; a name beyond ASCII shows as itself, not as
-# its UTF-8 bytes in the console's code page. tonnager.exe, the window
+# its UTF-8 bytes in the console's code page; paths are read as Windows
+# players type them. tonnager.exe, the window
 # program, still writes to the console it was typed in (after cmd's next
 # prompt, since cmd waits for no window program).
 #   console_test.sh TONNAGER_EXE BUILD_WINDOWS_DIR
@@ -38,7 +39,9 @@ screen() { tmux capture-pane -t "$session" -p -S -200 -J; }
 # Whether the console shows the text after the last line typed and, when
 # answered is asked for, a prompt after the text: cmd waited for it.
 shown() {  # TEXT [answered]
-  screen | awk -v typed="$typed" -v text="$1" -v answered="${2:-}" '
+  # Through the environment: awk -v would take the backslashes as escapes.
+  screen | TYPED=$typed TEXT=$1 awk -v answered="${2:-}" '
+    BEGIN { typed = ENVIRON["TYPED"]; text = ENVIRON["TEXT"] }
     typed != "" && index($0, ">" typed) && substr($0, length($0) - length(typed) + 1) == typed { seen = 0; prompt = 0; next }
     index($0, text) { seen = 1; next }
     seen && /^[A-Z]:\\.*>$/ { prompt = 1 }
@@ -91,6 +94,14 @@ check_console "--help is answered in full before the next prompt" "Exit status: 
 type_line "tonnager show MECH2\\MEK names"
 check_console "show lists the variants before the next prompt" "DIRE WOLF" answered
 check_console "... and a name beyond ASCII as itself" "names\\Würfel.MEK" answered
+# As Windows players type paths: a wildcard the program expands itself, a
+# folder in quotes with its last backslash, a literal \\?\ path.
+type_line "tonnager show MECH2\\MEK\\T*.mek \"names\\\" \\\\?\\$(windows_path "$work")\\MECH2\\MEK\\NVA02.MEK"
+check_console "a wildcard stands for the names it matches" "TIMBER WOLF" answered
+check_console "... a quoted folder's last backslash stays its own" "names\\Würfel.MEK" answered
+check_console "... a \\\\?\\ path is read" "NVA02.MEK  NOVA" answered
+type_line "tonnager show MECH2\\MEK\\DRW00.MEK."
+check_console "a name ending in a dot is refused saying why" "Windows drops the dot" answered
 type_line "tonnager show --no-such-option"
 check_console "a bad command line is answered" "Try 'tonnager --help'." answered
 type_line "echo status=%ERRORLEVEL%"
