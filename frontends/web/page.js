@@ -594,14 +594,60 @@
   window.tonnagerSettled = () =>
     window.tonnagerEnded !== undefined || (events.length === 0 && restsSinceTake > 0);
 
+  // ---- The page's own files -----------------------------------------------------
+
+  // A file beside the page. A file: copy reads it with XMLHttpRequest, where
+  // the browser lets such a page read the files beside it at all.
+  function fileBeside(name) {
+    if (location.protocol !== 'file:') {
+      return fetch(name).then(response =>
+        (response.ok ? response.arrayBuffer() : Promise.reject(new Error(response.statusText))));
+    }
+    return new Promise((resolve, reject) => {
+      const request = new XMLHttpRequest();
+      const refused = () => reject(new Error('this browser does not let a page opened from a file read ' +
+        'the files beside it; serve the folder instead'));
+      request.open('GET', name);
+      request.responseType = 'arraybuffer';
+      request.onload = () => (request.response ? resolve(request.response) : refused());
+      request.onerror = refused;
+      request.send();
+    });
+  }
+
+  // The browser keeps the page's files (service-worker.js) where it may: on
+  // a page served over HTTPS or from 127.0.0.1. A new version served while
+  // the page runs is fetched and kept apart, and waits: the browser takes it
+  // at the next start, once no page of the old version is open, so nothing
+  // changes under an edit.
+  const NewVersionReady = 'A new version of Tonnager is ready: it starts the next time you open the page, ' +
+    'once every Tonnager tab and window is closed.';
+  async function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
+    let registration;
+    try {
+      registration = await navigator.serviceWorker.register('service-worker.js');
+    } catch {
+      return;  // the page works as well without
+    }
+    const controlled = () => navigator.serviceWorker.controller !== null;
+    if (registration.waiting && controlled()) status(NewVersionReady);
+    registration.addEventListener('updatefound', () => {
+      const coming = registration.installing;
+      coming.addEventListener('statechange', () => {
+        if (coming.state === 'installed' && controlled()) status(NewVersionReady);
+      });
+    });
+  }
+  keepForOffline();
+
   window.Module = {
     preRun: [() => {
       fs().mkdir(ProgramFolder);
       fs().mkdir(DriveC);
       driveMade();
       Module.addRunDependency('TONNAGER.GF');
-      fetch('TONNAGER.GF')
-        .then(response => (response.ok ? response.arrayBuffer() : Promise.reject(new Error(response.statusText))))
+      fileBeside('TONNAGER.GF')
         .then(data => fs().writeFile(`${ProgramFolder}/TONNAGER.GF`, new Uint8Array(data)))
         .catch(error => { lastProblem = `TONNAGER.GF could not be loaded: ${reasonOf(error)}.`; })
         .finally(() => Module.removeRunDependency('TONNAGER.GF'));
@@ -626,5 +672,14 @@
     },
     tonnagerFiles: { beforeListing, beforeOpening, afterWriting, afterClosing, variantFolderTaken },
   };
+  if (location.protocol === 'file:') {
+    Module.instantiateWasm = (imports, receive) => {
+      fileBeside('tonnager.wasm')
+        .then(bytes => WebAssembly.instantiate(bytes, imports))
+        .then(result => receive(result.instance, result.module))
+        .catch(error => status(`Tonnager could not be started: ${reasonOf(error)}`));
+      return {};
+    };
+  }
   fit();
 })();

@@ -109,13 +109,13 @@ function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `tonnager-web-${name}-`));
 }
 
-// Chromium with a fresh profile on a page of site (default build-web/),
-// on a screen of that size ({ width, height }) when one is given.
-async function launch(name, site = Site, file = '', screen = null) {
+// Chromium with a fresh profile, on a screen of that size ({ width, height })
+// when one is given; extra: more of its arguments.
+async function startBrowser(name, screen = null, extra = []) {
   const profile = temporaryFolder(`${name}-profile`);
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    `--user-data-dir=${profile}`];
+    `--user-data-dir=${profile}`, ...extra];
   if (screen) args.push(`--screen-info={${screen.width}x${screen.height}}`);
   args.push(screen ? `--window-size=${screen.width},${screen.height}` : '--window-size=1400,1100');
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -123,17 +123,43 @@ async function launch(name, site = Site, file = '', screen = null) {
     executablePath: Chromium, ignoreDefaultArgs: true, args: [...args, 'about:blank'],
     defaultViewport: { width: 1400, height: 1100 },
   });
+  const close = async () => {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// A new tab of browser on file of site (default build-web/), served on a
+// port of its own, so that each page is an origin of its own; file may
+// also be a whole address. The page's errors are gathered in problems;
+// prepare(page) runs before the page is opened.
+async function openPage(browser, site = Site, file = '', prepare = async () => {}) {
   const server = await serve(site, 0);
+  const address = `http://127.0.0.1:${server.address().port}/`;
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', error => problems.push(error.message));
-  await page.goto(`http://127.0.0.1:${server.address().port}/${file}`);
+  await prepare(page);
+  await page.goto(file.includes('://') ? file : `${address}${file}`);
   const close = async () => {
-    await browser.close();
+    await page.close().catch(() => {});
+    server.closeAllConnections();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, page, problems, close };
+  return { page, problems, server, address, close };
+}
+
+// Chromium with a fresh profile on a page of site, as startBrowser and
+// openPage.
+async function launch(name, site = Site, file = '', screen = null) {
+  const started = await startBrowser(name, screen);
+  const opened = await openPage(started.browser, site, file);
+  const close = async () => {
+    await opened.close();
+    await started.close();
+  };
+  return { ...opened, browser: started.browser, close };
 }
 
 // ---- The headless program's screens ----------------------------------------
@@ -283,6 +309,6 @@ async function playOnPage(page, steps, screens, check) {
 }
 
 module.exports = {
-  launch, shownCheck, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
+  launch, startBrowser, openPage, shownCheck, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
   pickFolder, pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants, Site,
 };
