@@ -14,6 +14,7 @@ const Top = path.resolve(__dirname, '../../..');
 const NativeBuild = path.resolve(Top, process.env.TONNAGER_NATIVE_BUILD || 'build');
 const Site = path.join(Top, 'build-web');
 const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const Firefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
 const Width = 640, Height = 480;
 const DemoVariants = path.join(NativeBuild, 'demo', 'MECH2', 'MEK');
 
@@ -126,6 +127,32 @@ async function startBrowser(name, screen = null, extra = []) {
   const close = async () => {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// Debian's Firefox ESR (over WebDriver BiDi) with a fresh profile and home,
+// saving downloads into the folder downloads without asking.
+async function startFirefox(name, downloads) {
+  const home = temporaryFolder(`${name}-home`);
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: Firefox, headless: true, userDataDir: path.join(home, 'profile'),
+    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'),
+      XDG_CACHE_HOME: path.join(home, '.cache') },
+    defaultViewport: { width: 1400, height: 1100 },
+    extraPrefsFirefox: {
+      'browser.download.folderList': 2, 'browser.download.dir': downloads,
+      'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false,
+      'browser.helperApps.neverAsk.saveToDisk': 'application/octet-stream',
+      'browser.download.start_downloads_in_tmp_dir': false,
+    },
+  }).catch(error => {
+    fs.rmSync(home, { recursive: true, force: true });
+    throw error;
+  });
+  const close = async () => {
+    await browser.close();
+    fs.rmSync(home, { recursive: true, force: true });
   };
   return { browser, close };
 }
@@ -309,6 +336,6 @@ async function playOnPage(page, steps, screens, check) {
 }
 
 module.exports = {
-  launch, startBrowser, openPage, shownCheck, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
+  launch, startBrowser, startFirefox, openPage, shownCheck, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
   pickFolder, pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants, Site,
 };
