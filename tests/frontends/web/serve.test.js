@@ -206,12 +206,29 @@ function readToEnd(started) {
   });
 }
 
-test('a large file is streamed as it is, uncompressed, while other clients are answered at once', async t => {
-  const { site, port } = await serveSite(t);
-  // 300 MB of a compressible type, made sparse so that it costs no disk.
+// The server as a process of its own, as scripts/web.sh --serve runs it,
+// with at most limitKb of memory (address space); its port.
+async function serverProcess(t, site, limitKb) {
+  const script = path.resolve(__dirname, '../../../frontends/web/serve.js');
+  const server = spawn('sh', ['-c', `ulimit -v ${limitKb} && exec "$0" "$1" "$2" 0`, process.execPath, script, site],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  t.after(() => server.kill('SIGKILL'));
+  const address = await new Promise((resolve, reject) => {
+    server.stdout.once('data', data => resolve(String(data)));
+    server.once('exit', code => reject(new Error(`the server ended with ${code}`)));
+  });
+  return Number(/:(\d+)\//.exec(address)[1]);
+}
+
+test('a large file is streamed as it is, uncompressed, in little memory, while others are answered at once',
+  async t => {
+  const { site } = await serveSite(t);
+  // 300 MB of a compressible type, made sparse so that it costs no disk;
+  // four of them asked for at once are more than the server's memory.
   const Size = 300 * 1024 * 1024;
   fs.closeSync(fs.openSync(path.join(site, 'large.wasm'), 'w'));
   fs.truncateSync(path.join(site, 'large.wasm'), Size);
+  const port = await serverProcess(t, site, 1500 * 1024);
   const asked = requestText('/large.wasm', 'GET', 'Accept-Encoding: gzip, deflate\r\n');
   const large = await Promise.all([1, 2, 3, 4].map(() => startedRequest(port, asked)));
   t.after(() => large.forEach(started => started.socket.destroy()));
