@@ -16,12 +16,8 @@ const LoadChangeSave = ['key Space', 'key L', 'key Y', 'key Enter', 'key Y', 'ke
   'key CtrlRight', 'key S', 'key O'];
 const SavedBytes = { 0: 101, 4: 8 };
 
-let chromium;
-test.before(async () => {
-  // A file: copy of the page may read the files beside it only with this.
-  chromium = await support.startBrowser('app', null, ['--allow-file-access-from-files']);
-});
-test.after(() => chromium && chromium.close());
+// A file: copy of the page may read the files beside it only with this.
+const chromium = support.browserForTests(test, 'app', ['--allow-file-access-from-files']);
 
 const firstFrame = page => page.waitForFunction(() => window.tonnagerFirstFrameMs !== undefined);
 
@@ -54,7 +50,7 @@ function pngSize(file) {
 }
 
 test('Chromium can install the page, which then starts, loads and saves with the network gone', async t => {
-  const opened = await support.openPage(chromium.browser);
+  const opened = await chromium.open();
   t.after(opened.close);
   const { page, problems, server } = opened;
   await keptByWorker(page);
@@ -75,7 +71,7 @@ test('Chromium can install the page, which then starts, loads and saves with the
 
 test('a new version served waits while the page runs an edit, and is taken at the next start', async t => {
   const site = siteCopy(t);
-  const opened = await support.openPage(chromium.browser, site);
+  const opened = await chromium.open(site);
   t.after(opened.close);
   const { page, problems } = opened;
   await keptByWorker(page);
@@ -120,7 +116,7 @@ test('a new version served waits while the page runs an edit, and is taken at th
 });
 
 test('without a service worker the page works as before', async t => {
-  const opened = await support.openPage(chromium.browser, support.Site, '', page =>
+  const opened = await chromium.open(support.Site, '', page =>
     page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; }));
   t.after(opened.close);
   const { page, problems } = opened;
@@ -132,7 +128,7 @@ test('without a service worker the page works as before', async t => {
 test('a copy of the page opened from a file starts the program', async t => {
   const steps = ['screen about'];
   const screens = support.headlessScreens(steps);
-  const opened = await support.openPage(chromium.browser, support.Site,
+  const opened = await chromium.open(support.Site,
     `file://${path.join(support.Site, 'index.html')}`);
   t.after(opened.close);
   const { page, problems } = opened;

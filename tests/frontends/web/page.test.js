@@ -4,8 +4,10 @@
 // picked, and its title.
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch, pickFolder, pickDemoFolder, playOnPage, demoFiles, headlessScreens, shownCheck,
+const { launch, browserForTests, pickFolder, pickDemoFolder, playOnPage, demoFiles, headlessScreens, shownCheck,
   AnimationPanel } = require('./support');
+
+const chromium = browserForTests(test, 'page');
 
 // The screen's box, the stage's size, the window's and how the browser
 // draws it, once the page has followed a resize (before the next frames).
@@ -20,7 +22,7 @@ async function screenPlacing(page) {
 }
 
 test('the screen is drawn at the largest whole factor of device pixels that fits, or smaller to fit', async t => {
-  const { page, close } = await launch('scale');
+  const { page, close } = await chromium.open();
   t.after(close);
   // [viewport width, height, device pixel ratio, CSS width of the screen,
   // or 'fits' where not even one device pixel a screen pixel fits]
@@ -54,14 +56,14 @@ test('the pointer shows over the screen where the headless one draws it, and unc
     'screen overlapping pointer', 'move 300 100', 'screen away pointer', 'move 12 140', 'key Down',
     'screen arrow pointer'];
   const screens = headlessScreens(steps);
-  const { page, close } = await launch('pointer');
+  const { page, close } = await chromium.open();
   t.after(close);
   await page.waitForFunction(() => window.tonnagerFirstFrameMs !== undefined);
   await playOnPage(page, steps, screens, (name, expected) => shownCheck(page, name, expected, [AnimationPanel]));
 });
 
 test('keys the program uses go to it, the browser keeps its own shortcuts', async t => {
-  const { page, close } = await launch('keys');
+  const { page, close } = await chromium.open();
   t.after(close);
   const cases = [
     [{ key: 'ArrowLeft', ctrlKey: true }, true], [{ key: 'ArrowUp' }, true], [{ key: 'F5' }, true],
@@ -81,7 +83,7 @@ test('keys the program uses go to it, the browser keeps its own shortcuts', asyn
 });
 
 test('Full screen puts the screen alone into the browser\'s full screen, filling its height', async t => {
-  const { page, close } = await launch('fullscreen');
+  const { page, close } = await chromium.open();
   t.after(close);
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement !== null);
@@ -161,7 +163,7 @@ const guidance = page => page.evaluate(() => {
 const footer = page => page.$eval('#status', element => element.textContent);
 
 test('the line above the screen follows the player: Open folder… first, then load, change and save', async t => {
-  const { page, problems, close } = await launch('first');
+  const { page, problems, close } = await chromium.open();
   t.after(close);
   await page.waitForFunction(() => window.tonnagerFirstFrameMs !== undefined);
   let now = await guidance(page);
@@ -198,7 +200,7 @@ test('the line above the screen follows the player: Open folder… first, then l
 });
 
 test('the line below the screen says which folder was picked and which variants were found in it', async t => {
-  const { page, problems, close } = await launch('found');
+  const { page, problems, close } = await chromium.open();
   t.after(close);
   const demo = demoFiles();
   const under = folder => demo.map(([name, bytes]) => [`${folder}${name}`, bytes]);
@@ -233,7 +235,7 @@ const LoadFirstFile = ['key Space', 'key L', 'key Y', 'key Enter', 'key Y'];
 const nextStep = page => page.$eval('#next', element => (element.hidden ? '' : element.textContent));
 
 test('a picked C: with the game a few folders down is where the editor starts, until it has started', async t => {
-  const { page, problems, close } = await launch('deeper');
+  const { page, problems, close } = await chromium.open();
   t.after(close);
   await pickFolder(page, demoFiles().map(([name, bytes]) => [`Games/Sim/mech2/MEK/${name}`, bytes]));
   assert.strictEqual(await nextStep(page), 'The variants of this folder are in C:\\GAMES\\SIM\\MECH2\\MEK\\, ' +
@@ -249,7 +251,7 @@ test('a picked C: with the game a few folders down is where the editor starts, u
 });
 
 test('the TONNAGER.INI of a picked C: names the folder even with the game a few folders down', async t => {
-  const { page, problems, close } = await launch('deeper-ini');
+  const { page, problems, close } = await chromium.open();
   t.after(close);
   const [, tbr] = demoFiles().find(([name]) => name === 'TBR00.MEK');
   await pickFolder(page, [...demoFiles().map(([name, bytes]) => [`GAMES/MECH2/MEK/${name}`, bytes]),

@@ -177,6 +177,19 @@ async function openPage(browser, site = Site, file = '', prepare = async () => {
   return { page, problems, server, address, close };
 }
 
+// One Chromium for the tests of a file (node:test's module), started before
+// the first and closed after the last; open() gives each test a page of
+// its own origin, as openPage.
+function browserForTests(test, name, extra = []) {
+  let started = null;
+  test.before(async () => { started = await startBrowser(name, null, extra); });
+  test.after(() => started && started.close());
+  return {
+    open: (site = Site, file = '', prepare = undefined) => openPage(started.browser, site, file, prepare),
+    get browser() { return started.browser; },
+  };
+}
+
 // Chromium with a fresh profile on a page of site, as startBrowser and
 // openPage.
 async function launch(name, site = Site, file = '', screen = null) {
@@ -336,6 +349,6 @@ async function playOnPage(page, steps, screens, check) {
 }
 
 module.exports = {
-  launch, startBrowser, startFirefox, openPage, shownCheck, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
+  launch, startBrowser, browserForTests, startFirefox, openPage, shownCheck, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
   pickFolder, pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants, Site,
 };
