@@ -11,9 +11,10 @@
 // without waiting on a pipe, and what was opened is checked and read: its
 // kind (a regular file) and where it really is (inside the folder), so that
 // a name swapped for a link, a pipe or another file meanwhile is caught on
-// the descriptor itself. Files are streamed in chunks, never held whole, and
-// compressed only up to a bounded size and only where compressing pays, so
-// that no request keeps another waiting.
+// the descriptor itself (its place read from /proc/self/fd, so on Linux).
+// Files are streamed in chunks, never held whole, and compressed only up to
+// a bounded size and only where compressing pays, so that no request keeps
+// another waiting.
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
@@ -93,7 +94,7 @@ async function openedFile(root, name) {
     if (!status.isFile()) throw new Refusal(404);
     const opened = await fs.promises.readlink(`/proc/self/fd/${handle.fd}`);
     if (!isInside(root, opened)) throw new Refusal(404);
-    return { handle, size: status.size, type: Types[path.extname(opened)] || OtherType };
+    return { handle, size: status.size, type: Types[path.extname(real)] || OtherType };
   } catch (error) {
     await handle.close();
     throw error;
