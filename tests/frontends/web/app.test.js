@@ -125,7 +125,7 @@ test('without a service worker the page works as before', async t => {
   assert.deepStrictEqual(problems, []);
 });
 
-test('a copy of the page opened from a file starts the program', async t => {
+test('a copy of the page opened from a file starts the program and loads opened files', async t => {
   const steps = ['screen about'];
   const screens = support.headlessScreens(steps);
   const opened = await chromium.open(support.Site,
@@ -134,6 +134,10 @@ test('a copy of the page opened from a file starts the program', async t => {
   const { page, problems } = opened;
   await firstFrame(page);
   await support.playOnPage(page, steps, screens, (name, expected) => support.screenCheck(page, name, expected));
+  await (await page.$('#files')).uploadFile(path.join(support.DemoVariants, 'TBR00.MEK'));
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('TBR00.MEK'));
+  await support.playOnPage(page, ['key Space', 'key L', 'key Y', 'key Enter', 'key Y'], {}, () => {});
+  assert.strictEqual(await page.title(), 'Tonnager - TBR00.MEK');
   assert.strictEqual(await page.evaluate(() => navigator.serviceWorker.controller), null);
   assert.deepStrictEqual(problems, []);
 });
