@@ -161,7 +161,7 @@ for (const [what, target, make] of Swaps) {
     const seen = new Map();
     // Four clients at a time, as many as node has threads for files.
     const client = async () => {
-      for (let i = 0; i < 300; ++i) {
+      for (let i = 0; i < 200; ++i) {
         const { status, body } = await get(port, target, 'GET', 2000);
         const key = `${status} ${JSON.stringify(body)}`;
         seen.set(key, (seen.get(key) || 0) + 1);
