@@ -22,8 +22,10 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 cmake -S . -B "$out/native" -DBUILD_TESTING=OFF -DTONNAGER_WINDOW=OFF >/dev/null
 cmake --build "$out/native" -j"$(nproc)" --target pc_lib gf_file demo_files icon
+# emcmake echoes the command it runs, with a CMake list in it; only what
+# goes wrong is worth a line.
 emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release \
-  -DTONNAGER_HOST_BUILD="$PWD/$out/native" >/dev/null
+  -DTONNAGER_HOST_BUILD="$PWD/$out/native" >/dev/null 2> >(grep -v '^configure: cmake ' >&2)
 cmake --build "$out/wasm" -j"$(nproc)"
 
 cp frontends/web/index.html frontends/web/page.js frontends/web/manifest.webmanifest \
