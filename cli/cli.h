@@ -57,6 +57,7 @@ struct CommandRequest {
   bool dryRun = false;
   AttributeChange changes[VariantAttributeCount + 1];  // attributes 1-5
   std::vector<std::string> paths;
+  std::string editorFolder;  // with no path, the folder the editor opens (a DOS path)
 };
 
 // Fills request from args (the first is "show" or "set"); the result is

@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/variantfiles.h"
 #include "editor/tonnager.h"
 #include "pc/ascii.h"
 #include "pc/programfiles.h"
@@ -13,9 +14,9 @@ namespace cli {
 
 const char* const CommandsUsage =
     "Variant files from the command line, without the editor's screen:\n"
-    "  tonnager show [--json] PATH...\n"
+    "  tonnager show [--json] [PATH...]\n"
     "  tonnager set [--dry-run] [--max-weight N] [--speed N] [--jump-capacity N]\n"
-    "               [--heat-sinks N] [--head-armor N] PATH...\n"
+    "               [--heat-sinks N] [--head-armor N] [PATH...]\n"
     "PATH is a .MEK file, or a folder that stands for its .MEK files; a DOS path\n"
     "(C:\\GAMES\\MECH2\\MEK) is taken through the editor's drives, and no PATH\n"
     "stands for the folder the editor opens.\n"
@@ -40,17 +41,6 @@ namespace {
 
 // The editor's line can be no longer (ReadLine).
 constexpr size_t LongestIniLine = 4096;
-
-// On Windows every full host path starts with a drive letter, so there a
-// path is always the host's own.
-bool IsDosPath(const std::string& path) {
-#ifdef _WIN32
-  (void)path;
-  return false;
-#else
-  return path.size() >= 2 && pc::IsAsciiLetter(path[0]) && path[1] == ':';
-#endif
-}
 
 void MapEditorDrives(const EditorDrivesSource& source, std::ostream& err) {
   const EditorDrives editor = source ? source(err) : EditorDrives{};
@@ -77,24 +67,14 @@ std::string EditorVariantPath() {
   return line;
 }
 
-// Each DOS path as the host path the editor's drives give it; no path as
-// the editor's folder. Empty, or what cannot be resolved.
-std::string ResolveDosPaths(CommandRequest& request, const EditorDrivesSource& source, std::ostream& err) {
-  const bool editorFolder = request.paths.empty();
-  bool anyDosPath = editorFolder;
+// The editor's drives, for DOS paths and for the editor's folder when no
+// path is given.
+void PrepareEditorDrives(CommandRequest& request, const EditorDrivesSource& source, std::ostream& err) {
+  bool anyDosPath = request.paths.empty();
   for (const std::string& path : request.paths) anyDosPath = anyDosPath || IsDosPath(path);
-  if (!anyDosPath) return {};
+  if (!anyDosPath) return;
   MapEditorDrives(source, err);
-  if (editorFolder) request.paths.push_back(EditorVariantPath());
-  for (std::string& path : request.paths) {
-    if (!IsDosPath(path) && !editorFolder) continue;
-    std::filesystem::path host;
-    if (!pc::MapDosPath(path, host))
-      return path + ": its drive is not mapped (--drive or tonnager.conf), or the path leads out of it";
-    if (editorFolder) err << "tonnager: the editor's folder " << path << " is " << host.string() << "\n";
-    path = host.string();
-  }
-  return {};
+  if (request.paths.empty()) request.editorFolder = EditorVariantPath();
 }
 
 }  // namespace
@@ -110,10 +90,7 @@ int RunVariantCommand(const std::vector<std::string>& args, std::ostream& out, s
     out << CommandsUsage;
     return 0;
   }
-  if (std::string problem = ResolveDosPaths(request, editorDrives, err); !problem.empty()) {
-    err << "tonnager " << args[0] << ": " << problem << "\n";
-    return 1;
-  }
+  PrepareEditorDrives(request, editorDrives, err);
   const int status = request.kind == CommandKind::Show ? RunShow(request, out, err) : RunSet(request, out, err);
   out.flush();
   if (!out) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "pc/hostfiles.h"
+#include "pc/hostfs.h"
 #include "pc/internal.h"
 
 namespace pc {
@@ -61,6 +62,77 @@ bool LockForWriting(int fd, std::string& reason) {
   }
   reason = "another program is still writing to it";
   return false;
+}
+
+int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real) {
+  std::error_code error;
+  real = hostfs::RealPath(folder, error);
+  if (error) {
+    errno = error.value();
+    return -1;
+  }
+  return hostfs::OpenRealFolder(real);
+}
+
+void CloseFolder(int folder) {
+  if (folder >= 0) hostfs::Close(folder);
+}
+
+namespace {
+
+// Whether target lies below root, name for name as the host compares them.
+bool LiesBelow(const std::filesystem::path& target, const std::filesystem::path& root) {
+  auto part = target.begin();
+  for (const std::filesystem::path& rootPart : root) {
+    if (rootPart.empty()) continue;  // a trailing separator
+    if (part == target.end() || !hostfs::SameName(*part, rootPart)) return false;
+    ++part;
+  }
+  return part != target.end();
+}
+
+// Why the file open as fd is not the one the listing showed; empty when it is.
+std::string ListedFileProblem(int fd, const std::filesystem::path& real, const ListedFile& file) {
+  EntryStatus status;
+  if (!HandleStatus(fd, status)) return ErrnoReason(errno);
+  if (status.type != EntryType::Regular)
+    return std::string("was replaced after the folder was listed: ") + EntryKind(status.type);
+  if (file.throughLink && !hostfs::StillInside(fd, real)) return "leads out of the folder since it was listed";
+  uint64_t device = 0, index = 0;
+  if (!IdentifyFile(fd, device, index)) return ErrnoReason(errno);
+  const bool known = file.device != 0 || file.index != 0;
+  if (known && (device != file.device || index != file.index))
+    return "was replaced by another file after the folder was listed";
+  return {};
+}
+
+}  // namespace
+
+bool ListRegularFiles(int folder, const std::filesystem::path& real,
+                      const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files) {
+  if (!hostfs::ListFiles(folder, wanted, files)) return false;
+  for (ListedFile& file : files) {
+    if (!file.throughLink) continue;
+    std::error_code error;
+    file.target = hostfs::RealPath(real / PathFromUtf8(file.name), error);
+    file.leadsOutside = error || !LiesBelow(file.target, real);
+  }
+  return true;
+}
+
+int OpenListedFile(int folder, const std::filesystem::path& real, const ListedFile& file, bool forWriting,
+                   std::string& reason) {
+  const int fd = file.throughLink ? OpenExisting(real / PathFromUtf8(file.name), forWriting)
+                                  : hostfs::OpenFileIn(folder, file.name, forWriting);
+  if (fd < 0) {
+    const bool becameLink = errno == ELOOP && !file.throughLink;
+    reason = becameLink ? "was replaced by a link after the folder was listed" : ErrnoReason(errno);
+    return -1;
+  }
+  reason = ListedFileProblem(fd, real, file);
+  if (reason.empty()) return fd;
+  hostfs::Close(fd);
+  return -1;
 }
 
 const char* EntryKind(EntryType type) {

@@ -141,6 +141,8 @@ bool HandleEntryStatus(HANDLE handle, EntryStatus& status) {
   status.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   status.size = Combined(information.nFileSizeHigh, information.nFileSizeLow);
   status.modified = UnixSeconds(information.ftLastWriteTime);
+  status.device = information.dwVolumeSerialNumber;
+  status.index = (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   return true;
 }
 
@@ -189,19 +191,6 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
     return -1;
   }
   return windows::DescriptorOf(handle, forWriting);
-}
-
-// Files open by whole paths here; callers fall back to OpenExisting.
-int OpenFolder(const std::filesystem::path&) {
-  errno = ENOSYS;
-  return -1;
-}
-
-void CloseFolder(int) {}
-
-int OpenExistingIn(int, const std::string&, bool) {
-  errno = ENOSYS;
-  return -1;
 }
 
 int CreateNewFile(const std::filesystem::path& file) {
@@ -273,22 +262,6 @@ bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
 }
 
 bool LocalTime(std::time_t seconds, std::tm& local) { return localtime_s(&local, &seconds) == 0; }
-
-bool ListRegularFiles(const std::filesystem::path& folder,
-                      const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files) {
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    ListedFile file;
-    file.name = windows::Utf8(entry->path().filename().wstring());
-    std::error_code kind;
-    if (!wanted(file.name) || !std::filesystem::is_regular_file(entry->path(), kind)) continue;
-    file.throughLink = entry->is_symlink(kind);
-    files.push_back(std::move(file));
-  }
-  if (error) errno = error.value();
-  return !error;
-}
 
 bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::path& to) {
   return hostfs::MoveInto(from, to, false);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,6 +43,11 @@ bool StatusIn(int folder, const std::string& name, EntryStatus& status);
 bool LinkTarget(int folder, const std::string& name, std::string& target);
 // The names in folder but "." and "..", in the host's order.
 std::vector<std::string> EntryNames(int folder);
+
+// The regular files of folder, and the links to them, whose names wanted
+// takes, in the host's order; false with errno when it cannot be read.
+bool ListFiles(int folder, const std::function<bool(const std::string& name)>& wanted,
+               std::vector<ListedFile>& files);
 
 // Whether an open handle lies in root or below it; true when the host
 // cannot tell.

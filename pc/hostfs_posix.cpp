@@ -87,6 +87,53 @@ bool StillInside(int handle, const std::filesystem::path& root) {
   return real.compare(0, prefix.size(), prefix) == 0 && (real.size() == prefix.size() || real[prefix.size()] == '/');
 }
 
+namespace {
+
+// An entry of a listing taken when it is a regular file; a link, or an
+// entry of no known kind, is looked up.
+bool ListedAsFile(int folder, const dirent& entry, uint64_t folderDevice, ListedFile& file) {
+  if (entry.d_type == DT_REG) {
+    file.device = folderDevice;
+    file.index = entry.d_ino;
+    return true;
+  }
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  if (::fstatat(folder, entry.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) return false;
+  file.device = status.st_dev;
+  file.index = status.st_ino;
+  struct stat itself {};
+  file.throughLink = ::fstatat(folder, entry.d_name, &itself, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(itself.st_mode);
+  return true;
+}
+
+}  // namespace
+
+bool ListFiles(int folder, const std::function<bool(const std::string& name)>& wanted,
+               std::vector<ListedFile>& files) {
+  struct stat folderStatus {};
+  const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listFd < 0 ? nullptr : ::fdopendir(listFd);
+  if (listing == nullptr || ::fstat(folder, &folderStatus) != 0) {
+    const int error = errno;
+    if (listing != nullptr) ::closedir(listing);
+    else if (listFd >= 0) ::close(listFd);
+    errno = error;
+    return false;
+  }
+  errno = 0;
+  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr; errno = 0) {
+    ListedFile file;
+    file.name = entry->d_name;
+    if (file.name == "." || file.name == ".." || !wanted(file.name)) continue;
+    if (ListedAsFile(folder, *entry, folderStatus.st_dev, file)) files.push_back(std::move(file));
+  }
+  const int error = errno;
+  ::closedir(listing);
+  errno = error;
+  return error == 0;
+}
+
 bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) { return a == b; }
 
 bool Truncate(int handle, int64_t size) { return ::ftruncate(handle, size) == 0; }

@@ -263,6 +263,26 @@ std::vector<std::string> EntryNames(int folder) {
   return names;
 }
 
+bool ListFiles(int folder, const std::function<bool(const std::string& name)>& wanted,
+               std::vector<ListedFile>& files) {
+  std::wstring folderPath;
+  if (!FinalPath(windows::HandleOf(folder), folderPath)) return false;
+  for (const std::string& name : EntryNames(folder)) {
+    EntryStatus status;
+    if (!wanted(name) || !StatusIn(folder, name, status)) continue;
+    ListedFile file;
+    file.name = name;
+    file.throughLink = status.type == EntryType::Link;
+    const std::filesystem::path entry(WithoutLiteralPrefix(Joined(folderPath, Wide(name))));
+    if (file.throughLink && !PathStatus(entry, status)) continue;
+    if (status.type != EntryType::Regular) continue;
+    file.device = status.device;
+    file.index = status.index;
+    files.push_back(std::move(file));
+  }
+  return true;
+}
+
 bool StillInside(int handle, const std::filesystem::path& root) {
   std::wstring real;
   if (!FinalPath(windows::HandleOf(handle), real)) return false;

@@ -225,9 +225,7 @@ TEST_F(ShowTest, FilesThatCannotBeShownAreNamedAndTheOthersStillShown) {
   EXPECT_EQ(problems[2], "tonnager: " + Path("empty") + ": no such file or directory");
   EXPECT_NE(problems[3].find("KTF00.MEK: too short"), std::string::npos);
   // A DOS path is the file of the editor's drive C:, here the current folder.
-  EXPECT_EQ(Run({"show", "C:\\MECH2\\MEK\\TBR00.MEK"}).err,
-            "tonnager: " + (fs::canonical(fs::current_path()) / "MECH2/MEK/TBR00.MEK").string() +
-                ": no such file or directory\n");
+  EXPECT_EQ(Run({"show", "C:\\MECH2\\MEK\\TBR00.MEK"}).err, "tonnager: C:\\MECH2\\MEK\\TBR00.MEK: no such folder\n");
   Json array;
   std::string error;
   ASSERT_TRUE(ParseJson(result.out, array, error)) << error;
