@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "pc/hostfiles.h"
@@ -133,6 +134,55 @@ int OpenListedFile(int folder, const std::filesystem::path& real, const ListedFi
   if (reason.empty()) return fd;
   hostfs::Close(fd);
   return -1;
+}
+
+namespace {
+
+constexpr int RandomNameAttempts = 100;
+
+// A new file of folder under a random hidden name; -1 with errno.
+int CreateRandomlyNamed(const std::filesystem::path& folder, std::filesystem::path& file) {
+  static const char* const Hex = "0123456789abcdef";
+  std::random_device random;
+  for (int attempt = 0; attempt < RandomNameAttempts; ++attempt) {
+    std::string name = ".tonnager-";
+    for (int i = 0; i < 16; ++i) name += Hex[random() & 0xF];
+    file = folder / (name + ".part");
+    const int fd = CreateNewFile(file);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The whole file under the first free name; false with errno.
+bool TakeFirstFreeName(int fd, const std::filesystem::path& folder, const std::filesystem::path* temporary,
+                       const std::function<std::string(int n)>& name, int attempts, std::filesystem::path& placed) {
+  for (int n = 1; n <= attempts; ++n) {
+    placed = folder / PathFromUtf8(name(n));
+    if (temporary == nullptr ? hostfs::NameNameless(fd, placed) : MoveToNewName(*temporary, placed)) return true;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+}  // namespace
+
+bool WriteNewFile(const std::filesystem::path& folder, const char* bytes, size_t count,
+                  const std::function<std::string(int n)>& name, int attempts, std::filesystem::path& placed) {
+  std::filesystem::path temporary;
+  int fd = hostfs::CreateNameless(folder);
+  const bool nameless = fd >= 0;
+  if (!nameless && errno == EOPNOTSUPP) fd = CreateRandomlyNamed(folder, temporary);
+  if (fd < 0) return false;
+  bool done = WriteFully(fd, bytes, count, 0) && FlushToDisk(fd) &&
+              TakeFirstFreeName(fd, folder, nameless ? nullptr : &temporary, name, attempts, placed);
+  const int error = errno;
+  if (!done && !nameless) hostfs::RemoveIfSame(temporary, fd);
+  if (!hostfs::Close(fd) && done) return false;
+  errno = error;
+  return done;
 }
 
 const char* EntryKind(EntryType type) {

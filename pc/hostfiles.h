@@ -83,6 +83,16 @@ int OpenListedFile(int folder, const std::filesystem::path& real, const ListedFi
 // no existing name reused (-1 with EEXIST).
 int CreateNewFile(const std::filesystem::path& file);
 
+// bytes written whole into a new file of folder, which then takes the
+// first of name(1), name(2) ... name(attempts) that no file has. Until it
+// is whole the file has no name anyone could take, follow or replace in
+// advance (none at all where the host makes nameless files, else a
+// random one made here and nowhere else); no existing file is ever
+// replaced, followed or removed. False with errno (EEXIST when every name
+// was taken), and nothing left behind; placed is the name taken.
+bool WriteNewFile(const std::filesystem::path& folder, const char* bytes, size_t count,
+                  const std::function<std::string(int n)>& name, int attempts, std::filesystem::path& placed);
+
 // Up to count bytes at offset, going on after interrupted calls: the count
 // read, 0 at the end of the file, -1 with errno on failure.
 int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset);

@@ -58,6 +58,15 @@ bool SameName(const std::filesystem::path& a, const std::filesystem::path& b);
 
 bool Truncate(int handle, int64_t size);
 
+// A file of folder open for writing that has no name; -1 with errno
+// (EOPNOTSUPP where the host or its file system makes none).
+int CreateNameless(const std::filesystem::path& folder);
+// The nameless file gets the name to, which no file has (false with EEXIST
+// when it is taken).
+bool NameNameless(int handle, const std::filesystem::path& to);
+// Removes the name only while it still names the file open as handle.
+void RemoveIfSame(const std::filesystem::path& name, int handle);
+
 // from renamed to to. Without replace a name taken meanwhile is left as it
 // is (false with EEXIST), where the host can tell; with it, a file there is
 // replaced whole.

@@ -138,6 +138,31 @@ bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) { 
 
 bool Truncate(int handle, int64_t size) { return ::ftruncate(handle, size) == 0; }
 
+int CreateNameless(const std::filesystem::path& folder) {
+#ifdef O_TMPFILE
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  // Kernels and file systems without it say so in more than one way.
+  if (fd < 0 && (errno == EISDIR || errno == EINVAL || errno == ENOENT)) errno = EOPNOTSUPP;
+  return fd;
+#else
+  (void)folder;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+bool NameNameless(int handle, const std::filesystem::path& to) {
+  // AT_EMPTY_PATH needs a privilege; /proc names the file for anyone.
+  const std::string self = "/proc/self/fd/" + std::to_string(handle);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+void RemoveIfSame(const std::filesystem::path& name, int handle) {
+  struct stat named {}, open {};
+  if (::lstat(name.c_str(), &named) != 0 || ::fstat(handle, &open) != 0) return;
+  if (named.st_dev == open.st_dev && named.st_ino == open.st_ino) ::unlink(name.c_str());
+}
+
 bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
 #ifdef RENAME_NOREPLACE
   if (!replace) {

@@ -303,6 +303,23 @@ bool Truncate(int handle, int64_t size) {
   return failure == 0;
 }
 
+int CreateNameless(const std::filesystem::path&) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+bool NameNameless(int, const std::filesystem::path&) {
+  errno = EOPNOTSUPP;
+  return false;
+}
+
+void RemoveIfSame(const std::filesystem::path& name, int handle) {
+  uint64_t device = 0, index = 0;
+  EntryStatus named;
+  if (!PathStatus(name, named, false) || !IdentifyFile(handle, device, index)) return;
+  if (named.device == device && named.index == index) DeleteFileW(Literal(windows::SystemPath(name)).c_str());
+}
+
 bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
   const std::wstring source = Literal(windows::SystemPath(from)), target = Literal(windows::SystemPath(to));
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
