@@ -40,6 +40,21 @@ std::wstring SystemPath(const std::filesystem::path& path) {
   return (error ? path : absolute).lexically_normal().wstring();
 }
 
+const std::wstring LiteralPrefix = L"\\\\?\\";
+const std::wstring LiteralUncPrefix = L"\\\\?\\UNC\\";
+
+std::wstring WithoutLiteralPrefix(const std::wstring& path) {
+  if (path.rfind(LiteralUncPrefix, 0) == 0) return L"\\\\" + path.substr(LiteralUncPrefix.size());
+  if (path.rfind(LiteralPrefix, 0) == 0) return path.substr(LiteralPrefix.size());
+  return path;
+}
+
+std::wstring Literal(const std::wstring& path) {
+  if (path.rfind(LiteralPrefix, 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return LiteralUncPrefix + path.substr(2);
+  return LiteralPrefix + path;
+}
+
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 int DescriptorOf(HANDLE handle, bool forWriting) {
@@ -114,8 +129,9 @@ OVERLAPPED At(int64_t offset) {
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// With "\\?\" in front, so that a path of any length opens.
 HANDLE OpenPath(const std::filesystem::path& path, DWORD access, DWORD flags) {
-  return CreateFileW(SystemPath(path).c_str(), access, ShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  return CreateFileW(Literal(SystemPath(path)).c_str(), access, ShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
 }  // namespace
@@ -194,7 +210,7 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
 }
 
 int CreateNewFile(const std::filesystem::path& file) {
-  const std::wstring path = windows::SystemPath(file);
+  const std::wstring path = windows::Literal(windows::SystemPath(file));
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, windows::ShareAll, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {

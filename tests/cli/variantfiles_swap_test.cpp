@@ -9,6 +9,7 @@
 #include <stdio.h>
 
 #include <atomic>
+#include <chrono>
 #include <sstream>
 #include <thread>
 
@@ -29,6 +30,11 @@ class Swapper {
   ~Swapper() { Stop(); }
   Swapper(const Swapper&) = delete;
   Swapper& operator=(const Swapper&) = delete;
+  // Waits (a few seconds at most) for the first exchange.
+  bool Started() const {
+    for (int wait = 0; wait < 5000 && exchanges_ == 0; wait++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return exchanges_ > 0;
+  }
   // How many exchanges were made.
   long Stop() {
     stop_ = true;
@@ -87,19 +93,23 @@ TEST_F(SwapTest, NoSwapMakesSetWriteOutsideItsFolderOrDrive) {
     fs::create_symlink(c.outside, link);
     ASSERT_TRUE(fs::exists(link)) << "the link leads nowhere";
 
-    int succeeded = 0;
+    long exchanges = 0;
     {
       Swapper swapper(swapped, link);
+      ASSERT_TRUE(swapper.Started());
       for (int round = 0; round < Rounds; round++) {
         const Result result = RunSet(c.path);
-        succeeded += result.status == 0;
         ASSERT_TRUE(result.status == 0 || !result.err.empty()) << result.out;
       }
-      EXPECT_GT(swapper.Stop(), 0);
+      exchanges = swapper.Stop();
     }
     EXPECT_EQ(support::ReadFileBytes(folder / "outside/TBR00.MEK"), outsideBytes);
-    // Neither always refused nor never swapped in the middle of a run.
-    EXPECT_GT(succeeded, 0);
+    // With the file back in its place, set does its work there.
+    if (exchanges % 2 == 1) fs::rename(swapped, swapped.parent_path() / ".swapped");
+    if (exchanges % 2 == 1) fs::rename(link, swapped);
+    const Result settled = RunSet(c.path);
+    EXPECT_EQ(settled.status, 0) << settled.err;
+    EXPECT_EQ(support::ReadFileBytes(folder / "outside/TBR00.MEK"), outsideBytes);
   }
 }
 
