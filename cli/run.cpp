@@ -42,12 +42,15 @@ namespace {
 // The editor's line can be no longer (ReadLine).
 constexpr size_t LongestIniLine = 4096;
 
-void MapEditorDrives(const EditorDrivesSource& source, std::ostream& err) {
-  const EditorDrives editor = source ? source(err) : EditorDrives{};
+std::string MapEditorDrives(const EditorDrivesSource& source, const std::vector<std::string>& options,
+                            std::ostream& err) {
+  const EditorDrives editor = source ? source(options, err) : EditorDrives{};
+  if (!editor.problem.empty()) return editor.problem;
   pc::ResetDos();
   pc::MapDrives(editor.drives);
   pc::SetProgramFileFolders(editor.programFiles);
   pc::SetInitialVariantPath(editor.initialVariantPath);
+  return {};
 }
 
 // The folder the editor opens: the first line of the TONNAGER.INI it
@@ -68,13 +71,14 @@ std::string EditorVariantPath() {
 }
 
 // The editor's drives, for DOS paths and for the editor's folder when no
-// path is given.
-void PrepareEditorDrives(CommandRequest& request, const EditorDrivesSource& source, std::ostream& err) {
-  bool anyDosPath = request.paths.empty();
-  for (const std::string& path : request.paths) anyDosPath = anyDosPath || IsDosPath(path);
-  if (!anyDosPath) return;
-  MapEditorDrives(source, err);
+// path is given; what is wrong with the editor's options given, if any.
+std::string PrepareEditorDrives(CommandRequest& request, const EditorDrivesSource& source, std::ostream& err) {
+  bool needed = request.paths.empty() || !request.editorOptions.empty();
+  for (const std::string& path : request.paths) needed = needed || IsDosPath(path);
+  if (!needed) return {};
+  if (std::string problem = MapEditorDrives(source, request.editorOptions, err); !problem.empty()) return problem;
   if (request.paths.empty()) request.editorFolder = EditorVariantPath();
+  return {};
 }
 
 }  // namespace
@@ -82,19 +86,24 @@ void PrepareEditorDrives(CommandRequest& request, const EditorDrivesSource& sour
 int RunVariantCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                       const EditorDrivesSource& editorDrives) {
   CommandRequest request;
-  if (std::string problem = ReadCommandLine(args, request); !problem.empty()) {
-    err << "tonnager " << (args.empty() ? "" : args[0]) << ": " << problem << "\nTry 'tonnager --help'.\n";
+  const std::string problem = ReadCommandLine(args, request);
+  const char* const command = request.kind == CommandKind::Set ? "set" : "show";
+  if (!problem.empty()) {
+    err << "tonnager " << command << ": " << problem << "\nTry 'tonnager --help'.\n";
     return 2;
   }
   if (request.help) {
     out << CommandsUsage;
     return 0;
   }
-  PrepareEditorDrives(request, editorDrives, err);
+  if (std::string wrong = PrepareEditorDrives(request, editorDrives, err); !wrong.empty()) {
+    err << "tonnager " << command << ": " << wrong << "\nTry 'tonnager --help'.\n";
+    return 2;
+  }
   const int status = request.kind == CommandKind::Show ? RunShow(request, out, err) : RunSet(request, out, err);
   out.flush();
   if (!out) {
-    err << "tonnager " << args[0] << ": cannot write the output\n";
+    err << "tonnager " << command << ": cannot write the output\n";
     return 1;
   }
   return status;

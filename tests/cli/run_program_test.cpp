@@ -194,6 +194,47 @@ TEST_F(EditorFolderTest, DosPathsAreTheEditorsFiles) {
   EXPECT_EQ(ShownFiles(mapped.out).size(), 3u) << mapped.out;
 }
 
+// --dosbox and --drive choose the editor's C: for show and set as they do
+// for the editor, before or after the command; a wrong one is refused as
+// the editor refuses it.
+TEST_F(EditorFolderTest, TheEditorsDriveOptionsChooseDriveC) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the settings folder is %APPDATA%\\Tonnager on Windows, not ~/.config";
+#endif
+  Write("other/MECH2/MEK/DRW00.MEK", VariantBytes({100, 3, 0, 20, 9}));
+  const std::string other = (folder / "other").string();
+  support::WriteFileBytes(folder / "other.conf", "[autoexec]\nmount c \"" + other + "\"\n");
+  const std::string conf = (folder / "other.conf").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string said;  // the first file shown, or a part of the error
+  };
+  const Case cases[] = {
+      {{"--dosbox", conf, "show"}, 0, "C:\\MECH2\\MEK\\DRW00.MEK"},
+      {{"show", "--dosbox=" + conf}, 0, "C:\\MECH2\\MEK\\DRW00.MEK"},
+      {{"show", "--drive", "C=" + other, "C:\\MECH2\\MEK"}, 0, "C:\\MECH2\\MEK\\DRW00.MEK"},
+      {{"--drive", "D=" + other, "show", "D:\\MECH2\\MEK\\DRW00.MEK"}, 0, "D:\\MECH2\\MEK\\DRW00.MEK"},
+      {{"show"}, 0, "C:\\GAMES\\SIM\\MECH2\\MEK\\NVA01.MEK"},
+      {{"set", "--speed", "+1", "--drive", "C=" + (folder / "nowhere").string()}, 2, "--drive C: no such folder"},
+      {{"show", "--dosbox", (folder / "none.conf").string()}, 2, "--dosbox: no such file"},
+  };
+  const DiskState before = Disk();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
+    const Result result = RunFromElsewhere(c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.status == 0) {
+      const std::vector<std::string> files = ShownFiles(result.out);
+      ASSERT_FALSE(files.empty()) << result.err;
+      EXPECT_EQ(files[0], c.said);
+    } else {
+      EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    }
+  }
+  EXPECT_EQ(Differences(before, Disk()), "");
+}
+
 TEST_F(ProgramTest, HelpDescribesBothCommands) {
   const Result result = RunProgram({"--help"});
   EXPECT_EQ(result.status, 0);

@@ -291,8 +291,8 @@ TEST_F(ShowTest, WithoutAPathTheFilesAreThoseOfThePicker) {
   fs::create_symlink("../OTHER/NVA01.MEK", Drive() / "PICK/NVA01.MEK");
   const fs::path drive = Drive();
   std::ostringstream out, err;
-  const int status = cli::RunVariantCommand({"show"}, out, err, [drive](std::ostream&) {
-    return cli::EditorDrives{{{'C', drive}}, {}, "C:\\PICK\\"};
+  const int status = cli::RunVariantCommand({"show"}, out, err, [drive](const std::vector<std::string>&, std::ostream&) {
+    return cli::EditorDrives{{{'C', drive}}, {}, "C:\\PICK\\", ""};
   });
   EXPECT_EQ(status, 0) << err.str();
   const std::vector<std::string> lines = Lines(out.str());

@@ -71,8 +71,8 @@ class SwapTest : public CliTest {
     const fs::path drive = Drive();
     std::ostringstream out, err;
     Result result;
-    result.status = cli::RunVariantCommand({"set", "--speed", "+1", given}, out, err, [drive](std::ostream&) {
-      return cli::EditorDrives{{{'C', drive}}, {}, ""};
+    result.status = cli::RunVariantCommand({"set", "--speed", "+1", given}, out, err, [drive](const std::vector<std::string>&, std::ostream&) {
+      return cli::EditorDrives{{{'C', drive}}, {}, "", ""};
     });
     result.out = out.str();
     result.err = err.str();
