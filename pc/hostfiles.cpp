@@ -65,16 +65,6 @@ bool LockForWriting(int fd, std::string& reason) {
   return false;
 }
 
-int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real) {
-  std::error_code error;
-  real = hostfs::RealPath(folder, error);
-  if (error) {
-    errno = error.value();
-    return -1;
-  }
-  return hostfs::OpenRealFolder(real);
-}
-
 void CloseFolder(int folder) {
   if (folder >= 0) hostfs::Close(folder);
 }

@@ -48,10 +48,9 @@ bool MayWrite(const std::filesystem::path& file);
 // writing: never created or truncated, not handed to child processes, and
 // without waiting for a FIFO's writer; -1 with errno.
 int OpenExisting(const std::filesystem::path& file, bool forWriting);
-// A folder held open by its real path, which gives real (absolute, no
-// link, no ".."): the path is resolved once and then walked from the top
-// of its file system one name at a time without following a link, so the
-// folder held is the one resolved. -1 with errno. Closed with CloseFolder.
+// A folder held open as named (a link to it followed), with real, the
+// real path of the folder held (absolute, without links or ".."); -1 with
+// errno. Closed with CloseFolder.
 int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real);
 void CloseFolder(int folder);
 

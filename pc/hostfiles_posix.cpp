@@ -55,6 +55,26 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return ::open(file.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
+// Opened as named, then asked where it is, so that no folder above it
+// needs to be readable.
+int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  std::string held(4096, '\0');
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), held.data(), held.size());
+  if (length > 0 && static_cast<size_t>(length) < held.size()) {
+    held.resize(static_cast<size_t>(length));
+    real = held;
+    return fd;
+  }
+  std::error_code error;
+  real = std::filesystem::canonical(folder, error);  // no /proc to ask
+  if (!error) return fd;
+  ::close(fd);
+  errno = error.value();
+  return -1;
+}
+
 int CreateNewFile(const std::filesystem::path& file) {
   return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }

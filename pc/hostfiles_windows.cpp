@@ -209,6 +209,16 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return windows::DescriptorOf(handle, forWriting);
 }
 
+int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real) {
+  std::error_code error;
+  real = hostfs::RealPath(folder, error);
+  if (error) {
+    errno = error.value();
+    return -1;
+  }
+  return hostfs::OpenRealFolder(real);
+}
+
 int CreateNewFile(const std::filesystem::path& file) {
   const std::wstring path = windows::Literal(windows::SystemPath(file));
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, windows::ShareAll, nullptr, CREATE_NEW,
