@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -124,15 +123,14 @@ std::string DosOpenProblem(const std::string& dos, const std::string& reason) {
 }
 
 // The .MEK files a directory search of the DOS folder finds, as the
-// editor's picker lists them, named below shownFolder.
-bool DosFolderVariants(const std::string& dosFolder, const std::string& shownFolder,
-                       std::vector<VariantPath>& files, std::filesystem::path& host) {
+// editor's picker lists them, named below it; false when it is no folder.
+bool DosFolderVariants(const std::string& dosFolder, std::vector<VariantPath>& files, std::filesystem::path& host) {
   auto listing = std::make_shared<pc::DosListing>();
   if (!listing->List(Joined(dosFolder, "*.MEK", '\\'))) return false;
   host = listing->Folder();
   for (size_t i = 0; i < listing->Names().size(); i++) {
     VariantPath named;
-    named.path = Joined(shownFolder, listing->Names()[i], '\\');
+    named.path = Joined(dosFolder, listing->Names()[i], '\\');
     named.fileName = listing->Names()[i];
     named.dosName = true;
     named.dosListing = listing;
@@ -155,7 +153,7 @@ void AddDosPath(const std::string& path, std::vector<VariantPath>& files, std::o
   const std::string dos = DosSpelled(path);
   std::vector<VariantPath> found;
   std::filesystem::path host;
-  if (!DosFolderVariants(dos, dos, found, host)) {
+  if (!DosFolderVariants(dos, found, host)) {
     files.push_back(NamedFile(dos, true));
     return;
   }
@@ -192,7 +190,7 @@ void AddEditorFolder(const std::string& dosFolder, std::vector<VariantPath>& fil
                      bool& failed) {
   std::filesystem::path host;
   const size_t before = files.size();
-  if (!DosFolderVariants(dosFolder, dosFolder, files, host)) {
+  if (!DosFolderVariants(dosFolder, files, host)) {
     ReportFile(err, "the editor's folder " + dosFolder, "no such folder inside its drive");
     failed = true;
     return;
@@ -243,7 +241,8 @@ std::string CheckOpenedFile(Access access, OpenVariant& file) {
     file.locked = true;
     if (!pc::HandleStatus(file.fd, status)) return pc::ErrnoReason(errno);
   }
-  if (!pc::IdentifyFile(file.fd, file.device, file.inode)) return pc::ErrnoReason(errno);
+  file.device = status.device;
+  file.inode = status.index;
   if (status.size < VariantFileMinimumBytes)
     return "too short for a variant file: " + std::to_string(status.size) + " bytes, at least " +
            std::to_string(VariantFileMinimumBytes) + " needed";

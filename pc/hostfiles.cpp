@@ -89,10 +89,8 @@ std::string ListedFileProblem(int fd, const std::filesystem::path& real, const L
   if (status.type != EntryType::Regular)
     return std::string("was replaced after the folder was listed: ") + EntryKind(status.type);
   if (file.throughLink && !hostfs::StillInside(fd, real)) return "leads out of the folder since it was listed";
-  uint64_t device = 0, index = 0;
-  if (!IdentifyFile(fd, device, index)) return ErrnoReason(errno);
   const bool known = file.device != 0 || file.index != 0;
-  if (known && (device != file.device || index != file.index))
+  if (known && (status.device != file.device || status.index != file.index))
     return "was replaced by another file after the folder was listed";
   return {};
 }
