@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -202,11 +203,16 @@ void AddEditorFolder(const std::string& dosFolder, std::vector<VariantPath>& fil
   }
 }
 
-// The file named opened once, for writing or not, as its VariantPath says.
-int OpenNamed(const VariantPath& named, bool forWriting, std::filesystem::path& host, std::string& reason) {
+// The file named opened once, for writing or not, as its VariantPath says;
+// checked holds its status where the opening looked at it.
+int OpenNamed(const VariantPath& named, bool forWriting, std::filesystem::path& host, std::string& reason,
+              std::optional<pc::EntryStatus>& checked) {
   if (named.folder != nullptr) {
     host = named.folder->real / pc::PathFromUtf8(named.listed.name);
-    return pc::OpenListedFile(named.folder->fd, named.folder->real, named.listed, forWriting, reason);
+    pc::EntryStatus status;
+    const int fd = pc::OpenListedFile(named.folder->fd, named.folder->real, named.listed, forWriting, status, reason);
+    if (fd >= 0) checked = status;
+    return fd;
   }
   if (!named.dosName) {
     host = pc::PathFromUtf8(named.path);
@@ -228,10 +234,15 @@ std::string CheckFileKind(const pc::EntryStatus& status, Access access) {
   return {};
 }
 
-// The kind, size and first bytes of the file open as file.fd.
-std::string CheckOpenedFile(Access access, OpenVariant& file) {
+// The kind, size and first bytes of the file open as file.fd, whose status
+// may be known already.
+std::string CheckOpenedFile(Access access, OpenVariant& file, const std::optional<pc::EntryStatus>& known) {
   pc::EntryStatus status;
-  if (!pc::HandleStatus(file.fd, status)) return pc::ErrnoReason(errno);
+  if (known) {
+    status = *known;
+  } else if (!pc::HandleStatus(file.fd, status)) {
+    return pc::ErrnoReason(errno);
+  }
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
   if (access == Access::CheckWrite && !pc::MayWrite(file.host)) return pc::ErrnoReason(errno);
   // Read, computed and written under one lock, so that two writers take turns.
@@ -289,7 +300,8 @@ OpenVariant::~OpenVariant() {
 bool StillNamedBy(const VariantPath& named, const OpenVariant& file) {
   std::filesystem::path host;
   std::string reason;
-  const int fd = OpenNamed(named, false, host, reason);
+  std::optional<pc::EntryStatus> checked;
+  const int fd = OpenNamed(named, false, host, reason, checked);
   if (fd < 0) return false;
   uint64_t device = 0, inode = 0;
   const bool same = pc::IdentifyFile(fd, device, inode) && device == file.device && inode == file.inode;
@@ -309,11 +321,12 @@ std::string OpenVariantFile(const VariantPath& named, Access access, OpenVariant
   // A DOS name opens nothing but a regular file, so it is opened first to
   // tell a missing file from one of another name.
   std::string reason;
-  file.fd = OpenNamed(named, access == Access::Write, file.host, reason);
+  std::optional<pc::EntryStatus> checked;
+  file.fd = OpenNamed(named, access == Access::Write, file.host, reason, checked);
   if (file.fd < 0) return reason;
   if (!IsVariantName(named.fileName)) return "not a .MEK file";
   // What was opened is checked, whatever was looked at before.
-  return CheckOpenedFile(access, file);
+  return CheckOpenedFile(access, file, checked);
 }
 
 VariantValues DecodeVariant(const std::string& fileName, const uint8_t head[VariantFileMinimumBytes]) {

@@ -83,8 +83,8 @@ bool LiesBelow(const std::filesystem::path& target, const std::filesystem::path&
 }
 
 // Why the file open as fd is not the one the listing showed; empty when it is.
-std::string ListedFileProblem(int fd, const std::filesystem::path& real, const ListedFile& file) {
-  EntryStatus status;
+std::string ListedFileProblem(int fd, const std::filesystem::path& real, const ListedFile& file,
+                              EntryStatus& status) {
   if (!HandleStatus(fd, status)) return ErrnoReason(errno);
   if (status.type != EntryType::Regular)
     return std::string("was replaced after the folder was listed: ") + EntryKind(status.type);
@@ -110,7 +110,7 @@ bool ListRegularFiles(int folder, const std::filesystem::path& real,
 }
 
 int OpenListedFile(int folder, const std::filesystem::path& real, const ListedFile& file, bool forWriting,
-                   std::string& reason) {
+                   EntryStatus& status, std::string& reason) {
   const int fd = file.throughLink ? OpenExisting(real / PathFromUtf8(file.name), forWriting)
                                   : hostfs::OpenFileIn(folder, file.name, forWriting);
   if (fd < 0) {
@@ -118,7 +118,7 @@ int OpenListedFile(int folder, const std::filesystem::path& real, const ListedFi
     reason = becameLink ? "was replaced by a link after the folder was listed" : ErrnoReason(errno);
     return -1;
   }
-  reason = ListedFileProblem(fd, real, file);
+  reason = ListedFileProblem(fd, real, file, status);
   if (reason.empty()) return fd;
   hostfs::Close(fd);
   return -1;

@@ -74,9 +74,10 @@ bool ListRegularFiles(int folder, const std::filesystem::path& real,
 // opened once, in that folder: a plain entry without following a link at
 // the last step; a link followed, and the file it opened checked to lie
 // inside the folder. Either way the file opened must be a regular file,
-// and the very one the listing saw. -1 with the reason otherwise.
+// and the very one the listing saw. -1 with the reason otherwise; status
+// is the opened file's as it was checked.
 int OpenListedFile(int folder, const std::filesystem::path& real, const ListedFile& file, bool forWriting,
-                   std::string& reason);
+                   EntryStatus& status, std::string& reason);
 
 // A new file for writing, made here and nowhere else: no link followed,
 // no existing name reused (-1 with EEXIST).
