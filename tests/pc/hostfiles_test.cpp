@@ -1,17 +1,22 @@
 // A new file written whole and then named: names already taken, by a
 // file, a link or a link that leads nowhere, are passed over and left as
 // they are; when every name is taken nothing is written and nothing is
-// left behind in the folder.
+// left behind in the folder. A listed file opened later is refused when
+// it is no longer the one listed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "pc/hostfiles.h"
 #include "support/files.h"
 #include "support/scratch.h"
+#include "support/system.h"
 
 namespace {
 
@@ -67,3 +72,74 @@ TEST(WriteNewFile, EveryNameTakenWritesNothing) {
 }
 
 }  // namespace
+
+#ifndef _WIN32  // wine makes no symbolic links or FIFOs
+namespace {
+
+// A folder listed, then changed before its file is opened: the opening
+// refuses whatever is no longer the file the listing saw.
+TEST(OpenListedFile, RefusesWhatIsNoLongerTheFileListed) {
+  struct Case {
+    const char* what;
+    const char* name;  // the entry opened
+    std::function<void(const fs::path& folder)> change;
+    const char* reason;  // "" for none: opened
+  };
+  const Case cases[] = {
+      {"nothing changed", "TBR00.MEK", [](const fs::path&) {}, ""},
+      {"a link followed inside", "LINK.MEK", [](const fs::path&) {}, ""},
+      {"another file renamed over it", "TBR00.MEK",
+       [](const fs::path& folder) {
+         support::WriteFileBytes(folder / "new", "other");
+         fs::rename(folder / "new", folder / "TBR00.MEK");
+       },
+       "was replaced by another file after the folder was listed"},
+      {"a link to a file outside in its place", "TBR00.MEK",
+       [](const fs::path& folder) {
+         fs::remove(folder / "TBR00.MEK");
+         fs::create_symlink("../outside.MEK", folder / "TBR00.MEK");
+       },
+       "was replaced by a link after the folder was listed"},
+      {"a FIFO in its place", "TBR00.MEK",
+       [](const fs::path& folder) {
+         fs::remove(folder / "TBR00.MEK");
+         support::MakeFifo(folder / "TBR00.MEK");
+       },
+       "was replaced after the folder was listed: it is a FIFO"},
+      {"a link turned to a file outside", "LINK.MEK",
+       [](const fs::path& folder) {
+         fs::remove(folder / "LINK.MEK");
+         fs::create_symlink("../outside.MEK", folder / "LINK.MEK");
+       },
+       "leads out of the folder since it was listed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const support::ScratchFolder scratch;
+    const fs::path folder = scratch / "mek";
+    support::WriteFileBytes(folder / "TBR00.MEK", "listed");
+    support::WriteFileBytes(folder / "sub/NVA01.MEK", "linked");
+    support::WriteFileBytes(scratch / "outside.MEK", "outside");
+    fs::create_symlink("sub/NVA01.MEK", folder / "LINK.MEK");
+    fs::path real;
+    const int held = pc::OpenFolder(folder, real);
+    ASSERT_GE(held, 0);
+    std::vector<pc::ListedFile> listed;
+    ASSERT_TRUE(pc::ListRegularFiles(held, real, [](const std::string&) { return true; }, listed));
+    const auto file = std::find_if(listed.begin(), listed.end(), [&](const auto& f) { return f.name == c.name; });
+    ASSERT_NE(file, listed.end());
+    EXPECT_FALSE(file->leadsOutside);
+    c.change(folder);
+    pc::EntryStatus status;
+    std::string reason;
+    const int fd = pc::OpenListedFile(held, real, *file, true, status, reason);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(fd >= 0, *c.reason == '\0');
+    if (fd >= 0) ::close(fd);
+    pc::CloseFolder(held);
+    EXPECT_EQ(support::ReadFileBytes(scratch / "outside.MEK"), "outside");
+  }
+}
+
+}  // namespace
+#endif
