@@ -166,8 +166,9 @@ void AddDosPath(const std::string& path, std::vector<VariantPath>& files, std::o
 }
 
 void AddHostPath(const std::string& path, std::vector<VariantPath>& files, std::ostream& err, bool& failed) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(pc::PathFromUtf8(path), error)) {
+  // Asked of the host helpers, which take a Windows path of any length.
+  pc::EntryStatus status;
+  if (!pc::PathStatus(pc::PathFromUtf8(path), status) || status.type != pc::EntryType::Folder) {
     files.push_back(NamedFile(path, false));
     return;
   }
