@@ -89,8 +89,7 @@ std::string ListedFileProblem(int fd, const std::filesystem::path& real, const L
   if (status.type != EntryType::Regular)
     return std::string("was replaced after the folder was listed: ") + EntryKind(status.type);
   if (file.throughLink && !hostfs::StillInside(fd, real)) return "leads out of the folder since it was listed";
-  const bool known = file.device != 0 || file.index != 0;
-  if (known && (status.device != file.device || status.index != file.index))
+  if ((file.device != 0 && status.device != file.device) || (file.index != 0 && status.index != file.index))
     return "was replaced by another file after the folder was listed";
   return {};
 }

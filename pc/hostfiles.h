@@ -55,8 +55,8 @@ int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real)
 void CloseFolder(int folder);
 
 // A folder's entry that is a regular file, or a link to one, as its
-// listing gives it; the identity as IdentifyFile gives it, or 0 and 0 when
-// the listing cannot tell. For a link: where it leads, and whether that
+// listing gives it; the identity as IdentifyFile gives it, each part 0
+// where the listing cannot tell. For a link: where it leads, and whether that
 // is inside the folder.
 struct ListedFile {
   std::string name;

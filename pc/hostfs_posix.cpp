@@ -90,10 +90,11 @@ bool StillInside(int handle, const std::filesystem::path& root) {
 namespace {
 
 // An entry of a listing taken when it is a regular file; a link, or an
-// entry of no known kind, is looked up.
-bool ListedAsFile(int folder, const dirent& entry, uint64_t folderDevice, ListedFile& file) {
+// entry of no known kind, is looked up. A plain file's device is left
+// unknown: a file system stacked on others (overlayfs) gives its files
+// the devices of the layers below, not its folder's.
+bool ListedAsFile(int folder, const dirent& entry, ListedFile& file) {
   if (entry.d_type == DT_REG) {
-    file.device = folderDevice;
     file.index = entry.d_ino;
     return true;
   }
@@ -111,13 +112,11 @@ bool ListedAsFile(int folder, const dirent& entry, uint64_t folderDevice, Listed
 
 bool ListFiles(int folder, const std::function<bool(const std::string& name)>& wanted,
                std::vector<ListedFile>& files) {
-  struct stat folderStatus {};
   const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* listing = listFd < 0 ? nullptr : ::fdopendir(listFd);
-  if (listing == nullptr || ::fstat(folder, &folderStatus) != 0) {
+  if (listing == nullptr) {
     const int error = errno;
-    if (listing != nullptr) ::closedir(listing);
-    else if (listFd >= 0) ::close(listFd);
+    if (listFd >= 0) ::close(listFd);
     errno = error;
     return false;
   }
@@ -126,7 +125,7 @@ bool ListFiles(int folder, const std::function<bool(const std::string& name)>& w
     ListedFile file;
     file.name = entry->d_name;
     if (file.name == "." || file.name == ".." || !wanted(file.name)) continue;
-    if (ListedAsFile(folder, *entry, folderStatus.st_dev, file)) files.push_back(std::move(file));
+    if (ListedAsFile(folder, *entry, file)) files.push_back(std::move(file));
   }
   const int error = errno;
   ::closedir(listing);
