@@ -206,14 +206,15 @@ std::vector<std::string> ApplySettings(const host::SettingsFile& settings, Comma
   return texts;
 }
 
-// The drives of a run with the settings file and no options, for show and
-// set.
-cli::EditorDrives EditorDrivesOfSettings(std::ostream& err) {
+// The drives of a run with the settings file and the editor's options given
+// to show and set (--drive, --dosbox), read as the editor reads them.
+cli::EditorDrives EditorDrivesOfSettings(const std::vector<std::string>& options, std::ostream& err) {
   CommandLine line;
   for (const std::string& problem : ApplySettings(app::ReadSettings(), line))
     err << "tonnager: " << problem << std::endl;
+  if (std::string problem = ParseArguments(options, line); !problem.empty()) return {{}, {}, "", problem};
   app::PrepareRun(line.options, line.driveCPlace, err);
-  return {line.options.drives, line.options.programFiles, line.options.initialVariantPath};
+  return {line.options.drives, line.options.programFiles, line.options.initialVariantPath, ""};
 }
 
 // What the settings file and the command line ask for, in this order.

@@ -73,11 +73,12 @@ std::vector<ByteChange> ByteChanges(const std::vector<NewValue>& news, const uin
 using FirstNames = std::map<std::pair<uint64_t, uint64_t>, std::string>;
 
 // True when the file was done as asked.
-bool SetFile(const CommandRequest& request, const std::string& path, FirstNames& seen, std::ostream& out,
+bool SetFile(const CommandRequest& request, const VariantPath& named, FirstNames& seen, std::ostream& out,
              std::ostream& err) {
+  const std::string& path = named.path;
   OpenVariant file;
   const Access access = request.dryRun ? Access::CheckWrite : Access::Write;
-  if (std::string reason = OpenVariantFile(path, access, file); !reason.empty()) {
+  if (std::string reason = OpenVariantFile(named, access, file); !reason.empty()) {
     ReportFile(err, path, reason);
     return false;
   }
@@ -86,7 +87,7 @@ bool SetFile(const CommandRequest& request, const std::string& path, FirstNames&
     out << path << ": the same file as " << first->second << (request.dryRun ? "" : ", changed once") << "\n";
     return true;
   }
-  const VariantValues values = DecodeVariant(path, file.head);
+  const VariantValues values = DecodeVariant(named.fileName, file.head);
   // The editor saves no file whose name gives no known mech type.
   if (values.type == UnknownMechType) {
     ReportFile(err, path, "its name starts with no known mech type code; nothing written");
@@ -105,7 +106,7 @@ bool SetFile(const CommandRequest& request, const std::string& path, FirstNames&
     ReportFile(err, path, reason);
     return false;
   }
-  if (!StillNamedBy(path, file)) {
+  if (!StillNamedBy(named, file)) {
     ReportFile(err, path,
                "was replaced while it was being set: the new values went into the file this name led to "
                "before, and the file it names now was not changed");
@@ -120,9 +121,9 @@ int RunSet(const CommandRequest& request, std::ostream& out, std::ostream& err) 
   bool failed = false;
   FirstNames seen;
   const HeldTermination held;
-  for (const VariantPath& file : VariantFilesOf(request.paths, err, failed)) {
+  for (const VariantPath& file : VariantFilesOf(request.paths, request.editorFolder, err, failed)) {
     if (HeldTermination::SignalWaiting()) break;
-    failed = !SetFile(request, file.path, seen, out, err) || failed;
+    failed = !SetFile(request, file, seen, out, err) || failed;
   }
   return failed ? 1 : 0;
 }

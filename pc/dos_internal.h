@@ -50,6 +50,8 @@ struct ChannelState {
 
 struct FoundEntry {
   std::string name;  // as DOS spells it
+  std::string hostName;
+  uint64_t device = 0, index = 0;  // the file it leads to
   uint8_t attribute = 0;
   uint16_t time = 0, date = 0;
   uint32_t size = 0;
@@ -131,6 +133,15 @@ std::vector<std::string> FolderEntryNames(const HostFolder& folder);
 // drive are followed, and its status; false for anything else.
 bool IsRegularEntry(const HostFolder& folder, const std::string& name, EntryStatus& status);
 
+
+// A file name ("TBR00.MEK", "*.MEK") in the blank-padded 11 characters
+// DOS compares names in, "*" spread into "?".
+std::string ElevenCharacterForm(const std::string& fileName);
+// Every ordinary file of folder that the pattern (in that form) takes, in
+// name order, each DOS name once: of host names that differ only in case,
+// the first in name order that is a file, which is the one that opens by
+// that name.
+std::vector<FoundEntry> ListMatches(const HostFolder& folder, const std::string& pattern);
 
 // The folder the program file name is read from: the start folder when it
 // holds one, else the first of the program file's folders that does, else

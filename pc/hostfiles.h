@@ -32,6 +32,7 @@ struct EntryStatus {
   bool readOnly = false;  // nobody may write it
   int64_t size = 0;
   std::time_t modified = 0;
+  uint64_t device = 0, index = 0;  // as IdentifyFile gives them; 0 when unknown
 };
 
 // What a directory entry of this type is ("it is a FIFO"), for messages.
@@ -47,31 +48,50 @@ bool MayWrite(const std::filesystem::path& file);
 // writing: never created or truncated, not handed to child processes, and
 // without waiting for a FIFO's writer; -1 with errno.
 int OpenExisting(const std::filesystem::path& file, bool forWriting);
-// A folder held open, so that its files open by name in it without their
-// whole path being looked up again each time; -1 with errno, and always -1
-// on hosts that open files by whole paths only. Closed with CloseFolder.
-int OpenFolder(const std::filesystem::path& folder);
+// A folder held open as named (a link to it followed), with real, the
+// real path of the folder held (absolute, without links or ".."); -1 with
+// errno. Closed with CloseFolder.
+int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real);
 void CloseFolder(int folder);
-// As OpenExisting, the file named name in the folder OpenFolder gave.
-int OpenExistingIn(int folder, const std::string& name, bool forWriting);
 
 // A folder's entry that is a regular file, or a link to one, as its
-// listing gives it; the identity as IdentifyFile gives it, or 0 and 0 when
-// the listing cannot tell.
+// listing gives it; the identity as IdentifyFile gives it, each part 0
+// where the listing cannot tell. For a link: where it leads, and whether that
+// is inside the folder.
 struct ListedFile {
   std::string name;
   uint64_t device = 0, index = 0;
   bool throughLink = false;
+  std::filesystem::path target;
+  bool leadsOutside = false;
 };
-// The regular files of folder whose names wanted takes, links to them
-// followed, in the host's order; only the links are looked up one by one.
-// False with errno when the folder cannot be read.
-bool ListRegularFiles(const std::filesystem::path& folder,
+// The regular files of the folder held open whose names wanted takes,
+// links to them followed, in the host's order; only the links are looked
+// up one by one. False with errno when the folder cannot be read.
+bool ListRegularFiles(int folder, const std::filesystem::path& real,
                       const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files);
+// The file a listing of the folder held open (real its real path) showed,
+// opened once, in that folder: a plain entry without following a link at
+// the last step; a link followed, and the file it opened checked to lie
+// inside the folder. Either way the file opened must be a regular file,
+// and the very one the listing saw. -1 with the reason otherwise; status
+// is the opened file's as it was checked.
+int OpenListedFile(int folder, const std::filesystem::path& real, const ListedFile& file, bool forWriting,
+                   EntryStatus& status, std::string& reason);
 
 // A new file for writing, made here and nowhere else: no link followed,
 // no existing name reused (-1 with EEXIST).
 int CreateNewFile(const std::filesystem::path& file);
+
+// bytes written whole into a new file of folder, which then takes the
+// first of name(1), name(2) ... name(attempts) that no file has. Until it
+// is whole the file has no name anyone could take, follow or replace in
+// advance (none at all where the host makes nameless files, else a
+// random one made here and nowhere else); no existing file is ever
+// replaced, followed or removed. False with errno (EEXIST when every name
+// was taken), and nothing left behind; placed is the name taken.
+bool WriteNewFile(const std::filesystem::path& folder, const char* bytes, size_t count,
+                  const std::function<std::string(int n)>& name, int attempts, std::filesystem::path& placed);
 
 // Up to count bytes at offset, going on after interrupted calls: the count
 // read, 0 at the end of the file, -1 with errno on failure.

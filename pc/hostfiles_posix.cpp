@@ -1,5 +1,4 @@
 // The POSIX side of the host file helpers.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +30,8 @@ EntryStatus Described(const struct stat& status) {
   entry.readOnly = (status.st_mode & 0222) == 0;
   entry.size = static_cast<int64_t>(status.st_size);
   entry.modified = status.st_mtime;
+  entry.device = static_cast<uint64_t>(status.st_dev);
+  entry.index = static_cast<uint64_t>(status.st_ino);
   return entry;
 }
 
@@ -54,16 +55,24 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return ::open(file.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
-int OpenFolder(const std::filesystem::path& folder) {
-  return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-void CloseFolder(int folder) {
-  if (folder >= 0) ::close(folder);
-}
-
-int OpenExistingIn(int folder, const std::string& name, bool forWriting) {
-  return ::openat(folder, name.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+// Opened as named, then asked where it is, so that no folder above it
+// needs to be readable.
+int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  std::string held(4096, '\0');
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), held.data(), held.size());
+  if (length > 0 && static_cast<size_t>(length) < held.size()) {
+    held.resize(static_cast<size_t>(length));
+    real = held;
+    return fd;
+  }
+  std::error_code error;
+  real = std::filesystem::canonical(folder, error);  // no /proc to ask
+  if (!error) return fd;
+  ::close(fd);
+  errno = error.value();
+  return -1;
 }
 
 int CreateNewFile(const std::filesystem::path& file) {
@@ -103,50 +112,6 @@ bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
 }
 
 bool LocalTime(std::time_t seconds, std::tm& local) { return ::localtime_r(&seconds, &local) != nullptr; }
-
-namespace {
-
-// An entry of a listing taken when it is a regular file; a link, or an
-// entry of no known kind, is looked up.
-bool ListedAsFile(int folder, const dirent& entry, uint64_t folderDevice, ListedFile& file) {
-  if (entry.d_type == DT_REG) {
-    file.device = folderDevice;
-    file.index = entry.d_ino;
-    return true;
-  }
-  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
-  struct stat status {};
-  if (::fstatat(folder, entry.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) return false;
-  file.device = status.st_dev;
-  file.index = status.st_ino;
-  file.throughLink = entry.d_type == DT_LNK;
-  return true;
-}
-
-}  // namespace
-
-bool ListRegularFiles(const std::filesystem::path& folder,
-                      const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files) {
-  DIR* listing = ::opendir(folder.c_str());
-  struct stat folderStatus {};
-  if (listing == nullptr || ::fstat(::dirfd(listing), &folderStatus) != 0) {
-    const int error = errno;
-    if (listing != nullptr) ::closedir(listing);
-    errno = error;
-    return false;
-  }
-  errno = 0;
-  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr; errno = 0) {
-    ListedFile file;
-    file.name = entry->d_name;
-    if (file.name == "." || file.name == ".." || !wanted(file.name)) continue;
-    if (ListedAsFile(::dirfd(listing), *entry, folderStatus.st_dev, file)) files.push_back(std::move(file));
-  }
-  const int error = errno;
-  ::closedir(listing);
-  errno = error;
-  return error == 0;
-}
 
 // A hard link cannot replace a file. Where the folder allows no links, the
 // name is claimed by creating it empty, then the file renamed over the claim.

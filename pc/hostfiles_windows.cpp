@@ -43,6 +43,21 @@ std::wstring SystemPath(const std::filesystem::path& path) {
   return (error ? path : absolute).lexically_normal().wstring();
 }
 
+const std::wstring LiteralPrefix = L"\\\\?\\";
+const std::wstring LiteralUncPrefix = L"\\\\?\\UNC\\";
+
+std::wstring WithoutLiteralPrefix(const std::wstring& path) {
+  if (path.rfind(LiteralUncPrefix, 0) == 0) return L"\\\\" + path.substr(LiteralUncPrefix.size());
+  if (path.rfind(LiteralPrefix, 0) == 0) return path.substr(LiteralPrefix.size());
+  return path;
+}
+
+std::wstring Literal(const std::wstring& path) {
+  if (path.rfind(LiteralPrefix, 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return LiteralUncPrefix + path.substr(2);
+  return LiteralPrefix + path;
+}
+
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 int DescriptorOf(HANDLE handle, bool forWriting) {
@@ -117,8 +132,9 @@ OVERLAPPED At(int64_t offset) {
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// With "\\?\" in front, so that a path of any length opens.
 HANDLE OpenPath(const std::filesystem::path& path, DWORD access, DWORD flags) {
-  return CreateFileW(SystemPath(path).c_str(), access, ShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  return CreateFileW(Literal(SystemPath(path)).c_str(), access, ShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
 }  // namespace
@@ -144,6 +160,8 @@ bool HandleEntryStatus(HANDLE handle, EntryStatus& status) {
   status.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   status.size = Combined(information.nFileSizeHigh, information.nFileSizeLow);
   status.modified = UnixSeconds(information.ftLastWriteTime);
+  status.device = information.dwVolumeSerialNumber;
+  status.index = (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   return true;
 }
 
@@ -194,21 +212,18 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return windows::DescriptorOf(handle, forWriting);
 }
 
-// Files open by whole paths here; callers fall back to OpenExisting.
-int OpenFolder(const std::filesystem::path&) {
-  errno = ENOSYS;
-  return -1;
-}
-
-void CloseFolder(int) {}
-
-int OpenExistingIn(int, const std::string&, bool) {
-  errno = ENOSYS;
-  return -1;
+int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real) {
+  std::error_code error;
+  real = hostfs::RealPath(folder, error);
+  if (error) {
+    errno = error.value();
+    return -1;
+  }
+  return hostfs::OpenRealFolder(real);
 }
 
 int CreateNewFile(const std::filesystem::path& file) {
-  const std::wstring path = windows::SystemPath(file);
+  const std::wstring path = windows::Literal(windows::SystemPath(file));
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, windows::ShareAll, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -276,22 +291,6 @@ bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
 }
 
 bool LocalTime(std::time_t seconds, std::tm& local) { return localtime_s(&local, &seconds) == 0; }
-
-bool ListRegularFiles(const std::filesystem::path& folder,
-                      const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files) {
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    ListedFile file;
-    file.name = windows::Utf8(entry->path().filename().wstring());
-    std::error_code kind;
-    if (!wanted(file.name) || !std::filesystem::is_regular_file(entry->path(), kind)) continue;
-    file.throughLink = entry->is_symlink(kind);
-    files.push_back(std::move(file));
-  }
-  if (error) errno = error.value();
-  return !error;
-}
 
 bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::path& to) {
   return hostfs::MoveInto(from, to, false);

@@ -204,6 +204,9 @@ extern const int PointerWidth, PointerHeight;
 // the name is refused and left as it is. On failure problem says why.
 bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer,
                         std::string* problem = nullptr);
+// The screen as the bytes of a PNG picture; false, with the problem, when
+// it cannot be made.
+bool ScreenshotPng(bool withPointer, std::vector<uint8_t>& png, std::string* problem = nullptr);
 bool WritePixels(const std::filesystem::path& file, std::string* problem = nullptr);
 // The text view, one line a row.
 bool WriteTextView(const std::filesystem::path& file, std::string* problem = nullptr);

@@ -146,6 +146,12 @@ bool EncodePng(const PngCalls& calls, const std::vector<uint8_t>& rgb, std::vect
 }  // namespace
 
 bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std::string* problem) {
+  std::vector<uint8_t> encoded;
+  return ScreenshotPng(withPointer, encoded, problem) &&
+         WriteObservation(file, encoded.data(), encoded.size(), problem);
+}
+
+bool ScreenshotPng(bool withPointer, std::vector<uint8_t>& encoded, std::string* problem) {
   std::string reason;
   const PngCalls* png = LoadPng(reason);
   if (png == nullptr) {
@@ -163,12 +169,11 @@ bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std
     }
   }
   if (withPointer && machine.mouse.visibility >= 0) DrawPointer(rgb);
-  std::vector<uint8_t> encoded;
   if (!EncodePng(*png, rgb, encoded)) {
     if (problem) *problem = "the picture could not be encoded";
     return false;
   }
-  return WriteObservation(file, encoded.data(), encoded.size(), problem);
+  return true;
 }
 
 bool WritePixels(const std::filesystem::path& file, std::string* problem) {

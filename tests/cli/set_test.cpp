@@ -177,7 +177,10 @@ TEST_F(SetTest, AnEmptyFolderIsAFailure) {
 TEST_F(SetTest, AFailedWritePutsBackTheBytesWrittenBefore) {
   const std::string original = Read("mek/TBR00.MEK");
   cli::OpenVariant file;
-  ASSERT_EQ(cli::OpenVariantFile(Path("mek/TBR00.MEK"), cli::Access::Write, file), "");
+  cli::VariantPath named;
+  named.path = Path("mek/TBR00.MEK");
+  named.fileName = "TBR00.MEK";
+  ASSERT_EQ(cli::OpenVariantFile(named, cli::Access::Write, file), "");
   const std::string reason =
       cli::WriteInPlace(file.fd, {{4, "\x07", original.substr(4, 1)}, {-1, "\x09", "\x00"}});
   EXPECT_NE(reason.find("cannot be written"), std::string::npos) << reason;

@@ -135,7 +135,8 @@ TEST_F(VariantFolderBelowC, TonnagerIniStillNamesTheFolderAndShowListsTheFolderF
   support::WriteFileBytes(Settings() / "tonnager.conf", "drive C = " + (folder / "dos").string() + "\n");
   const Outcome listed = RunCommand({"show"});
   EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(Out().find(Shown("dos/GAMES/MECH2/MEK/TBR00.MEK")), std::string::npos) << Out();
+  // Named as the editor's picker names it.
+  EXPECT_NE(Out().find("C:\\GAMES\\MECH2\\MEK\\TBR00.MEK  TIMBER WOLF"), std::string::npos) << Out();
 
   for (const fs::path& ini : {Start() / "TONNAGER.INI", Settings() / "TONNAGER.INI"}) {
     SCOPED_TRACE(ini.string());
