@@ -55,6 +55,9 @@ struct CommandRequest {
   bool help = false;
   bool json = false;
   bool dryRun = false;
+  bool quiet = false;  // set prints nothing but its errors
+  // With no path: which host folder the editor's folder is, for set's report.
+  std::string editorFolder;
   AttributeChange changes[VariantAttributeCount + 1];  // attributes 1-5
   std::vector<std::string> paths;
 };

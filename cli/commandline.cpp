@@ -62,8 +62,8 @@ int16_t AttributeOptionValue(const std::vector<std::string>& args, size_t& i, st
 }
 
 std::string ReadSetOption(const std::vector<std::string>& args, size_t& i, CommandRequest& request) {
-  if (args[i] == "--dry-run") {
-    request.dryRun = true;
+  if (args[i] == "--dry-run" || args[i] == "--quiet" || args[i] == "-q") {
+    (args[i] == "--dry-run" ? request.dryRun : request.quiet) = true;
     return {};
   }
   std::string value, error;

@@ -14,8 +14,8 @@ namespace cli {
 const char* const CommandsUsage =
     "Variant files from the command line, without the editor's screen:\n"
     "  tonnager show [--json] PATH...\n"
-    "  tonnager set [--dry-run] [--max-weight N] [--speed N] [--jump-capacity N]\n"
-    "               [--heat-sinks N] [--head-armor N] PATH...\n"
+    "  tonnager set [--dry-run] [--quiet] [--max-weight N] [--speed N]\n"
+    "               [--jump-capacity N] [--heat-sinks N] [--head-armor N] PATH...\n"
     "PATH is a .MEK file, or a folder that stands for its .MEK files; a DOS path\n"
     "(C:\\GAMES\\MECH2\\MEK) is taken through the editor's drives, and no PATH\n"
     "stands for the folder the editor opens.\n"
@@ -28,8 +28,11 @@ const char* const CommandsUsage =
     "                     from the value in the file. A value outside the\n"
     "                     editor's limits (max weight 1-300, jump capacity\n"
     "                     0-255, the others 1-255) leaves that file as it was,\n"
-    "                     as does a name that gives no known mech type\n"
+    "                     as does a name that gives no known mech type. A\n"
+    "                     line for each file changed gives its name and each\n"
+    "                     attribute's old and new value\n"
     "  --dry-run          prints the old and new values and writes nothing\n"
+    "  --quiet, -q        prints nothing but what failed\n"
     "For example:\n"
     "  tonnager show\n"
     "  tonnager show ~/dos/c/MECH2/MEK\n"
@@ -91,7 +94,13 @@ std::string ResolveDosPaths(CommandRequest& request, const EditorDrivesSource& s
     std::filesystem::path host;
     if (!pc::MapDosPath(path, host))
       return path + ": its drive is not mapped (--drive or tonnager.conf), or the path leads out of it";
-    if (editorFolder) err << "tonnager: the editor's folder " << path << " is " << host.string() << "\n";
+    if (editorFolder) {
+      const std::string named = "the editor's folder " + path + " is " + host.string();
+      if (request.kind == CommandKind::Set)
+        request.editorFolder = named;  // the first line of its report
+      else
+        err << "tonnager: " << named << "\n";
+    }
     path = host.string();
   }
   return {};

@@ -42,13 +42,20 @@ TEST_F(ProgramTest, ShowListsTheDemoVariants) {
   EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
+// It says what it changed; --quiet says nothing.
 TEST_F(ProgramTest, ASpeedStepChangesExactlyTheSpeedByte) {
   std::string expected = Read("mek/TBR00.MEK");
-  expected[4] = static_cast<char>(expected[4] + 1);
-  const Result result = RunProgram({"set", "--speed", "+1", Path("mek/TBR00.MEK")});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out + result.err, "");
-  EXPECT_EQ(Read("mek/TBR00.MEK"), expected);
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "saying what it did");
+    expected[4] = static_cast<char>(expected[4] + 1);
+    std::vector<std::string> args = {"set", "--speed", "+1", Path("mek/TBR00.MEK")};
+    if (quiet) args.insert(args.begin() + 1, "--quiet");
+    const Result result = RunProgram(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, quiet ? "" : Path("mek/TBR00.MEK") + ": speed 5 -> 6\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Read("mek/TBR00.MEK"), expected);
+  }
 }
 
 struct StatusCase {

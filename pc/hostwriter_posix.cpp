@@ -1,13 +1,14 @@
-// The writers' lock on POSIX hosts: an open-file-description lock on the
-// whole file.
+// The writer's part of POSIX hosts: the writers' lock is an
+// open-file-description lock on the whole file.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 
-#include "pc/hostfiles.h"
-#include "pc/internal.h"
+#include "pc/hostwriter.h"
+#include "pc/hostwriter_host.h"
 
 namespace pc {
 
@@ -23,10 +24,11 @@ bool TryLock(int fd, short type) {
   whole.l_whence = SEEK_SET;
   whole.l_start = 0;
   whole.l_len = 0;
-  while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+  for (;;) {
+    const bool failed = (type != F_UNLCK && InjectedFault(HostCall::Lock) > 0) || ::fcntl(fd, F_OFD_SETLK, &whole) != 0;
+    if (!failed) return true;
     if (errno != EINTR) return false;
   }
-  return true;
 }
 #endif
 
@@ -45,5 +47,20 @@ int64_t FileChangeStamp(int fd) {
 }
 
 void UnlockForWriting(int fd) { (void)TryLock(fd, F_UNLCK); }
+
+bool CutTo(int fd, int64_t size) {
+  for (;;) {
+    if (::ftruncate(fd, size) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Linux and the BSDs have closed the descriptor even when interrupted.
+bool CloseWritten(int fd) {
+  const int fault = InjectedFault(HostCall::Close);
+  const bool closed = ::close(fd) == 0;
+  if (fault > 0) errno = fault;
+  return (closed && fault <= 0) || errno == EINTR;
+}
 
 }  // namespace pc
