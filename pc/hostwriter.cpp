@@ -36,8 +36,8 @@ HostCallFault hostCallFault;
 
 }  // namespace
 
-LockWaitRun::LockWaitRun() {
-  if (waitRun.depth++ == 0) waitRun.deadline = Clock::now() + WaitLimit;
+LockWaitRun::LockWaitRun(std::chrono::milliseconds limit) {
+  if (waitRun.depth++ == 0) waitRun.deadline = Clock::now() + limit;
 }
 
 LockWaitRun::~LockWaitRun() { --waitRun.depth; }

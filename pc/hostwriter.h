@@ -9,6 +9,7 @@
 // hostwriter_signals_*.cpp. Files are the C library's descriptors.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,7 @@ constexpr int LockWaitLimitSeconds = 15;
 // (tonnager set over many files); without one, each wait has its own.
 class LockWaitRun {
  public:
-  LockWaitRun();
+  explicit LockWaitRun(std::chrono::milliseconds limit = std::chrono::seconds(LockWaitLimitSeconds));
   ~LockWaitRun();
   LockWaitRun(const LockWaitRun&) = delete;
   LockWaitRun& operator=(const LockWaitRun&) = delete;
