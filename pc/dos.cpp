@@ -65,6 +65,15 @@ void Fail(const std::string& operation, const std::string& file, const std::stri
   RaiseFailure(operation, file, reason);
 }
 
+// A host call that failed on the file open for writing: the program's
+// window cannot say which, so standard error does when a handler is armed.
+void FailHostCall(const std::string& operation, const std::string& reason, int16_t error) {
+  const std::string& file = dos.channel.name;
+  if (dos.channel.mode == FileMode::ByteAccess && dos.trap.handler != nullptr && !dos.trap.handlerRunning)
+    TellFailure(operation, file, reason);
+  Fail(operation, file, reason, error);
+}
+
 // The front end's hooks, told of the writer's writes into the host file.
 WriteMirror MirrorOf(const std::filesystem::path& host) {
   WriteMirror mirror;
@@ -255,7 +264,7 @@ std::string ReadBytes(int16_t count, int16_t channel) {
   }
   const int64_t size = pc::FileSize(open);
   if (size < 0) {
-    pc::Fail("read", open.name, pc::ErrnoReason(errno), ReadFaultError);
+    pc::FailHostCall("read", pc::ErrnoReason(errno), ReadFaultError);
     return {};
   }
   if (open.position + count > size) {
@@ -265,8 +274,11 @@ std::string ReadBytes(int16_t count, int16_t channel) {
   std::string bytes(static_cast<size_t>(count), '\0');
   const int64_t onDisk = std::clamp<int64_t>(pc::FileSizeNow(open.fd) - open.position, 0, count);
   if (!pc::ReadFully(open.fd, bytes.data(), static_cast<size_t>(onDisk), open.position)) {
-    const int16_t error = errno == 0 ? EndOfFileError : ReadFaultError;
-    pc::Fail("read", open.name, pc::ShortReadReason("past the end of the file"), error);
+    if (errno != 0) {
+      pc::FailHostCall("read", pc::ErrnoReason(errno), ReadFaultError);
+    } else {
+      pc::Fail("read", open.name, "past the end of the file", EndOfFileError);
+    }
     return {};
   }
   pc::LayWritesOver(open, open.position, bytes);
@@ -333,9 +345,11 @@ void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array, int32
 
 FileIdentity ChannelFileIdentity(int16_t channel) {
   FileIdentity identity;
-  if (channel != pc::FileChannel || dos.channel.fd < 0 ||
-      !pc::IdentifyFile(dos.channel.fd, identity.device, identity.inode))
+  if (channel != pc::FileChannel || dos.channel.fd < 0) return {};
+  if (!pc::IdentifyFile(dos.channel.fd, identity.device, identity.inode)) {
+    pc::FailHostCall("look at", pc::ErrnoReason(errno), ReadFaultError);
     return {};
+  }
   return identity;
 }
 

@@ -40,7 +40,8 @@ void WriteBytes(int16_t channel, const std::string& bytes);
 void CloseFile(int16_t channel);
 
 // Which host file an open channel holds; a save compares it with the one it
-// loaded, so that it writes only into that very file. {} when not open.
+// loaded, so that it writes only into that very file. {} when not open, or
+// after the failure was raised when the host cannot tell.
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
