@@ -35,10 +35,8 @@ constexpr size_t LineLimit = 4096;
 constexpr size_t ImageHeaderBytes = 7;
 
 // The length of the file as the program sees it: the writes kept that
-// reach past the end lengthen it.
-int64_t FileSize(const ChannelState& channel) {
-  int64_t size = FileSizeNow(channel.fd);
-  if (size < 0) return size;
+// reach past the end of what the disk holds lengthen it.
+int64_t SizeWithWrites(const ChannelState& channel, int64_t size) {
   for (const BytesAt& write : channel.pending)
     size = std::max(size, write.offset + static_cast<int64_t>(write.bytes.size()));
   return size;
@@ -130,6 +128,12 @@ bool UsableChannel(const char* operation, int16_t channel) {
 int OpenRegularFile(const char* operation, const std::string& dosName, bool forWriting,
                     std::filesystem::path& host) {
   OpenedName opened = OpenDosFile(dosName, forWriting);
+  // The program's window names a file not found, read-only or locked, but
+  // no other failure of the host: standard error does.
+  const bool named = opened.error == FileNotFoundError || opened.error == PathNotFoundError ||
+                     opened.error == AccessDeniedError;
+  if (opened.fd < 0 && forWriting && !named && dos.trap.handler != nullptr && !dos.trap.handlerRunning)
+    TellFailure(operation, dosName, opened.reason);
   if (opened.fd < 0) Fail(operation, dosName, opened.reason, opened.error);
   host = opened.host;
   return opened.fd;
@@ -198,8 +202,11 @@ void OpenFile(const std::string& name, int16_t channel, FileMode mode) {
   int fd = pc::OpenRegularFile("open", name, mode == FileMode::ByteAccess, host);
   if (fd < 0) return;
   if (std::string reason; mode == FileMode::ByteAccess && !pc::LockForWriting(fd, reason)) {
+    // Another writer kept it locked, or the host could not lock it at all.
+    const bool busy = errno == EAGAIN;
     pc::hostfs::Close(fd);
-    pc::Fail("open", name, reason, LockViolationError);
+    if (!busy && dos.trap.handler != nullptr && !dos.trap.handlerRunning) pc::TellFailure("open", name, reason);
+    pc::Fail("open", name, reason, busy ? LockViolationError : GeneralFailureError);
     return;
   }
   pc::ChannelState& open = dos.channel;
@@ -262,18 +269,19 @@ std::string ReadBytes(int16_t count, int16_t channel) {
     pc::Fail("read", open.name, "negative byte count");
     return {};
   }
-  const int64_t size = pc::FileSize(open);
-  if (size < 0) {
+  const int64_t onDisk = pc::FileSizeNow(open.fd);
+  if (onDisk < 0) {
     pc::FailHostCall("read", pc::ErrnoReason(errno), ReadFaultError);
     return {};
   }
+  const int64_t size = pc::SizeWithWrites(open, onDisk);
   if (open.position + count > size) {
     pc::Fail("read", open.name, "past the end of the file", EndOfFileError);
     return {};
   }
   std::string bytes(static_cast<size_t>(count), '\0');
-  const int64_t onDisk = std::clamp<int64_t>(pc::FileSizeNow(open.fd) - open.position, 0, count);
-  if (!pc::ReadFully(open.fd, bytes.data(), static_cast<size_t>(onDisk), open.position)) {
+  const int64_t fromDisk = std::clamp<int64_t>(onDisk - open.position, 0, count);
+  if (!pc::ReadFully(open.fd, bytes.data(), static_cast<size_t>(fromDisk), open.position)) {
     if (errno != 0) {
       pc::FailHostCall("read", pc::ErrnoReason(errno), ReadFaultError);
     } else {

@@ -278,7 +278,12 @@ OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, bool forWriting)
                                                                                      : GeneralFailureError);
   }
   EntryStatus status;
-  if (!HandleStatus(fd, status) || status.type != EntryType::Regular) {
+  if (!HandleStatus(fd, status)) {
+    const int error = errno;
+    hostfs::Close(fd);
+    return Refused(ErrnoReason(error), GeneralFailureError);
+  }
+  if (status.type != EntryType::Regular) {
     hostfs::Close(fd);
     return Refused("not a file", FileNotFoundError);
   }

@@ -55,6 +55,7 @@ bool LockForWriting(int fd, std::string& reason) {
       if (watching) ReleaseTermination();
       if (attempt == LockAttempt::Taken) return true;
       reason = "cannot be locked for writing: " + ErrnoReason(error);
+      errno = error == EAGAIN ? EIO : error;
       return false;
     }
     if (!watching) WatchTermination();
@@ -71,6 +72,7 @@ bool LockForWriting(int fd, std::string& reason) {
                                       : "another program is still writing to it";
   // A signal that ended the wait acts here.
   ReleaseTermination();
+  errno = EAGAIN;
   return false;
 }
 

@@ -28,7 +28,8 @@ namespace pc {
 // is stuck); every wait of one run (LockWaitRun) together lasts at most
 // LockWaitLimitSeconds. A termination signal (Ctrl+C) ends a wait at once:
 // the lock is not taken and the signal then acts as it would have. False
-// with the reason. Programs that take no locks are not kept out by it.
+// with the reason, and errno EAGAIN when another writer kept it (else the
+// host's reason). Programs that take no locks are not kept out by it.
 bool LockForWriting(int fd, std::string& reason);
 void UnlockForWriting(int fd);
 
