@@ -6,6 +6,7 @@
 // outcomes go to the log.
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 
 #include "cli_support.h"
@@ -84,6 +85,17 @@ TEST_F(SetFaultsTest, EveryHostCallOfItsWriteFailedOrKilledInTurn) {
     EXPECT_EQ(SetAll().status, 0) << "set goes on";
     EXPECT_EQ(Read("mek/TBR00.MEK"), saved);
   }
+#ifndef _WIN32
+  // Beneath the seam: the disk's own fsync fails.
+  Put("mek/TBR00.MEK", original);
+  support::FailDiskFlush(EIO);
+  result = SetAll();
+  support::FailDiskFlush(0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot be made safe on disk: " + pc::ErrnoReason(EIO)), std::string::npos) << result.err;
+  EXPECT_EQ(Read("mek/TBR00.MEK"), original);
+  tally.Count("refused, the disk's own flush failing");
+#endif
   std::cout << tally.Text("set, " + std::to_string(calls.size()) + " host calls") << "\n";
 }
 

@@ -119,6 +119,21 @@ TEST_F(SaveFaultsTest, EveryHostCallOfASaveFailedOrKilledInTurn) {
     EXPECT_TRUE(Save(result).finished && result);
     EXPECT_EQ(ReadFile(Variant), saved);
   }
+#ifndef _WIN32
+  // Beneath the seam: the disk's own fsync fails.
+  LoadAndChange();
+  testing::internal::CaptureStderr();
+  support::FailDiskFlush(EIO);
+  result = true;
+  const Outcome run = Save(result);
+  support::FailDiskFlush(0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(Showed(run, "File Acces Error!"));
+  EXPECT_NE(said.find("cannot be made safe on disk: " + pc::ErrnoReason(EIO)), std::string::npos) << said;
+  EXPECT_EQ(ReadFile(Variant), original);
+  tally.Count("refused, the disk's own flush failing");
+#endif
   std::cout << tally.Text("the editor's save, " + std::to_string(calls.size()) + " host calls") << "\n";
 }
 

@@ -7,13 +7,20 @@
 #include <sstream>
 
 #ifndef _WIN32
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
 #endif
 
 namespace support {
 
 namespace {
+
+#ifndef _WIN32
+std::atomic<int> diskFlushError{0};
+#endif
 
 #ifdef EDQUOT
 constexpr int QuotaExceeded = EDQUOT;
@@ -102,6 +109,12 @@ void Inject(const HostFault& fault) {
 
 void ClearFault() { pc::SetHostCallFault({}); }
 
+#ifndef _WIN32
+void FailDiskFlush(int error) { diskFlushError = error; }
+#else
+void FailDiskFlush(int) {}
+#endif
+
 bool KilledThere(const HostFault& fault, const std::function<void()>& body) {
 #ifdef _WIN32
   (void)fault;
@@ -161,3 +174,15 @@ std::string FaultTally::Text(const std::string& table) const {
 }
 
 }  // namespace support
+
+#ifndef _WIN32
+extern "C" int fsync(int fd) {
+  if (const int error = support::diskFlushError.load(); error != 0) {
+    errno = error;
+    return -1;
+  }
+  using Fsync = int (*)(int);
+  static const auto real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+  return real(fd);
+}
+#endif

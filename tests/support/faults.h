@@ -32,6 +32,11 @@ std::vector<HostFault> EveryFault(const std::vector<pc::HostCall>& calls);
 void Inject(const HostFault& fault);
 void ClearFault();
 
+// Beneath the seam: the host's own fsync fails with error (0: it works
+// again). A test program that links these helpers takes fsync from here.
+// POSIX hosts only.
+void FailDiskFlush(int error);
+
 // Runs body in a child process with the fault injected; true when the
 // child ended by SIGKILL at that call. POSIX hosts only.
 bool KilledThere(const HostFault& fault, const std::function<void()>& body);
