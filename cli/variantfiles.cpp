@@ -117,8 +117,8 @@ std::string CheckOpenedFile(const std::string& path, Access access, OpenVariant&
   }
   if (!pc::IdentifyFile(file.fd, file.device, file.inode)) return pc::ErrnoReason(errno);
   if (status.size < VariantFileMinimumBytes)
-    return "too short for a variant file: " + std::to_string(status.size) + " bytes, at least " +
-           std::to_string(VariantFileMinimumBytes) + " needed";
+    return "too short for a variant file: " + std::to_string(status.size) + (status.size == 1 ? " byte" : " bytes") +
+           ", at least " + std::to_string(VariantFileMinimumBytes) + " needed";
   if (!pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0))
     return "cannot be read: " + (errno == 0 ? std::string("the file ended early") : pc::ErrnoReason(errno));
   return {};

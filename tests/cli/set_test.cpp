@@ -199,6 +199,13 @@ TEST_F(SetTest, AFolderKeepsToItselfWhileANamedLinkIsFollowed) {
   EXPECT_EQ(Read("outside/TBR05.MEK")[4], 6);
 }
 
+TEST_F(SetTest, AFileOfOneByteIsSaidToHoldOneByte) {
+  Put("one/TBR01.MEK", "\x01");
+  const Result result = Run({"set", "--speed", "7", Path("one/TBR01.MEK")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tonnager: " + Path("one/TBR01.MEK") + ": too short for a variant file: 1 byte, at least 25 needed\n");
+}
+
 TEST_F(SetTest, AnEmptyFolderIsAFailure) {
   std::filesystem::create_directories(Drive() / "empty");
   const Result result = Run({"set", "--speed", "7", Path("empty"), Path("mek/TBR00.MEK")});
