@@ -116,6 +116,9 @@ void RefuseSaveOpen() {
     case AccessDeniedError:
       RefuseSave("is read-only.", "");
       return;
+    case SharingViolationError:
+      RefuseSave("is in use by another program;", "try again.");
+      return;
     case 33:  // lock violation: another writer kept it locked
       RefuseSave("is being written by another", "Tonnager; try again.");
       return;

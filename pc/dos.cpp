@@ -131,7 +131,7 @@ int OpenRegularFile(const char* operation, const std::string& dosName, bool forW
   // The program's window names a file not found, read-only or locked, but
   // no other failure of the host: standard error does.
   const bool named = opened.error == FileNotFoundError || opened.error == PathNotFoundError ||
-                     opened.error == AccessDeniedError;
+                     opened.error == AccessDeniedError || opened.error == SharingViolationError;
   if (opened.fd < 0 && forWriting && !named && dos.trap.handler != nullptr && !dos.trap.handlerRunning)
     TellFailure(operation, dosName, opened.reason);
   if (opened.fd < 0) Fail(operation, dosName, opened.reason, opened.error);

@@ -56,6 +56,8 @@ constexpr int16_t PathNotFoundError = 3;
 constexpr int16_t AccessDeniedError = 5;  // also a read-only file opened for writing
 constexpr int16_t WriteFaultError = 29;
 constexpr int16_t ReadFaultError = 30;
+// Another program has the file open without sharing it (on Windows).
+constexpr int16_t SharingViolationError = 32;
 constexpr int16_t GeneralFailureError = 31;  // any other failure
 // Another Tonnager kept the file locked for writing too long.
 constexpr int16_t LockViolationError = 33;

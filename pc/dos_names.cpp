@@ -274,6 +274,7 @@ OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, bool forWriting)
   int fd = hostfs::OpenFileIn(folder.fd, leaf.name, forWriting);
   if (fd < 0) {
     if (errno == ELOOP) return Refused("", 0);  // became a link: walk again
+    if (errno == EBUSY) return Refused(ErrnoReason(errno), SharingViolationError);
     return Refused(ErrnoReason(errno), errno == EACCES || errno == EPERM || errno == EROFS ? AccessDeniedError
                                                                                      : GeneralFailureError);
   }

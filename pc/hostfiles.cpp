@@ -11,6 +11,10 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
 }
 
 std::string ErrnoReason(int number) {
+#ifdef _WIN32
+  // What a sharing or lock violation comes to (SetErrnoFromSystem).
+  if (number == EBUSY) return "another program is using it";
+#endif
   std::string reason = std::strerror(number);
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   return reason;

@@ -63,9 +63,10 @@ int SetErrnoFromSystem(DWORD error) {
     case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_DRIVE: errno = ENOENT; break;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
     case ERROR_PRIVILEGE_NOT_HELD: errno = EACCES; break;
+    // Another program has the file open without sharing it, or locked.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: errno = EBUSY; break;
     case ERROR_WRITE_PROTECT: errno = EROFS; break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
