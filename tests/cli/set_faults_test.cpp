@@ -76,7 +76,9 @@ TEST_F(SetFaultsTest, EveryHostCallOfItsWriteFailedOrKilledInTurn) {
       EXPECT_NE(result.err.find(pc::ErrnoReason(fault.error)), std::string::npos) << result.err;
       const bool closeFailed = fault.call == pc::HostCall::Close;
       EXPECT_EQ(now, closeFailed ? saved : original);
-      if (closeFailed) EXPECT_NE(result.err.find("closing it failed"), std::string::npos) << result.err;
+      if (closeFailed) {
+        EXPECT_NE(result.err.find("closing it failed"), std::string::npos) << result.err;
+      }
       tally.Count(closeFailed ? "refused after the bytes were on disk" : "refused, the file as it was");
     }
     EXPECT_TRUE(OthersCouldLock());

@@ -1,6 +1,10 @@
 // tonnager set: each case over the fixture folder writes exactly the bytes
 // of the attributes it names, or refuses and leaves the file as it was; no
 // other file and no other byte changes, and no file changes its length.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <map>
 
@@ -197,6 +201,24 @@ TEST_F(SetTest, AFolderKeepsToItselfWhileANamedLinkIsFollowed) {
   const Result named = Run({"set", "--speed", "+1", Path("linked/TBR05.MEK")});
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_EQ(Read("outside/TBR05.MEK")[4], 6);
+}
+
+// Windows: a file another program holds open without sharing it is in use,
+// not read-only.
+TEST_F(SetTest, AFileAnotherProgramHoldsIsSaidToBeInUse) {
+#ifndef _WIN32
+  GTEST_SKIP() << "only Windows keeps a file from being shared";
+#else
+  const DiskState before = Disk();
+  const HANDLE held = CreateFileW((Drive() / "mek/TBR00.MEK").wstring().c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const Result result = Run({"set", "--speed", "7", Path("mek/TBR00.MEK")});
+  CloseHandle(held);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tonnager: " + Path("mek/TBR00.MEK") + ": another program is using it\n");
+  EXPECT_EQ(Differences(before, Disk()), "");
+#endif
 }
 
 TEST_F(SetTest, AFileOfOneByteIsSaidToHoldOneByte) {

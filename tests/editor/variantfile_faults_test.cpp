@@ -109,7 +109,9 @@ TEST_F(SaveFaultsTest, EveryHostCallOfASaveFailedOrKilledInTurn) {
       EXPECT_NE(said.find(pc::ErrnoReason(fault.error)), std::string::npos) << said;
       const bool closeFailed = fault.call == pc::HostCall::Close;
       EXPECT_EQ(now, closeFailed ? saved : original);
-      if (closeFailed) EXPECT_NE(said.find("closing it failed"), std::string::npos) << said;
+      if (closeFailed) {
+        EXPECT_NE(said.find("closing it failed"), std::string::npos) << said;
+      }
       tally.Count(closeFailed ? "refused after the bytes were on disk" : "refused, the file as it was");
     }
     EXPECT_TRUE(OthersCouldLock());
