@@ -192,9 +192,11 @@ bool PutBack(int fd, const std::vector<BytesAt>& runs, const std::vector<std::st
   return FlushToDisk(fd) && whole && now >= 0;
 }
 
-// The runs written in order, then flushed; false after the failure went
-// into report, with the bytes that reached the file counted.
-bool WriteAndFlush(int fd, const std::vector<BytesAt>& runs, const WriteMirror& mirror, WriteReport& report) {
+// The runs written in order, flushed, and the mirror told that they are
+// done (told); false after the failure went into report, with the bytes
+// that reached the file counted.
+bool WriteAndFlush(int fd, const std::vector<BytesAt>& runs, const WriteMirror& mirror, WriteReport& report,
+                   bool& told) {
   for (const BytesAt& run : runs) {
     size_t put = 0;
     const bool whole = WriteRun(fd, run, put);
@@ -212,6 +214,11 @@ bool WriteAndFlush(int fd, const std::vector<BytesAt>& runs, const WriteMirror& 
     Fails(report, HostCall::Flush, ErrnoReason(errno));
     return false;
   }
+  told = true;
+  if (std::string reason = mirror.finished ? mirror.finished() : ""; !reason.empty()) {
+    Fails(report, HostCall::Flush, reason);
+    return false;
+  }
   return true;
 }
 
@@ -222,22 +229,18 @@ WriteReport WriteLocked(int fd, const std::vector<BytesAt>& changes, const Write
   const std::vector<BytesAt> runs = Runs(changes);
   const int64_t size = runs.empty() ? 0 : FileSizeNow(fd);
   std::vector<std::string> replaced;
+  bool told = false;
   if (size < 0) {
     Fails(report, HostCall::Status, ErrnoReason(errno));
   } else if (ReadReplaced(fd, runs, size, replaced, report) && !runs.empty()) {
     IgnoreFileSizeSignal();
     HoldTermination();
-    bool finishedTold = false;
-    if (WriteAndFlush(fd, runs, mirror, report) && mirror.finished) {
-      finishedTold = true;
-      if (std::string reason = mirror.finished(); !reason.empty()) Fails(report, HostCall::Flush, reason);
-    }
-    if (!report.Succeeded() && report.bytesWritten > 0)
+    if (!WriteAndFlush(fd, runs, mirror, report, told) && report.bytesWritten > 0)
       report.putBack = PutBack(fd, runs, replaced, report.bytesWritten, size, mirror);
     ReleaseTermination();
-    if (finishedTold) return report;
   }
-  if (mirror.finished) (void)mirror.finished();
+  // A mirror is told once that the writes are over, whatever came of them.
+  if (!told && mirror.finished) (void)mirror.finished();
   return report;
 }
 
