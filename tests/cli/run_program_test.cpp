@@ -136,6 +136,13 @@ TEST_F(EditorFolderTest, WithoutAPathShowAndSetTakeTheFolderTheEditorOpens) {
   const Result set = RunFromElsewhere({"set", "--speed", "+1"});
   EXPECT_EQ(set.status, 0) << set.err;
   EXPECT_EQ(Read("GAMES/SIM/MECH2/MEK/TBR00.MEK"), expected);
+  // Its report names the folder first, then each file changed.
+  EXPECT_EQ(set.out, "the editor's folder C:\\GAMES\\SIM\\MECH2\\MEK\\ is " + game.string() + ":\n" +
+                         (game / "nva01.mek").string() + ": speed 5 -> 6\n" + (game / "TBR00.MEK").string() +
+                         ": speed 5 -> 6\n");
+  const Result quiet = RunFromElsewhere({"set", "--quiet", "--speed", "-1"});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
 
   // TONNAGER.INI of the settings folder names the editor's folder.
   Put("MINE/DRW00.MEK", VariantBytes({100, 3, 0, 20, 9}));
