@@ -63,12 +63,17 @@ void Fail(const std::string& operation, const std::string& file, const std::stri
   RaiseFailure(operation, file, reason);
 }
 
-// A host call that failed on the file open for writing: the program's
-// window cannot say which, so standard error does when a handler is armed.
+// A failure that a handler will take gets a line on standard error too:
+// the program's window cannot say which host call failed. (Without a
+// handler RaiseFailure says it as it ends the program.)
+void TellIfTrapped(const std::string& operation, const std::string& file, const std::string& reason) {
+  if (dos.trap.handler != nullptr && !dos.trap.handlerRunning) TellFailure(operation, file, reason);
+}
+
+// A host call that failed on the file open for writing.
 void FailHostCall(const std::string& operation, const std::string& reason, int16_t error) {
   const std::string& file = dos.channel.name;
-  if (dos.channel.mode == FileMode::ByteAccess && dos.trap.handler != nullptr && !dos.trap.handlerRunning)
-    TellFailure(operation, file, reason);
+  if (dos.channel.mode == FileMode::ByteAccess) TellIfTrapped(operation, file, reason);
   Fail(operation, file, reason, error);
 }
 
@@ -132,8 +137,7 @@ int OpenRegularFile(const char* operation, const std::string& dosName, bool forW
   // no other failure of the host: standard error does.
   const bool named = opened.error == FileNotFoundError || opened.error == PathNotFoundError ||
                      opened.error == AccessDeniedError || opened.error == SharingViolationError;
-  if (opened.fd < 0 && forWriting && !named && dos.trap.handler != nullptr && !dos.trap.handlerRunning)
-    TellFailure(operation, dosName, opened.reason);
+  if (opened.fd < 0 && forWriting && !named) TellIfTrapped(operation, dosName, opened.reason);
   if (opened.fd < 0) Fail(operation, dosName, opened.reason, opened.error);
   host = opened.host;
   return opened.fd;
@@ -205,7 +209,7 @@ void OpenFile(const std::string& name, int16_t channel, FileMode mode) {
     // Another writer kept it locked, or the host could not lock it at all.
     const bool busy = errno == EAGAIN;
     pc::hostfs::Close(fd);
-    if (!busy && dos.trap.handler != nullptr && !dos.trap.handlerRunning) pc::TellFailure("open", name, reason);
+    if (!busy) pc::TellIfTrapped("open", name, reason);
     pc::Fail("open", name, reason, busy ? LockViolationError : GeneralFailureError);
     return;
   }
@@ -310,9 +314,7 @@ void CloseFile(int16_t channel) {
   const std::string name = dos.channel.name;
   const pc::WriteReport report = pc::ReleaseChannel();
   if (report.Succeeded()) return;
-  // The program's window cannot say what failed: standard error does.
-  const bool handled = dos.trap.handler != nullptr && !dos.trap.handlerRunning;
-  if (handled) pc::TellFailure("", name, report.Text());
+  pc::TellIfTrapped("", name, report.Text());
   pc::Fail("", name, report.Text(), pc::DosErrorOf(report.failed));
 }
 
