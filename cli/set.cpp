@@ -73,7 +73,10 @@ struct FirstTry {
   std::string name;
   bool changed = false;
 };
-using FirstTries = std::map<std::pair<uint64_t, uint64_t>, FirstTry>;
+struct FirstTries {
+  std::map<std::pair<uint64_t, uint64_t>, FirstTry> byFile;
+  bool mountNoted = false;  // LockWithinMountNote, said once a run
+};
 
 // A later name of a file already tried: done when the first try changed it
 // (or it is a dry run), refused when it did not.
@@ -97,8 +100,12 @@ bool SetFile(const CommandRequest& request, const std::string& path, FirstTries&
     ReportFile(err, path, reason);
     return false;
   }
+  if (access == Access::Write && !tried.mountNoted && pc::LockHoldsOnlyWithinMount(file.fd)) {
+    tried.mountNoted = true;
+    ReportFile(err, path, pc::LockWithinMountNote);
+  }
   // A file named twice is changed once.
-  const auto [entry, isNew] = tried.insert({{file.device, file.inode}, {path, false}});
+  const auto [entry, isNew] = tried.byFile.insert({{file.device, file.inode}, {path, false}});
   if (!isNew) return NamedAgain(request, path, entry->second, out, err);
   const VariantValues values = DecodeVariant(path, file.head);
   // The editor saves no file whose name gives no known mech type.

@@ -103,6 +103,14 @@ WriteReport ReleaseChannel() {
   return report;
 }
 
+// Said once a run, of the first file opened for writing where it is so.
+void NoteLockWithinMount(int fd, const std::string& name) {
+  static bool noted = false;
+  if (noted || !LockHoldsOnlyWithinMount(fd)) return;
+  noted = true;
+  TellFailure("", name, LockWithinMountNote);
+}
+
 int16_t DosErrorOf(HostCall failed) {
   switch (failed) {
     case HostCall::Write: return WriteFaultError;
@@ -213,6 +221,7 @@ void OpenFile(const std::string& name, int16_t channel, FileMode mode) {
     pc::Fail("open", name, reason, busy ? LockViolationError : GeneralFailureError);
     return;
   }
+  if (mode == FileMode::ByteAccess) pc::NoteLockWithinMount(fd, name);
   pc::ChannelState& open = dos.channel;
   open.fd = fd;
   open.mode = mode;

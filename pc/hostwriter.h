@@ -35,6 +35,14 @@ void UnlockForWriting(int fd);
 
 constexpr int LockWaitLimitSeconds = 15;
 
+// Whether the lock keeps out only the writers that reach the file through
+// the same mount: on a FUSE file system two mounts of one folder (two
+// bindfs mounts) keep their locks apart.
+bool LockHoldsOnlyWithinMount(int fd);
+// What a writer says of such a file, once.
+constexpr const char* LockWithinMountNote =
+    "lies on a FUSE file system, where the writers' lock keeps out only the writers that use the same mount";
+
 // While one lives, the lock waits of every file it covers share one limit
 // (tonnager set over many files); without one, each wait has its own.
 class LockWaitRun {

@@ -2,6 +2,9 @@
 // open-file-description lock on the whole file.
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +50,17 @@ int64_t FileChangeStamp(int fd) {
 }
 
 void UnlockForWriting(int fd) { (void)TryLock(fd, F_UNLCK); }
+
+bool LockHoldsOnlyWithinMount(int fd) {
+#ifdef __linux__
+  constexpr long FuseMagic = 0x65735546;
+  struct statfs system {};
+  return ::fstatfs(fd, &system) == 0 && static_cast<long>(system.f_type) == FuseMagic;
+#else
+  (void)fd;
+  return false;
+#endif
+}
 
 bool CutTo(int fd, int64_t size) {
   for (;;) {

@@ -50,6 +50,8 @@ void UnlockForWriting(int fd) {
   UnlockFileEx(windows::HandleOf(fd), 0, 1, 0, &at);
 }
 
+bool LockHoldsOnlyWithinMount(int) { return false; }
+
 bool CutTo(int fd, int64_t size) {
   const errno_t failure = _chsize_s(fd, size);
   if (failure != 0) errno = failure;

@@ -17,6 +17,7 @@
 #include "cli/cli.h"
 #include "cli_support.h"
 #include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 #include "support/files.h"
 #include "support/locks.h"
 #include "support/process.h"
@@ -172,6 +173,28 @@ TEST_F(WritersTest, CtrlCEndsALockWaitAtOnceWithNothingWritten) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_LT(ending.count(), 1.0);
   EXPECT_EQ(Differences(before, Disk()), "");
+#endif
+}
+
+// A FUSE mount of the folder (bindfs) keeps its locks to itself: set says
+// so once a run, and sets the files.
+TEST_F(WritersTest, AFileOnAFuseMountIsSaidToBeLockedWithinItOnly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no FUSE on Windows";
+#else
+  const fs::path mount = folder / "mounted";
+  fs::create_directories(mount);
+  const support::ProgramRun mounted = support::RunProgram(
+      "bindfs", {(Drive() / "mek").string(), mount.string()}, folder, 30, folder / "bindfs.out", folder / "bindfs.err");
+  if (!mounted.exited || mounted.status != 0) GTEST_SKIP() << "bindfs cannot mount here: " << mounted.err;
+  struct Unmount {
+    fs::path at, folder;
+    ~Unmount() { support::RunProgram("fusermount", {"-u", at.string()}, folder, 30, folder / "u.out", folder / "u.err"); }
+  } unmount{mount, folder};
+  const Result result = Run({"set", "--speed", "+1", (mount / "TBR00.MEK").string(), (mount / "HLB00.MEK").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "tonnager: " + (mount / "TBR00.MEK").string() + ": " + pc::LockWithinMountNote + "\n");
+  EXPECT_EQ(Read("mek/TBR00.MEK")[4], 6);
 #endif
 }
 
