@@ -60,6 +60,7 @@ struct CommandRequest {
   bool help = false;
   bool json = false;
   bool dryRun = false;
+  bool quiet = false;  // set prints nothing but its errors
   AttributeChange changes[VariantAttributeCount + 1];  // attributes 1-5
   std::vector<std::string> paths;
   std::vector<std::string> editorOptions;  // --drive and --dosbox, each with its value

@@ -17,6 +17,15 @@ constexpr size_t MostDigits = 9;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Digits, with a sign or none, however many.
+bool IsWholeNumber(const std::string& text) {
+  const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (first == text.size()) return false;
+  for (size_t i = first; i < text.size(); i++)
+    if (!IsDigit(text[i])) return false;
+  return true;
+}
+
 // "N", "+N" or "-N" in decimal digits.
 bool ReadChange(const std::string& text, AttributeChange& change) {
   size_t i = 0;
@@ -62,8 +71,8 @@ int16_t AttributeOptionValue(const std::vector<std::string>& args, size_t& i, st
 }
 
 std::string ReadSetOption(const std::vector<std::string>& args, size_t& i, CommandRequest& request) {
-  if (args[i] == "--dry-run") {
-    request.dryRun = true;
+  if (args[i] == "--dry-run" || args[i] == "--quiet" || args[i] == "-q") {
+    (args[i] == "--dry-run" ? request.dryRun : request.quiet) = true;
     return {};
   }
   std::string value, error;
@@ -72,8 +81,14 @@ std::string ReadSetOption(const std::vector<std::string>& args, size_t& i, Comma
   if (!error.empty()) return error;
   AttributeChange& change = request.changes[attribute];
   if (change.given) return AttributeOption(attribute) + " is given twice";
-  if (!ReadChange(value, change))
+  if (!ReadChange(value, change)) {
+    if (IsWholeNumber(value)) {
+      const VariantAttributeFormat& format = VariantAttributeTable[attribute];
+      return AttributeOption(attribute) + " " + value + " goes far outside its limits " + std::to_string(format.lowest) +
+             "-" + std::to_string(format.highest);
+    }
     return AttributeOption(attribute) + " expects a whole number N, +N or -N, not '" + value + "'";
+  }
   return {};
 }
 

@@ -15,6 +15,7 @@
 #include "host/arguments.h"
 #include "pc/ascii.h"
 #include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 
 namespace cli {
 
@@ -68,28 +69,6 @@ std::vector<VariantPath> FolderVariants(const std::string& folder, std::string& 
     files.push_back(std::move(named));
   }
   return files;
-}
-
-// One byte of a change: where it goes, what it becomes, what it was.
-struct ByteWrite {
-  int64_t offset = 0;
-  char byte = 0, previous = 0;
-};
-
-std::vector<ByteWrite> SingleBytes(const std::vector<ByteChange>& changes) {
-  std::vector<ByteWrite> writes;
-  for (const ByteChange& change : changes)
-    for (size_t k = 0; k < change.bytes.size(); k++)
-      writes.push_back({change.offset + static_cast<int64_t>(k), change.bytes[k], change.previous[k]});
-  return writes;
-}
-
-// Puts back the first count bytes written, newest first, and flushes;
-// false when one of them could not be written back or flushed.
-bool PutBack(int fd, const std::vector<ByteWrite>& writes, size_t count) {
-  bool whole = true;
-  for (size_t i = count; i-- > 0;) whole = pc::WriteFully(fd, &writes[i].previous, 1, writes[i].offset) && whole;
-  return pc::FlushToDisk(fd) && whole;
 }
 
 // Whether a file that a folder's listing reached through a link stays
@@ -256,8 +235,8 @@ std::string CheckOpenedFile(Access access, OpenVariant& file, const std::optiona
   file.device = status.device;
   file.inode = status.index;
   if (status.size < VariantFileMinimumBytes)
-    return "too short for a variant file: " + std::to_string(status.size) + " bytes, at least " +
-           std::to_string(VariantFileMinimumBytes) + " needed";
+    return "too short for a variant file: " + std::to_string(status.size) + (status.size == 1 ? " byte" : " bytes") +
+           ", at least " + std::to_string(VariantFileMinimumBytes) + " needed";
   if (!pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0))
     return "cannot be read: " + (errno == 0 ? std::string("the file ended early") : pc::ErrnoReason(errno));
   return {};
@@ -360,37 +339,12 @@ VariantValues DecodeVariant(const std::string& fileName, const uint8_t head[Vari
   return values;
 }
 
-std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes) {
-  // A write past a file-size limit fails and is put back instead of ending the process.
-  pc::IgnoreFileSizeSignal();
-  HeldTermination held;
-  const std::vector<ByteWrite> writes = SingleBytes(changes);
-  size_t written = 0;
-  for (; written < writes.size(); written++)
-    if (!pc::WriteFully(fd, &writes[written].byte, 1, writes[written].offset)) break;
-  std::string reason;
-  if (written < writes.size()) {
-    reason = "cannot be written: " + pc::ErrnoReason(errno);
-  } else if (!pc::FlushToDisk(fd)) {
-    reason = "cannot be made safe on disk: " + pc::ErrnoReason(errno);
-  } else {
-    return {};
-  }
-  if (written == 0) return reason + "; nothing of it was changed";
-  const std::string bytesWritten =
-      written == 1 ? "the byte already written" : "the " + std::to_string(written) + " bytes already written";
-  if (!PutBack(fd, writes, written)) return reason + "; putting back " + bytesWritten + " failed too";
-  return reason + "; " + bytesWritten + (written == 1 ? " was" : " were") + " put back";
+pc::WriteReport WriteInPlace(OpenVariant& file, const std::vector<pc::BytesAt>& changes) {
+  pc::WriteReport report = pc::WriteLocked(file.fd, changes);
+  pc::FinishWriting(file.fd, report);
+  file.fd = -1;
+  file.locked = false;
+  return report;
 }
-
-HeldTermination::HeldTermination() : took_(!pc::TerminationHeld()) {
-  if (took_) pc::HoldTermination();
-}
-
-HeldTermination::~HeldTermination() {
-  if (took_) pc::ReleaseTermination();
-}
-
-bool HeldTermination::SignalWaiting() { return pc::TerminationSignalWaiting(); }
 
 }  // namespace cli

@@ -13,6 +13,7 @@
 #include "editor/variantformat.h"
 #include "pc/dosfiles.h"
 #include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 
 namespace cli {
 
@@ -98,32 +99,9 @@ struct VariantValues {
 };
 VariantValues DecodeVariant(const std::string& fileName, const uint8_t head[VariantFileMinimumBytes]);
 
-// New bytes for the file at offset, with the bytes they replace.
-struct ByteChange {
-  int32_t offset = 0;
-  std::string bytes, previous;
-};
-// Writes every change in place, a byte at a time, and makes it safe on
-// disk. When a write or the flush fails, the bytes written are put back.
-// The result is empty, or the reason of the failure and what became of
-// the bytes written.
-std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes);
-
-// Termination signals wait while files are written, as they do for the
-// editor's save, so that a file's writes are done, or put back, as a
-// whole. Held once for a run of many files; nested holds leave it to the
-// outermost one.
-class HeldTermination {
- public:
-  HeldTermination();
-  ~HeldTermination();
-  HeldTermination(const HeldTermination&) = delete;
-  HeldTermination& operator=(const HeldTermination&) = delete;
-  // A signal came meanwhile: the run stops after the file in hand.
-  static bool SignalWaiting();
-
- private:
-  bool took_;
-};
+// Writes every change in place through the writer (pc::WriteLocked: bytes
+// side by side in one write, put back when a step fails, on disk at the
+// end) and closes the file. The report says what happened.
+pc::WriteReport WriteInPlace(OpenVariant& file, const std::vector<pc::BytesAt>& changes);
 
 }  // namespace cli

@@ -13,6 +13,7 @@
 
 #include "pc/dos.h"
 #include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 #include "pc/machine.h"
 #include "pc/hostfs.h"
 
@@ -29,23 +30,15 @@ constexpr uint32_t PspBytes = 0x100;
 constexpr uint32_t ScratchBytes = 0x1000;  // DataSegment:0000 on
 constexpr uint32_t MemoryBytes = PspBytes + ScratchBytes;
 
-// The bytes a write replaced, kept so that a save can be taken back whole.
-struct ReplacedBytes {
-  int64_t offset = 0;
-  std::string bytes;
-};
-
 struct ChannelState {
   int fd = -1;
   FileMode mode = FileMode::LineRead;
   int64_t position = 0;  // 0-based
   std::string name;      // as the program gave it
   std::filesystem::path host;
-  // Open for writing: the length at the open and what each write replaced;
-  // after a failed write the channel takes no more writes.
-  int64_t sizeAtOpen = 0;
-  std::vector<ReplacedBytes> replaced;
-  bool writeFailed = false;
+  // Open for writing: the writes not yet made, in the order the program
+  // made them; the writer makes them at the close (WriteLocked).
+  std::vector<BytesAt> pending;
 };
 
 struct FoundEntry {

@@ -275,11 +275,17 @@ OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, bool forWriting)
   int fd = hostfs::OpenFileIn(folder.fd, leaf.name, forWriting);
   if (fd < 0) {
     if (errno == ELOOP) return Refused("", 0);  // became a link: walk again
+    if (errno == EBUSY) return Refused(ErrnoReason(errno), SharingViolationError);
     return Refused(ErrnoReason(errno), errno == EACCES || errno == EPERM || errno == EROFS ? AccessDeniedError
                                                                                      : GeneralFailureError);
   }
   EntryStatus status;
-  if (!HandleStatus(fd, status) || status.type != EntryType::Regular) {
+  if (!HandleStatus(fd, status)) {
+    const int error = errno;
+    hostfs::Close(fd);
+    return Refused(ErrnoReason(error), GeneralFailureError);
+  }
+  if (status.type != EntryType::Regular) {
     hostfs::Close(fd);
     return Refused("not a file", FileNotFoundError);
   }

@@ -1,9 +1,7 @@
 // The host file helpers that read the same on every system.
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <random>
-#include <thread>
 
 #include "pc/hostfiles.h"
 #include "pc/hostfs.h"
@@ -16,6 +14,10 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
 }
 
 std::string ErrnoReason(int number) {
+#ifdef _WIN32
+  // What a sharing or lock violation comes to (SetErrnoFromSystem).
+  if (number == EBUSY) return "another program is using it";
+#endif
   std::string reason = std::strerror(number);
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   return reason;
@@ -34,35 +36,17 @@ bool ReadFully(int fd, char* buffer, size_t count, int64_t offset) {
   return true;
 }
 
-namespace {
-
-// A save or a set holds the lock for a few writes and a flush. While the
-// file keeps changing, the writers ahead are getting through and the wait
-// goes on; a lock kept for about two seconds of a file standing still
-// means its holder is stuck, and the writer gives up (after a minute in
-// all in any case).
-constexpr int StillAttempts = 200;
-constexpr int MostAttempts = 6000;
-constexpr auto LockPause = std::chrono::milliseconds(10);
-
-}  // namespace
-
-bool LockForWriting(int fd, std::string& reason) {
-  int64_t seen = FileChangeStamp(fd);
-  for (int attempt = 0, still = 0; attempt < MostAttempts && still < StillAttempts; ++attempt, ++still) {
-    switch (TryWriterLock(fd)) {
-      case LockAttempt::Taken: return true;
-      case LockAttempt::Failed: reason = "cannot be locked for writing: " + ErrnoReason(errno); return false;
-      case LockAttempt::HeldByAnother: break;
+bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    const int64_t put = WriteAt(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
     }
-    std::this_thread::sleep_for(LockPause);
-    if (const int64_t now = FileChangeStamp(fd); now != seen) {
-      seen = now;
-      still = 0;
-    }
+    done += static_cast<size_t>(put);
   }
-  reason = "another program is still writing to it";
-  return false;
+  return true;
 }
 
 void CloseFolder(int folder) {

@@ -1,7 +1,7 @@
 // Small host file helpers that the DOS services share with the command
 // line, the settings and the front ends: the host's reason for a failure,
-// what kind of entry a name is, whole positional reads and writes, and
-// termination held off while a file is written. Each host system has them
+// what kind of entry a name is, and whole positional reads and writes.
+// (Writing a variant file's bytes in place is the writer's, hostwriter.h.) Each host system has them
 // in files of its own (hostfiles_posix.cpp, hostfiles_windows.cpp). Files
 // are the C library's descriptors, opened in binary mode, and names are
 // UTF-8; a failure leaves its reason in errno.
@@ -94,8 +94,9 @@ bool WriteNewFile(const std::filesystem::path& folder, const char* bytes, size_t
                   const std::function<std::string(int n)>& name, int attempts, std::filesystem::path& placed);
 
 // Up to count bytes at offset, going on after interrupted calls: the count
-// read, 0 at the end of the file, -1 with errno on failure.
+// read (or written), 0 at the end of the file, -1 with errno on failure.
 int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset);
+int64_t WriteAt(int fd, const char* buffer, size_t count, int64_t offset);
 // Exactly count bytes at offset, going on after interrupted calls. A short
 // read gives false with errno 0 when the file simply ended; a write that
 // makes no progress gives false with ENOSPC (EFBIG past a size limit).
@@ -113,29 +114,6 @@ bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::pat
 // the device (on Windows the volume) and the file's number there; false
 // when the host cannot tell.
 bool IdentifyFile(int fd, uint64_t& device, uint64_t& index);
-
-// Tonnager's writers take turns on a file: an exclusive lock on the whole
-// file, held by the open file description fd refers to (so two threads
-// and two processes exclude each other alike). A lock another holds is
-// waited for while the file keeps changing (the writers ahead getting
-// through), up to a minute, and for about two seconds of a file standing
-// still; then false, with the reason. Programs that take no locks are not
-// kept out by it.
-bool LockForWriting(int fd, std::string& reason);
-void UnlockForWriting(int fd);
-
-// Termination signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) wait between
-// Hold and Release; a signal that came meanwhile acts at the Release.
-// On Windows the console's Ctrl+C, Ctrl+Break, close, log-off and
-// shut-down events wait the same way.
-void HoldTermination();
-void ReleaseTermination();
-bool TerminationHeld();
-// While held: whether a termination signal has come and waits.
-bool TerminationSignalWaiting();
-// A write past a file-size limit then fails with EFBIG instead of ending
-// the process.
-void IgnoreFileSizeSignal();
 
 // The local time of seconds since 1970; false when the host has none.
 bool LocalTime(std::time_t seconds, std::tm& local);

@@ -7,6 +7,7 @@
 
 #include "pc/hostfiles.h"
 #include "pc/hostfs_posix.h"
+#include "pc/hostwriter.h"
 
 namespace pc {
 
@@ -42,9 +43,21 @@ bool PathStatus(const std::filesystem::path& path, EntryStatus& status, bool fol
   return true;
 }
 
+namespace {
+
+// fstat, through the writer's fault seam.
+bool StatusOf(int fd, struct stat& found) {
+  for (;;) {
+    if (InjectedFault(HostCall::Status) <= 0 && ::fstat(fd, &found) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
 bool HandleStatus(int fd, EntryStatus& status) {
   struct stat found {};
-  if (::fstat(fd, &found) != 0) return false;
+  if (!StatusOf(fd, found)) return false;
   status = Described(found);
   return true;
 }
@@ -81,31 +94,31 @@ int CreateNewFile(const std::filesystem::path& file) {
 
 int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
   for (;;) {
-    ssize_t got = ::pread(fd, buffer, count, offset);
+    const ssize_t got = InjectedFault(HostCall::Read) > 0 ? -1 : ::pread(fd, buffer, count, offset);
     if (got >= 0 || errno != EINTR) return got;
   }
 }
 
-bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
-  // Past a file-size limit the write fails with EFBIG, as SIGXFSZ is ignored.
-  size_t done = 0;
-  while (done < count) {
-    ssize_t put = ::pwrite(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(put);
+// Past a file-size limit a write fails with EFBIG, as SIGXFSZ is ignored.
+int64_t WriteAt(int fd, const char* buffer, size_t count, int64_t offset) {
+  for (;;) {
+    const int fault = InjectedFault(HostCall::Write);
+    if (fault == ShortWrite && count > 1) count = 1;
+    const ssize_t put = fault > 0 ? -1 : ::pwrite(fd, buffer, count, offset);
+    if (put >= 0 || errno != EINTR) return put;
   }
-  return true;
 }
 
-bool FlushToDisk(int fd) { return ::fsync(fd) == 0; }
+bool FlushToDisk(int fd) {
+  for (;;) {
+    if (InjectedFault(HostCall::Flush) <= 0 && ::fsync(fd) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
 
 bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return false;
+  if (!StatusOf(fd, status)) return false;
   device = static_cast<uint64_t>(status.st_dev);
   index = static_cast<uint64_t>(status.st_ino);
   return true;

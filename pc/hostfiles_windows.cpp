@@ -9,6 +9,7 @@
 
 #include "pc/hostfs.h"
 #include "pc/hostfs_windows.h"
+#include "pc/hostwriter.h"
 
 namespace pc {
 
@@ -80,9 +81,10 @@ int SetErrnoFromSystem(DWORD error) {
     case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_DRIVE: errno = ENOENT; break;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
     case ERROR_PRIVILEGE_NOT_HELD: errno = EACCES; break;
+    // Another program has the file open without sharing it, or locked.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: errno = EBUSY; break;
     case ERROR_WRITE_PROTECT: errno = EROFS; break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
@@ -183,6 +185,7 @@ bool PathStatus(const std::filesystem::path& path, EntryStatus& status, bool fol
 }
 
 bool HandleStatus(int fd, EntryStatus& status) {
+  if (InjectedFault(HostCall::Status) > 0) return false;
   const HANDLE handle = HandleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) {
     errno = EBADF;
@@ -238,6 +241,7 @@ int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
     errno = EINVAL;
     return -1;
   }
+  if (InjectedFault(HostCall::Read) > 0) return -1;
   OVERLAPPED at = windows::At(offset);
   DWORD got = 0;
   const DWORD asked = count > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(count);
@@ -248,38 +252,34 @@ int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
   return -1;
 }
 
-bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
+int64_t WriteAt(int fd, const char* buffer, size_t count, int64_t offset) {
   // An offset of all ones would write at the end of the file.
   if (offset < 0) {
     errno = EINVAL;
-    return false;
+    return -1;
   }
-  size_t done = 0;
-  while (done < count) {
-    OVERLAPPED at = windows::At(offset + static_cast<int64_t>(done));
-    const size_t left = count - done;
-    const DWORD asked = left > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(left);
-    DWORD put = 0;
-    if (!WriteFile(HandleOf(fd), buffer + done, asked, &put, &at)) {
-      SetErrnoFromSystem();
-      return false;
-    }
-    if (put == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += put;
+  const int fault = InjectedFault(HostCall::Write);
+  if (fault > 0) return -1;
+  if (fault == ShortWrite && count > 1) count = 1;
+  OVERLAPPED at = windows::At(offset);
+  const DWORD asked = count > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(count);
+  DWORD put = 0;
+  if (!WriteFile(HandleOf(fd), buffer, asked, &put, &at)) {
+    SetErrnoFromSystem();
+    return -1;
   }
-  return true;
+  return put;
 }
 
 bool FlushToDisk(int fd) {
+  if (InjectedFault(HostCall::Flush) > 0) return false;
   if (FlushFileBuffers(HandleOf(fd))) return true;
   SetErrnoFromSystem();
   return false;
 }
 
 bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
+  if (InjectedFault(HostCall::Status) > 0) return false;
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(HandleOf(fd), &information)) {
     SetErrnoFromSystem();

@@ -42,13 +42,20 @@ TEST_F(ProgramTest, ShowListsTheDemoVariants) {
   EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
+// It says what it changed; --quiet says nothing.
 TEST_F(ProgramTest, ASpeedStepChangesExactlyTheSpeedByte) {
   std::string expected = Read("mek/TBR00.MEK");
-  expected[4] = static_cast<char>(expected[4] + 1);
-  const Result result = RunProgram({"set", "--speed", "+1", Path("mek/TBR00.MEK")});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out + result.err, "");
-  EXPECT_EQ(Read("mek/TBR00.MEK"), expected);
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "saying what it did");
+    expected[4] = static_cast<char>(expected[4] + 1);
+    std::vector<std::string> args = {"set", "--speed", "+1", Path("mek/TBR00.MEK")};
+    if (quiet) args.insert(args.begin() + 1, "--quiet");
+    const Result result = RunProgram(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, quiet ? "" : Path("mek/TBR00.MEK") + ": speed 5 -> 6\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Read("mek/TBR00.MEK"), expected);
+  }
 }
 
 struct StatusCase {
@@ -130,6 +137,14 @@ TEST_F(EditorFolderTest, WithoutAPathShowAndSetTakeTheFolderTheEditorOpens) {
   const Result set = RunFromElsewhere({"set", "--speed", "+1"});
   EXPECT_EQ(set.status, 0) << set.err;
   EXPECT_EQ(Read("GAMES/SIM/MECH2/MEK/TBR00.MEK"), expected);
+  // Its report names the folder first, then each file changed.
+  EXPECT_EQ(set.out,
+            "C:\\GAMES\\SIM\\MECH2\\MEK\\:\n"
+            "C:\\GAMES\\SIM\\MECH2\\MEK\\NVA01.MEK: speed 5 -> 6\n"
+            "C:\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK: speed 5 -> 6\n");
+  const Result quiet = RunFromElsewhere({"set", "--quiet", "--speed", "-1"});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
 
   // TONNAGER.INI of the settings folder names the editor's folder.
   Put("MINE/DRW00.MEK", VariantBytes({100, 3, 0, 20, 9}));

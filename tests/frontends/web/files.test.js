@@ -93,8 +93,8 @@ for (const [what, refuse, leftOver, otherReason] of Refusals) {
 
 // Another program writes while the save is open: its change comes between
 // the browser's copy being made and that copy replacing the file. The save
-// is refused with the program's error window and the other program's
-// bytes stay; a change that comes only after the file was replaced is
+// is refused with the program's error window, the page says why, and the
+// other program's bytes stay; a change that comes only after the file was replaced is
 // found when the file is read back and said on the page.
 const DuringSave = [
   ['is refused when another program changes the file while it is open', () => {
@@ -104,7 +104,8 @@ const DuringSave = [
       await window.otherProgramWrites({ 200: 90 });
       return write.apply(this, args);
     };
-  }, withDrw00(setBytes({ 200: 90 })), false, /^The folder/],
+  }, withDrw00(setBytes({ 200: 90 })), false,
+  /^tonnager: C:\\MECH2\\MEK\\DRW00\.MEK: cannot be made safe on disk: another program changed the file;/],
   ['says so when the file read back holds a change of another program', () => {
     const close = FileSystemWritableFileStream.prototype.close;
     FileSystemWritableFileStream.prototype.close = async function (...args) {
