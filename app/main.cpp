@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/givenfile.h"
 #include "app/startup.h"
 #include "cli/cli.h"
 #include "editor/tonnager.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr const char* OptionsUsage =
     "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--dosbox FILE]\n"
     "                [--scale N] [--scaling crisp|smooth] [--fullscreen] [--stats]\n"
-    "                [-h|--help] [-V|-v|--version]\n"
+    "                [-h|--help] [-V|-v|--version] [VARIANT.MEK]\n"
     "\n"
     "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
 #ifdef _WIN32
@@ -39,7 +40,8 @@ constexpr const char* OptionsUsage =
     "a MECH2\\MEK folder found a few folders below C:. Drive C: is the folder of\n"
     "--drive C= or tonnager.conf, else the current folder when it holds MECH2\\MEK,\n"
     "else the folder a DOSBox configuration mounts as C:, else the current folder\n"
-    "(standard error says which, and why).\n"
+    "(standard error says which, and why). Given a variant file, the editor\n"
+    "starts in its folder with it loaded, once the about screen is passed.\n"
     "\n"
     "Options:\n"
     "  --headless         run without a window, driven by the script\n"
@@ -78,6 +80,7 @@ struct CommandLine {
   bool scriptGiven = false;
   FrontEndOptions options;
   std::string driveCPlace;  // where the last mapping of C: was given
+  std::filesystem::path variantFile;  // the file to open, its real path
 };
 
 // "--name VALUE" or "--name=VALUE"; false when arg is not this option.
@@ -174,6 +177,9 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
       if (std::string problem = ParseScaling(value, line.options.smoothScaling); !problem.empty())
         return problem;
       line.options.scalingGiven = true;
+    } else if (arg.empty() || arg[0] != '-') {
+      if (!line.variantFile.empty()) return "one variant file at a time, not '" + arg + "' too";
+      if (std::string problem = app::CheckVariantFile(arg, line.variantFile); !problem.empty()) return problem;
     } else {
       return "unknown argument '" + arg + "'";
     }
@@ -266,19 +272,28 @@ int PrintVersion(Invocation&) {
   return 0;
 }
 
-// What every run of the program takes before it starts.
-FrontEndOptions& PrepareRun(Invocation& run) {
+// What every run of the program takes before it starts; false (said on
+// standard error) when the variant file given cannot be placed on a drive.
+bool PrepareRun(Invocation& run) {
   for (const std::string& problem : run.Read().settingProblems) std::cerr << "tonnager: " << problem << std::endl;
-  app::PrepareRun(run.Read().line.options, run.Read().line.driveCPlace, std::cerr);
-  return run.Read().line.options;
+  CommandLine& line = run.Read().line;
+  app::PrepareRun(line.options, line.driveCPlace, std::cerr);
+  if (line.variantFile.empty()) return true;
+  const std::string problem = app::PlaceVariantFile(line.variantFile, line.options, std::cerr);
+  if (!problem.empty()) std::cerr << "tonnager: " << problem << std::endl;
+  return problem.empty();
 }
 
 bool AsksForHeadless(Invocation& run) { return run.Read().line.headless; }
-int RunHeadlessProgram(Invocation& run) { return RunHeadless(PrepareRun(run), EditorMain); }
+int RunHeadlessProgram(Invocation& run) {
+  if (!PrepareRun(run)) return 2;
+  return RunHeadless(run.Read().line.options, EditorMain);
+}
 
 bool Always(Invocation&) { return true; }
 int RunWindowProgram(Invocation& run) {
-  const FrontEndOptions& options = PrepareRun(run);
+  if (!PrepareRun(run)) return 2;
+  const FrontEndOptions& options = run.Read().line.options;
 #ifdef TONNAGER_WINDOW
   return RunWindow(options, EditorMain);
 #else

@@ -26,6 +26,10 @@ struct FrontEndOptions {
   // The variant folder the editor starts in without a TONNAGER.INI, a DOS
   // path; "" for its own default. Set with pc::SetInitialVariantPath.
   std::string initialVariantPath;
+  // The variant file given on the command line, a full DOS path loaded
+  // once the about screen is passed; "" for none. Set with
+  // pc::SetInitialVariantFile.
+  std::string initialVariantFile;
 };
 
 // The exit status of a window run whose window could not be opened.
