@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -272,13 +273,17 @@ int PrintVersion(Invocation&) {
   return 0;
 }
 
-// What every run of the program takes before it starts; false (said on
-// standard error) when the variant file given cannot be placed on a drive.
-bool PrepareRun(Invocation& run) {
+// What every run of the program takes before it starts, said on standard
+// error and kept in said: false when the variant file given cannot be placed
+// on a drive; variantsFound false when there is neither a file given nor a
+// variant folder found.
+bool PrepareRun(Invocation& run, std::ostringstream& said, bool& variantsFound) {
   for (const std::string& problem : run.Read().settingProblems) std::cerr << "tonnager: " << problem << std::endl;
   CommandLine& line = run.Read().line;
-  app::PrepareRun(line.options, line.driveCPlace, std::cerr);
+  variantsFound = app::PrepareRun(line.options, line.driveCPlace, said);
+  std::cerr << said.str() << std::flush;
   if (line.variantFile.empty()) return true;
+  variantsFound = true;
   const std::string problem = app::PlaceVariantFile(line.variantFile, line.options, std::cerr);
   if (!problem.empty()) std::cerr << "tonnager: " << problem << std::endl;
   return problem.empty();
@@ -286,14 +291,33 @@ bool PrepareRun(Invocation& run) {
 
 bool AsksForHeadless(Invocation& run) { return run.Read().line.headless; }
 int RunHeadlessProgram(Invocation& run) {
-  if (!PrepareRun(run)) return 2;
+  std::ostringstream said;
+  bool variantsFound = false;
+  if (!PrepareRun(run, said, variantsFound)) return 2;
   return RunHeadless(run.Read().line.options, EditorMain);
+}
+
+// Without a variant folder, the window's dialog says where Tonnager looked
+// and offers to choose one: its lines are what standard error said.
+void OfferToChooseFolder(const std::string& said, FrontEndOptions& options) {
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("tonnager: ", 0) == 0) line.erase(0, 10);
+    options.variantsNotFound.push_back(line);
+  }
+  if (options.variantsNotFound.empty()) options.variantsNotFound.push_back("no variant folder was found");
+  options.takeChosenFolder = [](const std::filesystem::path& folder, FrontEndOptions& chosen) {
+    return app::TakeChosenFolder(folder, chosen, std::cerr);
+  };
 }
 
 bool Always(Invocation&) { return true; }
 int RunWindowProgram(Invocation& run) {
-  if (!PrepareRun(run)) return 2;
-  const FrontEndOptions& options = run.Read().line.options;
+  std::ostringstream said;
+  bool variantsFound = false;
+  if (!PrepareRun(run, said, variantsFound)) return 2;
+  FrontEndOptions& options = run.Read().line.options;
+  if (!variantsFound) OfferToChooseFolder(said.str(), options);
 #ifdef TONNAGER_WINDOW
   return RunWindow(options, EditorMain);
 #else

@@ -30,6 +30,14 @@ struct FrontEndOptions {
   // once the about screen is passed; "" for none. Set with
   // pc::SetInitialVariantFile.
   std::string initialVariantFile;
+  // window: when no variant folder was found, where Tonnager looked and why
+  // nothing counted, one line each, for the desktop's own dialog before the
+  // program starts, which offers to choose a folder; empty for no dialog.
+  std::vector<std::string> variantsNotFound;
+  // window: takes a folder chosen in that dialog into the options (drive
+  // C:, the variant folder) and keeps it for the next start; "" when taken,
+  // else why it was not.
+  std::function<std::string(const std::filesystem::path&, FrontEndOptions&)> takeChosenFolder;
 };
 
 // The exit status of a window run whose window could not be opened.

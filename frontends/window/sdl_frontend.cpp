@@ -145,8 +145,10 @@ void CloseSdlWindow() {
 
 }  // namespace pc::sdl
 
-int RunWindow(const FrontEndOptions& options, const std::function<void()>& program) {
+int RunWindow(const FrontEndOptions& given, const std::function<void()>& program) {
   using namespace pc::sdl;
+  FrontEndOptions options = given;
+  AskForVariantFolder(options);
   pc::ResetMachine();
   pc::MapDrives(options.drives);
   pc::SetProgramFileFolders(options.programFiles);

@@ -1,0 +1,79 @@
+// Before the start, when no variant folder was found: the desktop's own
+// dialog (SDL's message box) says where Tonnager looked and why nothing
+// counted, and offers the desktop's folder chooser or to go on without.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frontends/window/window.h"
+
+namespace pc::sdl {
+
+namespace {
+
+enum Answer { Continue, ChooseFolderAnswer };
+
+constexpr const char* DialogTitle = "Tonnager: no variant files found";
+
+// The message box does not wrap its lines itself.
+constexpr size_t LineWidth = 76;
+
+// text in lines of at most LineWidth characters where its words allow,
+// each after indent.
+std::string Wrapped(const std::string& text, const std::string& indent = "") {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > LineWidth) {
+      out += indent + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + indent + line + "\n";
+}
+
+std::string DialogText(const std::vector<std::string>& looked, const std::string& refusal) {
+  std::string text = "Tonnager found no variant files (.MEK) to start in. It looked here:\n\n";
+  for (const std::string& line : looked) text += Wrapped(line, "    ");
+  if (!refusal.empty()) text += "\n" + Wrapped(refusal);
+  text += "\n" + Wrapped("Choose the folder DOSBox uses as drive C: (or the folder holding your .MEK files), and "
+                         "Tonnager keeps it for the next start. Or continue, and type the folder in the Load "
+                         "command's path field.");
+  return text;
+}
+
+Answer Ask(const std::string& text) {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ChooseFolderAnswer, "Choose folder\u2026"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Continue, "Continue"},
+  };
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, DialogTitle, text.c_str(),
+                               SDL_arraysize(buttons), buttons, nullptr};
+  int pressed = Continue;
+  // Without a dialog the program starts as it would have.
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) return Continue;
+  return pressed == ChooseFolderAnswer ? ChooseFolderAnswer : Continue;
+}
+
+}  // namespace
+
+void AskForVariantFolder(FrontEndOptions& options) {
+  if (options.variantsNotFound.empty() || !options.takeChosenFolder) return;
+  std::string refusal;
+  while (Ask(DialogText(options.variantsNotFound, refusal)) == ChooseFolderAnswer) {
+    std::string problem;
+    const std::filesystem::path folder = ChooseFolder("Tonnager: the folder of drive C: or of the .MEK files", problem);
+    refusal = problem;
+    if (folder.empty()) continue;  // cancelled: the dialog again
+    refusal = options.takeChosenFolder(folder, options);
+    if (refusal.empty()) return;
+    std::fprintf(stderr, "tonnager: %s\n", refusal.c_str());
+  }
+}
+
+}  // namespace pc::sdl
