@@ -82,6 +82,7 @@ struct CommandLine {
   FrontEndOptions options;
   std::string driveCPlace;  // where the last mapping of C: was given
   std::filesystem::path variantFile;  // the file to open, its real path
+  bool variantFileRefused = false;    // the problem is the file's
 };
 
 // "--name VALUE" or "--name=VALUE"; false when arg is not this option.
@@ -179,8 +180,10 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
         return problem;
       line.options.scalingGiven = true;
     } else if (arg.empty() || arg[0] != '-') {
+      line.variantFileRefused = true;
       if (!line.variantFile.empty()) return "one variant file at a time, not '" + arg + "' too";
       if (std::string problem = app::CheckVariantFile(arg, line.variantFile); !problem.empty()) return problem;
+      line.variantFileRefused = false;
     } else {
       return "unknown argument '" + arg + "'";
     }
@@ -256,9 +259,24 @@ int RunVariantCommand(Invocation& run) {
 }
 
 bool IsWrong(Invocation& run) { return !run.Read().problem.empty(); }
+// A variant file dropped on the program or opened with it from the desktop
+// that cannot be loaded: a window start says why in the desktop's dialog
+// too, where standard error is seen by nobody.
+bool RefusedInWindow(Invocation& run) {
+  const std::vector<std::string>& args = run.Args();
+  return run.Read().line.variantFileRefused && std::find(args.begin(), args.end(), "--headless") == args.end();
+}
+
 int RefuseCommandLine(Invocation& run) {
   std::cerr << "tonnager: " << run.Read().problem << "\nTry 'tonnager --help'." << std::endl;
-  return 2;
+#ifdef TONNAGER_WINDOW
+  if (RefusedInWindow(run)) {
+    FrontEndOptions refused;
+    refused.refusal = run.Read().problem;
+    RunWindow(refused, EditorMain);
+  }
+#endif
+  return BadCommandLineStatus;
 }
 
 bool AsksForHelp(Invocation& run) { return run.Read().line.help; }
@@ -293,7 +311,7 @@ bool AsksForHeadless(Invocation& run) { return run.Read().line.headless; }
 int RunHeadlessProgram(Invocation& run) {
   std::ostringstream said;
   bool variantsFound = false;
-  if (!PrepareRun(run, said, variantsFound)) return 2;
+  if (!PrepareRun(run, said, variantsFound)) return BadCommandLineStatus;
   return RunHeadless(run.Read().line.options, EditorMain);
 }
 
@@ -315,7 +333,7 @@ bool Always(Invocation&) { return true; }
 int RunWindowProgram(Invocation& run) {
   std::ostringstream said;
   bool variantsFound = false;
-  if (!PrepareRun(run, said, variantsFound)) return 2;
+  if (!PrepareRun(run, said, variantsFound)) return BadCommandLineStatus;
   FrontEndOptions& options = run.Read().line.options;
   if (!variantsFound) OfferToChooseFolder(said.str(), options);
 #ifdef TONNAGER_WINDOW

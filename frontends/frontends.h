@@ -38,7 +38,14 @@ struct FrontEndOptions {
   // C:, the variant folder) and keeps it for the next start; "" when taken,
   // else why it was not.
   std::function<std::string(const std::filesystem::path&, FrontEndOptions&)> takeChosenFolder;
+  // window: why the program cannot start as asked (a variant file that
+  // cannot be loaded), shown in the desktop's dialog in place of the run,
+  // which then ends with BadCommandLineStatus; "" to run.
+  std::string refusal;
 };
+
+// The exit status of a bad command line or script.
+constexpr int BadCommandLineStatus = 2;
 
 // The exit status of a window run whose window could not be opened.
 constexpr int WindowFailureStatus = 4;

@@ -1,6 +1,7 @@
-// Before the start, when no variant folder was found: the desktop's own
-// dialog (SDL's message box) says where Tonnager looked and why nothing
-// counted, and offers the desktop's folder chooser or to go on without.
+// Before the start, the desktop's own dialogs (SDL's message box): when no
+// variant folder was found, where Tonnager looked and why nothing counted,
+// with the desktop's folder chooser or going on without; and why a variant
+// file given cannot be opened.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ Answer Ask(const std::string& text) {
 }
 
 }  // namespace
+
+void ShowStartRefusal(const std::string& problem) {
+  const std::string text = Wrapped("Tonnager cannot open this: " + problem + ".");
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tonnager: the file cannot be opened", text.c_str(), nullptr);
+}
 
 void AskForVariantFolder(FrontEndOptions& options) {
   if (options.variantsNotFound.empty() || !options.takeChosenFolder) return;

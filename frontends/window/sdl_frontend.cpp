@@ -147,6 +147,10 @@ void CloseSdlWindow() {
 
 int RunWindow(const FrontEndOptions& given, const std::function<void()>& program) {
   using namespace pc::sdl;
+  if (!given.refusal.empty()) {
+    ShowStartRefusal(given.refusal);
+    return BadCommandLineStatus;
+  }
   FrontEndOptions options = given;
   AskForVariantFolder(options);
   pc::ResetMachine();

@@ -231,6 +231,8 @@ void PrintStats();
 // Tonnager looked and offers to choose a folder (options.takeChosenFolder
 // takes it) or to continue.
 void AskForVariantFolder(FrontEndOptions& options);
+// Why the program does not start, in the desktop's own dialog.
+void ShowStartRefusal(const std::string& problem);
 // The desktop's folder chooser (sdl_folderchooser_posix.cpp,
 // sdl_folderchooser_windows.cpp): the folder chosen; empty when the player
 // cancelled, or with problem set when no chooser could be shown.

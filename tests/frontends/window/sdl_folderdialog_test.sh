@@ -1,6 +1,7 @@
 #!/bin/bash
 # The dialog before the start when no variant folder is found, under its
-# own Xvfb: it says where Tonnager looked; Continue starts the program as
+# own Xvfb (and the one refusing a variant file given that cannot be
+# opened): it says where Tonnager looked; Continue starts the program as
 # before; Choose folder... runs the desktop's chooser (a stand-in zenity on
 # PATH, no session bus for the portal), a folder that is no game's is
 # refused with the dialog again, and a folder of .MEK files is taken: its
@@ -41,22 +42,31 @@ unset DBUS_SESSION_BUS_ADDRESS
 start_display 1024x768
 
 # The dialog, once it shows.
-dialog_shown() {
-  dialog=$(xwininfo -root -tree | awk '/"Tonnager: no variant files found"/ { print $1; exit }')
+dialog_shown() {  # TITLE
+  dialog=$(xwininfo -root -tree | awk -v title="\"$1\"" 'index($0, title) { print $1; exit }')
   [ -n "$dialog" ]
 }
-expect_dialog() {  # WHAT
-  wait_until dialog_shown || fail "$1: no dialog$(app_ended && echo ' (tonnager ended)')"
+expect_dialog() {  # WHAT [TITLE]
+  wait_until dialog_shown "${2:-Tonnager: no variant files found}" ||
+    fail "$1: no dialog$(app_ended && echo ' (tonnager ended)')"
 }
 # The stand-in has given its first answer (the dialog was gone by then).
 chooser_asked() { [ "$(wc -l <../answers)" = 1 ]; }
 answer() {  # KEY
   xdotool mousemove --window "$dialog" 20 20 key --window "$dialog" "$1"
 }
-start_program() {
-  "$binary" 2>"$work/stderr" &
+start_program() {  # [ARGUMENTS...]
+  "$binary" "$@" 2>"$work/stderr" &
   app_pid=$!
 }
+
+# A variant file given that cannot be opened is refused in a dialog too.
+printf '%010d' 0 >../SHORT.MEK
+start_program ../SHORT.MEK
+expect_dialog "a file too short" "Tonnager: the file cannot be opened"
+answer Return
+expect_end 2 "the refusal answered"
+grep -q "'../SHORT.MEK' is too short to be a variant file" "$work/stderr" || fail "the refusal is not on standard error"
 
 # Continue: the program starts as before, nothing kept.
 start_program
