@@ -16,12 +16,17 @@ enum Answer { Continue, ChooseFolderAnswer };
 
 constexpr const char* DialogTitle = "Tonnager: no variant files found";
 
-// The message box does not wrap its lines itself.
+// X11's message box does not wrap its lines itself; Windows' does.
+#ifdef _WIN32
+constexpr size_t LineWidth = 0;
+#else
 constexpr size_t LineWidth = 76;
+#endif
 
 // text in lines of at most LineWidth characters where its words allow,
 // each after indent.
 std::string Wrapped(const std::string& text, const std::string& indent = "") {
+  if (LineWidth == 0) return indent + text + "\n";
   std::string out, line;
   size_t start = 0;
   while (start < text.size()) {
@@ -53,7 +58,8 @@ Answer Ask(const std::string& text) {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ChooseFolderAnswer, "Choose folder\u2026"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, Continue, "Continue"},
   };
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, DialogTitle, text.c_str(),
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, nullptr,
+                               DialogTitle, text.c_str(),
                                SDL_arraysize(buttons), buttons, nullptr};
   int pressed = Continue;
   // Without a dialog the program starts as it would have.
