@@ -54,7 +54,7 @@ void StartInVariants(const host::VariantFolder& variants, FrontEndOptions& optio
 void ReportVariants(const host::VariantFolder& variants, const fs::path& start, std::ostream& err) {
   err << "; the variants are in " << variants.dosPath << " (" << variants.hostFolder.string() << ")";
   if (variants.dosPath != DefaultVariantPath) {
-    err << ", found below C:";
+    err << (variants.dosPath == "C:\\" ? ", in C: itself" : ", found below C:");
     if (HasIni(start) || HasIni(host::SettingsFolder())) {
       err << ", but TONNAGER.INI names the folder the editor starts in";
     } else {
