@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/givenfile.h"
 #include "app/startup.h"
 #include "cli/cli.h"
 #include "editor/tonnager.h"
@@ -25,7 +27,7 @@ namespace {
 constexpr const char* OptionsUsage =
     "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--dosbox FILE]\n"
     "                [--scale N] [--scaling crisp|smooth] [--fullscreen] [--stats]\n"
-    "                [-h|--help] [-V|-v|--version]\n"
+    "                [-h|--help] [-V|-v|--version] [VARIANT.MEK]\n"
     "\n"
     "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
 #ifdef _WIN32
@@ -39,7 +41,8 @@ constexpr const char* OptionsUsage =
     "a MECH2\\MEK folder found a few folders below C:. Drive C: is the folder of\n"
     "--drive C= or tonnager.conf, else the current folder when it holds MECH2\\MEK,\n"
     "else the folder a DOSBox configuration mounts as C:, else the current folder\n"
-    "(standard error says which, and why).\n"
+    "(standard error says which, and why). Given a variant file, the editor\n"
+    "starts in its folder with it loaded, once the about screen is passed.\n"
     "\n"
     "Options:\n"
     "  --headless         run without a window, driven by the script\n"
@@ -78,6 +81,8 @@ struct CommandLine {
   bool scriptGiven = false;
   FrontEndOptions options;
   std::string driveCPlace;  // where the last mapping of C: was given
+  std::filesystem::path variantFile;  // the file to open, its real path
+  bool variantFileRefused = false;    // the problem is the file's
 };
 
 // "--name VALUE" or "--name=VALUE"; false when arg is not this option.
@@ -174,6 +179,11 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
       if (std::string problem = ParseScaling(value, line.options.smoothScaling); !problem.empty())
         return problem;
       line.options.scalingGiven = true;
+    } else if (arg.empty() || arg[0] != '-') {
+      line.variantFileRefused = true;
+      if (!line.variantFile.empty()) return "one variant file at a time, not '" + arg + "' too";
+      if (std::string problem = app::CheckVariantFile(arg, line.variantFile); !problem.empty()) return problem;
+      line.variantFileRefused = false;
     } else {
       return "unknown argument '" + arg + "'";
     }
@@ -250,9 +260,24 @@ int RunVariantCommand(Invocation& run) {
 }
 
 bool IsWrong(Invocation& run) { return !run.Read().problem.empty(); }
+// A variant file dropped on the program or opened with it from the desktop
+// that cannot be loaded: a window start says why in the desktop's dialog
+// too, where standard error is seen by nobody.
+bool RefusedInWindow(Invocation& run) {
+  const std::vector<std::string>& args = run.Args();
+  return run.Read().line.variantFileRefused && std::find(args.begin(), args.end(), "--headless") == args.end();
+}
+
 int RefuseCommandLine(Invocation& run) {
   std::cerr << "tonnager: " << run.Read().problem << "\nTry 'tonnager --help'." << std::endl;
-  return 2;
+#ifdef TONNAGER_WINDOW
+  if (RefusedInWindow(run)) {
+    FrontEndOptions refused;
+    refused.refusal = run.Read().problem;
+    RunWindow(refused, EditorMain);
+  }
+#endif
+  return BadCommandLineStatus;
 }
 
 bool AsksForHelp(Invocation& run) { return run.Read().line.help; }
@@ -267,19 +292,51 @@ int PrintVersion(Invocation&) {
   return 0;
 }
 
-// What every run of the program takes before it starts.
-FrontEndOptions& PrepareRun(Invocation& run) {
+// What every run of the program takes before it starts, said on standard
+// error and kept in said: false when the variant file given cannot be placed
+// on a drive; variantsFound false when there is neither a file given nor a
+// variant folder found.
+bool PrepareRun(Invocation& run, std::ostringstream& said, bool& variantsFound) {
   for (const std::string& problem : run.Read().settingProblems) std::cerr << "tonnager: " << problem << std::endl;
-  app::PrepareRun(run.Read().line.options, run.Read().line.driveCPlace, std::cerr);
-  return run.Read().line.options;
+  CommandLine& line = run.Read().line;
+  variantsFound = app::PrepareRun(line.options, line.driveCPlace, said);
+  std::cerr << said.str() << std::flush;
+  if (line.variantFile.empty()) return true;
+  variantsFound = true;
+  const std::string problem = app::PlaceVariantFile(line.variantFile, line.options, std::cerr);
+  if (!problem.empty()) std::cerr << "tonnager: " << problem << std::endl;
+  return problem.empty();
 }
 
 bool AsksForHeadless(Invocation& run) { return run.Read().line.headless; }
-int RunHeadlessProgram(Invocation& run) { return RunHeadless(PrepareRun(run), EditorMain); }
+int RunHeadlessProgram(Invocation& run) {
+  std::ostringstream said;
+  bool variantsFound = false;
+  if (!PrepareRun(run, said, variantsFound)) return BadCommandLineStatus;
+  return RunHeadless(run.Read().line.options, EditorMain);
+}
+
+// Without a variant folder, the window's dialog says where Tonnager looked
+// and offers to choose one: its lines are what standard error said.
+void OfferToChooseFolder(const std::string& said, FrontEndOptions& options) {
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("tonnager: ", 0) == 0) line.erase(0, 10);
+    options.variantsNotFound.push_back(line);
+  }
+  if (options.variantsNotFound.empty()) options.variantsNotFound.push_back("no variant folder was found");
+  options.takeChosenFolder = [](const std::filesystem::path& folder, FrontEndOptions& chosen) {
+    return app::TakeChosenFolder(folder, chosen, std::cerr);
+  };
+}
 
 bool Always(Invocation&) { return true; }
 int RunWindowProgram(Invocation& run) {
-  const FrontEndOptions& options = PrepareRun(run);
+  std::ostringstream said;
+  bool variantsFound = false;
+  if (!PrepareRun(run, said, variantsFound)) return BadCommandLineStatus;
+  FrontEndOptions& options = run.Read().line.options;
+  if (!variantsFound) OfferToChooseFolder(said.str(), options);
 #ifdef TONNAGER_WINDOW
   return RunWindow(options, EditorMain);
 #else

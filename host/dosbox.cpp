@@ -171,17 +171,6 @@ std::vector<DosFolder> DosSubfolders(const fs::path& folder) {
   return subfolders;
 }
 
-bool HoldsVariantFiles(const fs::path& folder) {
-  std::error_code error;
-  fs::directory_iterator entry(folder, error);
-  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    const std::string name = pc::DosSpelling(entry->path().filename().string());
-    std::error_code kind;
-    if (name.size() > 4 && name.ends_with(".MEK") && entry->is_regular_file(kind)) return true;
-  }
-  return false;
-}
-
 // The MEK folder of a MECH2 folder when it holds .MEK files; empty otherwise.
 fs::path VariantsOfGameFolder(const fs::path& game) {
   for (const DosFolder& sub : DosSubfolders(game))
@@ -251,6 +240,17 @@ std::string NoteOf(const Candidate& candidate, const Candidate& chosen, const fs
 }
 
 }  // namespace
+
+bool HoldsVariantFiles(const fs::path& folder) {
+  std::error_code error;
+  fs::directory_iterator entry(folder, error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    const std::string name = pc::DosSpelling(entry->path().filename().string());
+    std::error_code kind;
+    if (name.size() > 4 && name.ends_with(".MEK") && entry->is_regular_file(kind)) return true;
+  }
+  return false;
+}
 
 std::vector<fs::path> EmulatorConfigFiles(const fs::path& home, const fs::path& configFolder) {
   std::vector<fs::path> files;

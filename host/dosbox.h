@@ -44,6 +44,8 @@ struct VariantFolder {
   std::string dosPath;               // "C:\GAMES\MECH2\MEK\"
 };
 VariantFolder FindVariantFolder(const std::filesystem::path& driveC);
+// True when folder itself holds a .MEK file with a DOS name.
+bool HoldsVariantFiles(const std::filesystem::path& folder);
 // Why a C: without them does not count: "which holds no MECH2\MEK folder
 // with .MEK files within 3 folders below it".
 std::string NoVariantFolderNote();

@@ -75,6 +75,9 @@ struct DriveState {
   std::map<std::string, std::vector<std::filesystem::path>> programFileFolders;
   // The variant folder the host found, "" for none (SetInitialVariantPath).
   std::string initialVariantPath;
+  // The variant file given at the start, a DOS path; "" for none
+  // (SetInitialVariantFile).
+  std::string initialVariantFile;
 };
 
 struct DosState {

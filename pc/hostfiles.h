@@ -21,6 +21,13 @@ namespace pc {
 // string in the ANSI code page); a path's string() is UTF-8 everywhere.
 std::filesystem::path PathFromUtf8(const std::string& utf8);
 
+// The bytes into file as a whole: written into a new file beside it, then
+// renamed over it, so that a reader finds the old file or the new one; only
+// a regular file or a name not taken is replaced (a link, FIFO, device or
+// folder there is refused and left alone). Native builds only.
+bool ReplaceWholeFile(const std::filesystem::path& file, const uint8_t* bytes, size_t count,
+                      std::string* problem);
+
 // The host's text for an errno value, starting in lower case ("no such
 // file or directory").
 std::string ErrnoReason(int number);

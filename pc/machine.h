@@ -185,6 +185,10 @@ std::string DosSpelling(const std::string& hostName);
 // path ending in a backslash), which the program uses when its own
 // setting is missing; "" for none.
 void SetInitialVariantPath(const std::string& dosPath);
+// The variant file given to the program at its start (a full DOS path,
+// D:\TBR01.MEK), which the program loads once its about screen is
+// passed; "" for none.
+void SetInitialVariantFile(const std::string& dosPath);
 // Closes channel 1 if open, disarms the error trap and forgets the drive
 // mappings (C: back to the process's current folder).
 void ResetDos();

@@ -47,6 +47,8 @@ void SetProgramFileFolders(const ProgramFileFolders& files) {
 
 void SetInitialVariantPath(const std::string& dosPath) { dos.drives.initialVariantPath = dosPath; }
 
+void SetInitialVariantFile(const std::string& dosPath) { dos.drives.initialVariantFile = dosPath; }
+
 std::filesystem::path ProgramFileFolder(const std::string& name) {
   const std::filesystem::path& start = dos.drives.startFolder;
   if (HoldsFile(start, name)) return start;
@@ -80,3 +82,5 @@ std::string InitialVariantPath(const std::string& programDefault) {
   if (found.empty()) found = pc::dos.drives.initialVariantPath;
   return found.empty() ? programDefault : found;
 }
+
+std::string InitialVariantFile() { return pc::dos.drives.initialVariantFile; }

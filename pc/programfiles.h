@@ -14,3 +14,7 @@ void ReportProgramFileSearch(const std::string& dosName);
 // (TONNAGER.INI) is missing: the one the host found below drive C:
 // (HostVariantFolder, else SetInitialVariantPath), else programDefault.
 std::string InitialVariantPath(const std::string& programDefault);
+
+// The variant file the host was given to open at the start, a full DOS
+// path (D:\TBR01.MEK; SetInitialVariantFile); "" for none.
+std::string InitialVariantFile();

@@ -11,7 +11,7 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libx11-dev libxcb-shm0-dev libxcb-render0-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libxcb-shm0-dev libxcb-render0-dev libdbus-1-dev libpng-dev zlib1g-dev
   console-data console-setup-linux
 )
 test_packages=(

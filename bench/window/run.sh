@@ -117,8 +117,10 @@ round() {  # number
   for name in crisp smooth display dosbox floor; do start_xvfb "$name"; done
   for name in crisp smooth display; do
     folder="$work/$name-$r"
-    mkdir -p "$folder"
+    mkdir -p "$folder/MECH2/MEK"
     cp "$graphics" "$folder/"
+    # A variant folder, so that the start finds one and asks nothing.
+    printf '%040d' 0 >"$folder/MECH2/MEK/TBR03.MEK"
   done
   local start crisp smooth display crisp_shown crisp_window smooth_window display_window
   # name scaling smooth-scaling-by: sets <name> to its pid, <name>_shown and <name>_window

@@ -274,6 +274,7 @@ int RunHeadless(const FrontEndOptions& options, const std::function<void()>& pro
     pc::MapDrives(options.drives);
     pc::SetProgramFileFolders(options.programFiles);
     pc::SetInitialVariantPath(options.initialVariantPath);
+    pc::SetInitialVariantFile(options.initialVariantFile);
     program();
   });
 }

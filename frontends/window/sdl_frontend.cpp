@@ -98,8 +98,9 @@ bool OpenSdlWindow(std::string& reason) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   PrepareX11Start();
   if (!InitVideo(reason)) return false;
-  const bool chooseScale = state.scale == 0;
-  if (chooseScale) state.scale = FittingScale(0, 0);
+  // A scale asked for that does not fit comes down to the largest that does.
+  const int asked = state.scale;
+  if (asked == 0 || asked > FittingScale(0, 0)) state.scale = FittingScale(0, 0);
   const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   state.window = SDL_CreateWindow("Tonnager", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ScreenWidth * state.scale, ScreenHeight * state.scale, flags);
@@ -112,7 +113,10 @@ bool OpenSdlWindow(std::string& reason) {
   WatchX11Window(state.window);
   SDL_ShowWindow(state.window);
   state.windowManager = X11WindowManagerRunning(state.window);
-  if (chooseScale && state.windowManager) FitDecorations();
+  if (state.windowManager) FitDecorations();
+  if (asked > state.scale)
+    std::fprintf(stderr, "tonnager: scale %d (%dx%d) does not fit the desktop; the window opens at scale %d\n",
+                 asked, ScreenWidth * asked, ScreenHeight * asked, state.scale);
   if (state.fullscreen) {
     state.fullscreen = false;
     ToggleFullscreen();
@@ -141,12 +145,19 @@ void CloseSdlWindow() {
 
 }  // namespace pc::sdl
 
-int RunWindow(const FrontEndOptions& options, const std::function<void()>& program) {
+int RunWindow(const FrontEndOptions& given, const std::function<void()>& program) {
   using namespace pc::sdl;
+  if (!given.refusal.empty()) {
+    ShowStartRefusal(given.refusal);
+    return BadCommandLineStatus;
+  }
+  FrontEndOptions options = given;
+  AskForVariantFolder(options);
   pc::ResetMachine();
   pc::MapDrives(options.drives);
   pc::SetProgramFileFolders(options.programFiles);
   pc::SetInitialVariantPath(options.initialVariantPath);
+  pc::SetInitialVariantFile(options.initialVariantFile);
   pc::machine.clock.realTime = true;
   ResetSdlState();
   state.scale = options.scale;

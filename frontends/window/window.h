@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontends/frontends.h"
 #include "frontends/pacing.h"
 #include "pc/machine.h"
 
@@ -223,5 +225,17 @@ void NotePresent(bool programDrew);
 // The program went quiet after an input that it drew nothing for.
 void NoteIdle();
 void PrintStats();
+
+// ---- Before the start (sdl_folderdialog.cpp) ----
+// When no variant folder was found, the desktop's own dialog says where
+// Tonnager looked and offers to choose a folder (options.takeChosenFolder
+// takes it) or to continue.
+void AskForVariantFolder(FrontEndOptions& options);
+// Why the program does not start, in the desktop's own dialog.
+void ShowStartRefusal(const std::string& problem);
+// The desktop's folder chooser (sdl_folderchooser_posix.cpp,
+// sdl_folderchooser_windows.cpp): the folder chosen; empty when the player
+// cancelled, or with problem set when no chooser could be shown.
+std::filesystem::path ChooseFolder(const std::string& title, std::string& problem);
 
 }  // namespace pc::sdl

@@ -26,6 +26,7 @@ cp "$out/cross/demo/MECH2/MEK/"*.MEK "$stage/MECH2/MEK/"
 sed "s/@PROJECT_VERSION@/$version/" packaging/windows/README.txt.in >"$stage/README.tmp"
 crlf "$stage/README.tmp" "$stage/README.txt"
 rm "$stage/README.tmp"
+crlf docs/TUTORIAL.md "$stage/TUTORIAL.txt"
 while read -r licence file; do
   case "$licence" in '' | '#'*) continue ;; esac
   file=${file/#@source/$PWD}

@@ -75,7 +75,7 @@ TEST_F(ProgramTest, BadCommandLinesGiveStatus2AndSayWhy) {
     const char* message;
   } cases[] = {
       {{"--frobnicate"}, "unknown argument '--frobnicate'"},
-      {{"extra"}, "unknown argument 'extra'"},
+      {{"extra"}, "no such file 'extra'"},  // a word that is no option names a variant file
       {{"--headless"}, "--headless needs --script FILE"},
       {{"--script", "s.txt"}, "add --headless"},
       {{"--headless", "--script"}, "--script needs a value"},

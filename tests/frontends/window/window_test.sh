@@ -43,6 +43,8 @@ fi
 
 mkdir "$work/run"
 cd "$work/run" || fail "no working folder"
+# A variant folder, so that the start finds one and asks nothing.
+mkdir -p MECH2/MEK && printf '%040d' 0 >MECH2/MEK/TBR03.MEK
 [ "$mode" = editor ] && cp "$build/TONNAGER.GF" .
 # A copy of the program away from the build's TONNAGER.GF beside it.
 if [ "$mode" = startup_error ]; then
