@@ -4,7 +4,10 @@
 # run as root, so as root the test makes an unprivileged user of its own
 # and runs sway, the program and the tools as that user.
 #
-#   window_wayland_test.sh TONNAGER_BINARY BUILD_DIR
+#   window_wayland_test.sh TONNAGER_BINARY BUILD_DIR POINTER_TOOL
+#
+# POINTER_TOOL: window_pointer, a pointer made through the compositor's
+# virtual pointers (the headless compositor has no input devices).
 #
 # At output scale 1 (1400x1100): in a Wayland session with an X display
 # too, the program opens its window on Wayland itself, at 1280x960, and
@@ -13,8 +16,9 @@
 # naming the file and its change, and the editor shows what it shows
 # headless; Ctrl+F5 writes the screenshot; F11 and Alt+Enter go to full
 # screen and back; a window resized by the compositor shows the picture
-# centred; the compositor's close asks whether to save the change, and
-# No ends the program, the file as it was.
+# centred, and the pointer moved onto a button and clicked there clicks
+# it; the compositor's close asks whether to save the change, and No ends
+# the program, the file as it was.
 # At output scale 2 the window's picture, in device pixels, is the screen
 # enlarged by 2, and full screen fills the device pixels' height.
 # Exit 77 (skipped) when a tool is missing or the compositor cannot start.
@@ -22,6 +26,7 @@ set -u
 
 binary=$(realpath "$1")
 build=$(realpath "$2")
+pointer_tool=$(realpath "$3")
 
 source "$(dirname "$0")/window_lib.sh"
 for tool in sway swaymsg grim wtype jq convert identify compare; do
@@ -44,6 +49,7 @@ chmod 755 "$work"
 mkdir -p "$work/runtime" "$work/run/MECH2/MEK" "$work/bin" "$work/home" "$work/pictures"
 # The program away from the build folder, which the user may not reach.
 cp "$binary" "$work/bin/tonnager"
+cp "$pointer_tool" "$work/bin/window_pointer"
 [ -f "$build/tonnager-window.so" ] && cp "$build/tonnager-window.so" "$work/bin/"
 cp "$build/TONNAGER.GF" "$work/run/"
 printf '2\0002222222222222222222222222222222222222' | tr 2 '\062' >"$work/run/MECH2/MEK/TBR03.MEK"
@@ -58,8 +64,10 @@ as_session() { "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY="$wayland" SW
 # The session's own processes, then the lib's (the program, Xvfb).
 sway_pid=
 keyboard_pid=
+pointer_pid=
 stop_session() {
   [ -n "$keyboard_pid" ] && kill "$keyboard_pid" 2>/dev/null
+  [ -n "$pointer_pid" ] && kill "$pointer_pid" 2>/dev/null
   [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null
   cleanup
 }
@@ -93,6 +101,19 @@ keyboard_ready() { [ "$(as_session swaymsg -t get_seats 2>/dev/null | jq '.[0].c
 (exec "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY="$wayland" wtype -s 3600000) &
 keyboard_pid=$!
 wait_until keyboard_ready || fail "the seat got no keyboard from wtype"
+
+# So is a pointer, by window_pointer, its commands through a pipe.
+mkfifo "$work/pointer-in" "$work/pointer-out"
+chmod 666 "$work/pointer-in" "$work/pointer-out"
+(exec "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY="$wayland" "$work/bin/window_pointer" 1400 1100 \
+  <"$work/pointer-in" >"$work/pointer-out" 2>"$work/pointer.log") &
+pointer_pid=$!
+exec 5>"$work/pointer-in" 6<"$work/pointer-out"
+read -r -t "$wait_seconds" answer <&6 && [ "$answer" = ready ] ||
+  fail "the virtual pointer did not start: $(cat "$work/pointer.log")"
+point() { echo "$@" >&5 && read -r -t "$wait_seconds" answer <&6 && [ "$answer" = done ]; }
+# Away from where the window opens, until it is wanted there.
+point move 5 5 || fail "the virtual pointer did not answer"
 
 # The program's window in the compositor's tree: "NAME X Y W H SHELL FULLSCREEN".
 window_info() {
@@ -147,11 +168,11 @@ expect_window() {  # WHAT EXPECTED RECTANGLE [MASK...]
 }
 
 # The headless references, enlarged by 2: the about screen; the editor,
-# after a load, and after a step of SPEED.
+# after a load, after a step of SPEED and after a click on MAX WEIGHT's +1.
 cd "$work/run" || fail "no working folder"
 printf 'screenshot ../about.png pointer\nkey Space\nscreenshot ../empty.png pointer\nkey l\nkey y\nkey Enter\nkey y\nscreenshot ../loaded.png pointer\n' >../script
 printf 'key Down\nkey Right\n' >>../script
-printf 'screenshot ../editor.png pointer\nscreenshot ../plain.png\n' >>../script
+printf 'screenshot ../editor.png pointer\nscreenshot ../plain.png\nclick 293 141\nscreenshot ../clicked.png pointer\n' >>../script
 "$work/bin/tonnager" --headless --script ../script >/dev/null 2>"$work/headless.err" ||
   fail "headless reference run failed: $(cat "$work/headless.err")"
 cp ../original.MEK MECH2/MEK/TBR03.MEK
@@ -198,25 +219,33 @@ case $(window_info | cut -f 1) in
   *) fail "the title does not tell where the screenshot went: $(window_info | cut -f 1)" ;;
 esac
 
-# Full screen by F11 and back by Alt+Enter; resized by the compositor, the
-# picture stays whole, centred.
-as_session wtype -k F11
-expect_geometry "0 0 1400 1100 xdg_shell 1" "after F11"
-as_session wtype -M alt -k Return -m alt
-expect_geometry "60 70 1280 960 xdg_shell 0" "after Alt+Enter"
+# Resized by the compositor, the picture stays whole, centred.
 as_session swaymsg '[app_id="tonnager"] resize set 900 700' >/dev/null
 wait_until eval '[ "$(window_info | cut -f 2 | cut -d " " -f 3,4)" = "900 700" ]' ||
   fail "the compositor's resize left the window at $(window_info | cut -f 2)"
 read -r x y _ < <(window_info | cut -f 2)
 expect_window "the resized window" ../editor.png "$((x + 130)),$((y + 110)) 640x480" 373,60,610,313 0,0,0,0
+# The pointer onto MAX WEIGHT's +1 button, at (293, 141) of the screen,
+# through the picture's offset in the window, and a click there.
+point move $((x + 130 + 293)) $((y + 110 + 141)) && point click || fail "the virtual pointer did not answer"
+expect_window "after a click" ../clicked.png "$((x + 130)),$((y + 110)) 640x480" 373,60,610,313 0,0,0,0
+
+# Full screen by F11 and back by Alt+Enter, to the size it had; the
+# pointer, which full screen took, back onto the button.
+as_session wtype -k F11
+expect_geometry "0 0 1400 1100 xdg_shell 1" "after F11"
+as_session wtype -M alt -k Return -m alt
+expect_geometry "$x $y 900 700 xdg_shell 0" "after Alt+Enter"
+point move $((x + 130 + 293)) $((y + 110 + 141)) || fail "the virtual pointer did not answer"
+expect_window "back from full screen" ../clicked.png "$((x + 130)),$((y + 110)) 640x480" 373,60,610,313 0,0,0,0
 
 # The compositor's close asks whether to save the change (a question in
 # the middle of the editor, which headless has no close for); No ends.
 question=(220,190,420,275)
 question_shown() {
   capture "$work/capture.png" "$((x + 130)),$((y + 110)) 640x480" || return 1
-  [ "$(differing_pixels "$work/capture.png" ../editor.png 373,60,610,313 0,0,0,0 "${question[0]}")" = 0 ] &&
-    convert "$work/capture.png" -crop 200x85+220+190 ../asked.png && convert ../editor.png -crop 200x85+220+190 ../unasked.png &&
+  [ "$(differing_pixels "$work/capture.png" ../clicked.png 373,60,610,313 0,0,0,0 "${question[0]}")" = 0 ] &&
+    convert "$work/capture.png" -crop 200x85+220+190 ../asked.png && convert ../clicked.png -crop 200x85+220+190 ../unasked.png &&
     [ "$(differing_pixels ../asked.png ../unasked.png)" -gt 1000 ]
 }
 as_session swaymsg '[app_id="tonnager"] kill' >/dev/null
@@ -231,6 +260,7 @@ grep -q '^tonnager: start to first frame: [0-9]* ms' "$work/stderr" ||
 # Scale 2, the driver named: the picture in device pixels the screen
 # enlarged by 2, in a window of 640x480 of the output's units.
 as_session swaymsg output HEADLESS-1 scale 2 >/dev/null
+point move 5 5 || fail "the virtual pointer did not answer"
 start_app SDL_VIDEODRIVER=wayland -- --stats
 expect_geometry "30 35 640 480 xdg_shell 0" "at scale 2"
 expect_window "the about screen at scale 2" ../about-2x.png "30,35 640x480"
@@ -242,6 +272,8 @@ expect_window "the about screen at scale 2" ../about-2x.png "30,35 640x480"
 # scaling enlarges it (the sharp pointer left out).
 as_session wtype -k F11
 expect_geometry "0 0 700 550 xdg_shell 1" "after F11 at scale 2"
+# The pointer, now over the window, to the middle: screen pixel (320, 240).
+point move 700 550 || fail "the virtual pointer did not answer"
 convert ../about.png -sample 300% -filter point -interpolate bilinear -distort Resize 1400x1050 +repage \
   -fill black -draw "rectangle 695,520 745,580" ../about-smooth.png
 filled() {
