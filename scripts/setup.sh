@@ -17,7 +17,7 @@ run_packages=(
 test_packages=(
   libgtest-dev
   xvfb xdotool imagemagick x11-utils openbox
-  sway grim wtype jq
+  sway grim jq libxkbcommon-dev
   clang libclang-rt-14-dev valgrind
   emscripten chromium nodejs
   dosbox desktop-file-utils appstream mandoc lintian dpkg-dev

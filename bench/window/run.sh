@@ -44,14 +44,7 @@ for tool in Xvfb xdotool dosbox; do
 done
 [ -f "$graphics" ] || { echo "run.sh: no $graphics" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tonnager-bench.XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/common.sh" tonnager-bench
 
 # -noreset: as a desktop's server, which never resets between clients. By
 # default Xvfb resets whenever its last client leaves, and a program that
@@ -69,8 +62,6 @@ start_xvfb() {  # name: sets DISPLAY_<name>
   [ "$(wc -l <"$work/$1.display")" -ge 1 ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
   printf -v "DISPLAY_$1" ':%s' "$(head -n 1 "$work/$1.display")"
 }
-
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
 # Milliseconds from now until a window whose name matches appears. Looks
 # a few milliseconds apart: back to back, the looks' own start-ups and
@@ -90,8 +81,6 @@ wait_window() {  # display pattern start_ms
   cat "$work"/dosbox-*.txt >&2 2>/dev/null
   exit 1
 }
-
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
 
 mkdir -p "$work/dos"
 printf '\xb8\x12\x00\xcd\x10\xb4\x01\xcd\x16\x74\xfa\xb4\x00\xcd\x16\xcd\x20' >"$work/dos/POLL.COM"
@@ -169,13 +158,6 @@ round() {  # number
 echo "Window figures: $rounds rounds of $seconds s side by side, each under its own Xvfb 1400x1050, $(nproc) processors"
 for ((r = 1; r <= rounds; r++)); do round "$r"; done | tee "$work/rounds.txt"
 
-spread() {  # field name label unit
-  awk -v f="$1" -v label="$2" -v unit="$3" '{ for (i = 1; i < NF; i++) if ($i == f) v[++n] = $(i + 1) }
-    END {
-      if (n == 0) exit
-      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-      printf "  %-52s %8s %8s %8s %s\n", label, v[1], v[int((n + 1) / 2)], v[n], unit }' "$work/rounds.txt"
-}
 echo "  figure                                                    min   median      max"
 spread crisp "waiting, animating, full screen crisp" "% of a core"
 spread smooth "waiting, animating, full screen smooth, the program scales" "% of a core"

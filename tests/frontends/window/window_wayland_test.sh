@@ -4,15 +4,15 @@
 # run as root, so as root the test makes an unprivileged user of its own
 # and runs sway, the program and the tools as that user.
 #
-#   window_wayland_test.sh TONNAGER_BINARY BUILD_DIR POINTER_TOOL
+#   window_wayland_test.sh TONNAGER_BINARY BUILD_DIR INPUT_TOOL
 #
-# POINTER_TOOL: window_pointer, a pointer made through the compositor's
-# virtual pointers (the headless compositor has no input devices).
+# INPUT_TOOL: window_input, a keyboard and a pointer made through the
+# compositor's virtual ones (the headless compositor has no devices).
 #
 # At output scale 1 (1400x1100): in a Wayland session with an X display
 # too, the program opens its window on Wayland itself, at 1280x960, and
 # shows the about screen as the headless run does, pixel for pixel;
-# keys typed (wtype) pass it, load a file and change a value, the title
+# keys typed pass it, load a file and change a value, the title
 # naming the file and its change, and the editor shows what it shows
 # headless; Ctrl+F5 writes the screenshot; F11 and Alt+Enter go to full
 # screen and back; a window resized by the compositor shows the picture
@@ -26,11 +26,11 @@ set -u
 
 binary=$(realpath "$1")
 build=$(realpath "$2")
-pointer_tool=$(realpath "$3")
+input_tool=$(realpath "$3")
 
 source "$(dirname "$0")/window_lib.sh"
-for tool in sway swaymsg grim wtype jq convert identify compare; do
-  command -v "$tool" >/dev/null || skip "'$tool' is not installed; the Wayland test needs sway, grim, wtype, jq and ImageMagick"
+for tool in sway swaymsg grim jq convert identify compare; do
+  command -v "$tool" >/dev/null || skip "'$tool' is not installed; the Wayland test needs sway, grim, jq and ImageMagick"
 done
 [ -f "$build/TONNAGER.GF" ] || skip "$build/TONNAGER.GF has not been built"
 wait_seconds=30
@@ -49,7 +49,7 @@ chmod 755 "$work"
 mkdir -p "$work/runtime" "$work/run/MECH2/MEK" "$work/bin" "$work/home" "$work/pictures"
 # The program away from the build folder, which the user may not reach.
 cp "$binary" "$work/bin/tonnager"
-cp "$pointer_tool" "$work/bin/window_pointer"
+cp "$input_tool" "$work/bin/window_input"
 [ -f "$build/tonnager-window.so" ] && cp "$build/tonnager-window.so" "$work/bin/"
 cp "$build/TONNAGER.GF" "$work/run/"
 printf '2\0002222222222222222222222222222222222222' | tr 2 '\062' >"$work/run/MECH2/MEK/TBR03.MEK"
@@ -63,11 +63,9 @@ as_session() { "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY="$wayland" SW
 
 # The session's own processes, then the lib's (the program, Xvfb).
 sway_pid=
-keyboard_pid=
-pointer_pid=
+input_pid=
 stop_session() {
-  [ -n "$keyboard_pid" ] && kill "$keyboard_pid" 2>/dev/null
-  [ -n "$pointer_pid" ] && kill "$pointer_pid" 2>/dev/null
+  [ -n "$input_pid" ] && kill "$input_pid" 2>/dev/null
   [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null
   cleanup
 }
@@ -93,27 +91,19 @@ sway_pid=$!
 wait_until sway_ready_or_ended && sway_ready ||
   skip "sway's headless compositor did not start: $(tail -n 3 "$work/sway.log" | tr '\n' ' ')"
 
-# The seat has a keyboard only while a client makes one: a wtype that
-# waits keeps one for the whole session, so that the program's keyboard
-# is there before the first key comes (each wtype run's own comes and goes
-# with it, too soon for a client to see).
-keyboard_ready() { [ "$(as_session swaymsg -t get_seats 2>/dev/null | jq '.[0].capabilities')" != 0 ]; }
-(exec "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY="$wayland" wtype -s 3600000) &
-keyboard_pid=$!
-wait_until keyboard_ready || fail "the seat got no keyboard from wtype"
-
-# So is a pointer, by window_pointer, its commands through a pipe.
-mkfifo "$work/pointer-in" "$work/pointer-out"
-chmod 666 "$work/pointer-in" "$work/pointer-out"
-(exec "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY="$wayland" "$work/bin/window_pointer" 1400 1100 \
-  <"$work/pointer-in" >"$work/pointer-out" 2>"$work/pointer.log") &
-pointer_pid=$!
-exec 5>"$work/pointer-in" 6<"$work/pointer-out"
+# The seat's keyboard and pointer, by window_input, its commands through a
+# pipe; made before the program starts, as a desktop's are.
+mkfifo "$work/input-in" "$work/input-out"
+chmod 666 "$work/input-in" "$work/input-out"
+(exec "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY="$wayland" "$work/bin/window_input" 1400 1100 \
+  <"$work/input-in" >"$work/input-out" 2>"$work/input.log") &
+input_pid=$!
+exec 5>"$work/input-in" 6<"$work/input-out"
 read -r -t "$wait_seconds" answer <&6 && [ "$answer" = ready ] ||
-  fail "the virtual pointer did not start: $(cat "$work/pointer.log")"
-point() { echo "$@" >&5 && read -r -t "$wait_seconds" answer <&6 && [ "$answer" = done ]; }
+  fail "the virtual keyboard and pointer did not start: $(cat "$work/input.log")"
+input() { echo "$@" >&5 && read -r -t "$wait_seconds" answer <&6 && [ "$answer" = done ] || fail "input $*: $answer"; }
 # Away from where the window opens, until it is wanted there.
-point move 5 5 || fail "the virtual pointer did not answer"
+input move 5 5
 
 # The program's window in the compositor's tree: "NAME X Y W H SHELL FULLSCREEN".
 window_info() {
@@ -197,19 +187,20 @@ expect_window "the about screen" ../about-2x.png "60,70 1280x960"
 
 # Keys: past the about screen, Load's default folder and its first file,
 # then a step of SPEED; the title names the file and then its change.
-as_session wtype -k space
+input key space
 expect_window "the editor" ../empty-2x.png "60,70 1280x960" "${animation[@]}"
-as_session wtype -k l -k y -k Return -k y
+for key in l y Return y; do input key $key; done
 expect_title "Tonnager - TBR03.MEK" "after a load"
 # Keys typed while the editor is still busy are dropped, as the DOS
 # program drops them: the next ones wait for its screen.
 expect_window "the editor after a load" ../loaded-2x.png "60,70 1280x960" "${animation[@]}"
-as_session wtype -k Down -k Right
+input key Down
+input key Right
 expect_title "Tonnager - TBR03.MEK (changed)" "after a step"
 expect_window "the editor after a step" ../editor-2x.png "60,70 1280x960" "${animation[@]}"
 
 # Ctrl+F5: the screen as a picture of its own, the title telling where.
-as_session wtype -M ctrl -k F5 -m ctrl
+input key ctrl+F5
 picture_written() { ls "$work"/pictures/tonnager-*.png >/dev/null 2>&1 && identify "$work"/pictures/tonnager-*.png >/dev/null 2>&1; }
 wait_until picture_written || fail "Ctrl+F5 wrote no screenshot: $(ls "$work/pictures")"
 differing=$(differing_pixels "$work"/pictures/tonnager-*.png ../plain.png 373,60,610,313 0,0,0,0)
@@ -227,16 +218,17 @@ read -r x y _ < <(window_info | cut -f 2)
 expect_window "the resized window" ../editor.png "$((x + 130)),$((y + 110)) 640x480" 373,60,610,313 0,0,0,0
 # The pointer onto MAX WEIGHT's +1 button, at (293, 141) of the screen,
 # through the picture's offset in the window, and a click there.
-point move $((x + 130 + 293)) $((y + 110 + 141)) && point click || fail "the virtual pointer did not answer"
+input move $((x + 130 + 293)) $((y + 110 + 141))
+input click
 expect_window "after a click" ../clicked.png "$((x + 130)),$((y + 110)) 640x480" 373,60,610,313 0,0,0,0
 
 # Full screen by F11 and back by Alt+Enter, to the size it had; the
 # pointer, which full screen took, back onto the button.
-as_session wtype -k F11
+input key F11
 expect_geometry "0 0 1400 1100 xdg_shell 1" "after F11"
-as_session wtype -M alt -k Return -m alt
+input key alt+Return
 expect_geometry "$x $y 900 700 xdg_shell 0" "after Alt+Enter"
-point move $((x + 130 + 293)) $((y + 110 + 141)) || fail "the virtual pointer did not answer"
+input move $((x + 130 + 293)) $((y + 110 + 141))
 expect_window "back from full screen" ../clicked.png "$((x + 130)),$((y + 110)) 640x480" 373,60,610,313 0,0,0,0
 
 # The compositor's close asks whether to save the change (a question in
@@ -251,7 +243,7 @@ question_shown() {
 as_session swaymsg '[app_id="tonnager"] kill' >/dev/null
 wait_until question_shown || fail "the compositor's close showed no question"
 app_ended && fail "the compositor's close ended the program without asking"
-as_session wtype -k n
+input key n
 expect_end 0 "No to the save question"
 cmp -s MECH2/MEK/TBR03.MEK ../original.MEK || fail "No to the save question wrote the variant file"
 grep -q '^tonnager: start to first frame: [0-9]* ms' "$work/stderr" ||
@@ -260,7 +252,7 @@ grep -q '^tonnager: start to first frame: [0-9]* ms' "$work/stderr" ||
 # Scale 2, the driver named: the picture in device pixels the screen
 # enlarged by 2, in a window of 640x480 of the output's units.
 as_session swaymsg output HEADLESS-1 scale 2 >/dev/null
-point move 5 5 || fail "the virtual pointer did not answer"
+input move 5 5
 start_app SDL_VIDEODRIVER=wayland -- --stats
 expect_geometry "30 35 640 480 xdg_shell 0" "at scale 2"
 expect_window "the about screen at scale 2" ../about-2x.png "30,35 640x480"
@@ -270,10 +262,10 @@ expect_window "the about screen at scale 2" ../about-2x.png "30,35 640x480"
 # height would take 1466): 1400x1050 in the middle, black above and below,
 # the picture the screen enlarged smoothly from blocks of 3, as smooth
 # scaling enlarges it (the sharp pointer left out).
-as_session wtype -k F11
+input key F11
 expect_geometry "0 0 700 550 xdg_shell 1" "after F11 at scale 2"
 # The pointer, now over the window, to the middle: screen pixel (320, 240).
-point move 700 550 || fail "the virtual pointer did not answer"
+input move 700 550
 convert ../about.png -sample 300% -filter point -interpolate bilinear -distort Resize 1400x1050 +repage \
   -fill black -draw "rectangle 695,520 745,580" ../about-smooth.png
 filled() {
