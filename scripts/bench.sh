@@ -32,7 +32,7 @@ trap 'rm -rf "$work"' EXIT
 window_build=no
 grep -q '^TONNAGER_WINDOW:BOOL=ON' "$dir/CMakeCache.txt" && window_build=yes
 targets=(tonnager gf_file demo_files)
-[ "$window_build" = yes ] && targets+=(window_scaler_bench)
+[ "$window_build" = yes ] && targets+=(window_scaler_bench window_input)
 if ! cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   echo "bench: the build in $dir failed" >&2
