@@ -932,7 +932,9 @@ bool Present() {
     return true;
   }
   SDL_Surface* own = X11PresentSurface(state.window);
-  SDL_Surface* wayland = own != nullptr ? nullptr : WaylandPresentSurface(state.window);
+  bool buffersHeld = false;
+  SDL_Surface* wayland = own != nullptr ? nullptr : WaylandPresentSurface(state.window, buffersHeld);
+  if (buffersHeld) return false;  // tried again a refresh later
   SDL_Surface* surface = own != nullptr ? own : wayland != nullptr ? wayland : SDL_GetWindowSurface(state.window);
   if (surface == nullptr) return false;  // tried again a refresh later
   std::vector<SDL_Rect>& rects = state.presentRects;
@@ -940,7 +942,7 @@ bool Present() {
   if (own != nullptr) {
     X11PutRects(rects);
   } else if (wayland != nullptr) {
-    if (!WaylandPutRects(rects)) return false;
+    WaylandPutRects(rects);
   } else {
     SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
     // Under X11 that ends with a round trip, which read what the display

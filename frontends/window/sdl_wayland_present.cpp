@@ -5,11 +5,12 @@
 // first frame goes out at once: a Wayland window appears only once it has
 // a buffer, and no event comes before that to wait for.
 //
-// The program draws into a surface of its own, in device pixels (the
-// window's size times the output's whole scale); each present copies what
-// changed into a buffer the compositor has let go of. A buffer is given
+// The program draws straight into a buffer in device pixels (the window's
+// size times the output's whole scale), one the compositor has let go of,
+// through one surface whose pixels move to that buffer. A buffer is given
 // back when the compositor no longer reads it, so each keeps the
-// rectangles drawn since it was last sent, copied in before it goes again.
+// rectangles sent since it was last sent itself, copied in from the last
+// one sent before the program draws into it.
 // The buffers' events come on a queue of their own, read when SDL reads
 // the display, so that SDL's own dispatch never sees them.
 #include <SDL_syswm.h>
@@ -29,7 +30,7 @@ namespace pc::sdl {
 
 namespace {
 
-// Rectangles a buffer missed beyond this many are taken as all of it.
+// Rectangles a buffer missed beyond this many are joined.
 constexpr size_t MissedMost = 64;
 constexpr size_t BuffersMost = 3;
 
@@ -51,10 +52,11 @@ struct OwnPresent {
   wl_registry* registry = nullptr;
   wl_shm* shm = nullptr;
   int width = 0, height = 0, bufferScale = 1;
-  SDL_Surface* drawn = nullptr;  // what the program draws into
+  SDL_Surface* drawn = nullptr;  // what the program draws into: over `drawing`
   std::array<Buffer, BuffersMost> buffers;
   size_t bufferCount = 0;
-  bool damageAll = false;        // a present was drawn but could not be sent
+  Buffer* drawing = nullptr;     // the buffer of the present being made
+  Buffer* sent = nullptr;        // the last one sent
 };
 
 OwnPresent own;
@@ -93,6 +95,7 @@ void FreeBuffer(Buffer& buffer) {
 void FreeBuffers() {
   for (Buffer& buffer : own.buffers) FreeBuffer(buffer);
   own.bufferCount = 0;
+  own.drawing = own.sent = nullptr;
   SDL_FreeSurface(own.drawn);
   own.drawn = nullptr;
 }
@@ -161,34 +164,37 @@ Buffer* FreeBufferToDraw() {
   return nullptr;
 }
 
-void CopyRect(const Buffer& buffer, const SDL_Rect& rect) {
-  const auto* from = static_cast<const uint8_t*>(own.drawn->pixels);
-  for (int y = rect.y; y < rect.y + rect.h; ++y)
-    std::memcpy(buffer.pixels + static_cast<size_t>(y) * Pitch() + rect.x * 4,
-                from + static_cast<size_t>(y) * own.drawn->pitch + rect.x * 4, static_cast<size_t>(rect.w) * 4);
+void CopyRect(Buffer& to, const Buffer& from, const SDL_Rect& rect) {
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    const size_t start = static_cast<size_t>(y) * Pitch() + static_cast<size_t>(rect.x) * 4;
+    std::memcpy(to.pixels + start, from.pixels + start, static_cast<size_t>(rect.w) * 4);
+  }
 }
 
-// The buffer brought up to what the program drew.
-void CatchUp(Buffer& buffer, const std::vector<SDL_Rect>& rects) {
-  if (buffer.missedAll) {
-    CopyRect(buffer, SDL_Rect{0, 0, own.width, own.height});
-  } else {
-    for (const SDL_Rect& rect : buffer.missed) CopyRect(buffer, rect);
-    for (const SDL_Rect& rect : rects) CopyRect(buffer, rect);
+// The buffer brought up to what was last sent. Before anything was, the
+// program draws all of it anew (its surface is new).
+void CatchUp(Buffer& buffer) {
+  if (own.sent != nullptr && own.sent != &buffer) {
+    if (buffer.missedAll) {
+      CopyRect(buffer, *own.sent, SDL_Rect{0, 0, own.width, own.height});
+    } else {
+      for (const SDL_Rect& rect : buffer.missed) CopyRect(buffer, *own.sent, rect);
+    }
   }
   buffer.missedAll = false;
   buffer.missed.clear();
 }
 
+// Rectangles beyond MissedMost are kept as the one round them all.
 void NoteMissed(const Buffer& sent, const std::vector<SDL_Rect>& rects) {
   for (size_t i = 0; i < own.bufferCount; ++i) {
     Buffer& buffer = own.buffers[i];
     if (&buffer == &sent || buffer.missedAll) continue;
     buffer.missed.insert(buffer.missed.end(), rects.begin(), rects.end());
-    if (buffer.missed.size() > MissedMost) {
-      buffer.missed.clear();
-      buffer.missedAll = true;
-    }
+    if (buffer.missed.size() <= MissedMost) continue;
+    SDL_Rect round = buffer.missed.front();
+    for (const SDL_Rect& rect : buffer.missed) SDL_UnionRect(&round, &rect, &round);
+    buffer.missed.assign(1, round);
   }
 }
 
@@ -213,7 +219,8 @@ bool Connected(SDL_Window* window) {
 
 }  // namespace
 
-SDL_Surface* WaylandPresentSurface(SDL_Window* window) {
+SDL_Surface* WaylandPresentSurface(SDL_Window* window, bool& tryLater) {
+  tryLater = false;
   if (!Connected(window)) return nullptr;
   int width = 0, height = 0, windowWidth = 0;
   SDL_GetWindowSizeInPixels(window, &width, &height);
@@ -223,26 +230,24 @@ SDL_Surface* WaylandPresentSurface(SDL_Window* window) {
     own.width = width;
     own.height = height;
     own.bufferScale = windowWidth > 0 ? std::max(1, width / windowWidth) : 1;
-    own.drawn = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+    own.drawn = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, Pitch(), SDL_PIXELFORMAT_XRGB8888);
     if (own.drawn == nullptr) {
       GiveUp();
       return nullptr;
     }
   }
+  own.drawing = FreeBufferToDraw();
+  if (own.drawing == nullptr) {
+    tryLater = true;
+    return nullptr;
+  }
+  CatchUp(*own.drawing);
+  own.drawn->pixels = own.drawing->pixels;
   return own.drawn;
 }
 
-bool WaylandPutRects(const std::vector<SDL_Rect>& drawnRects) {
-  Buffer* buffer = FreeBufferToDraw();
-  if (buffer == nullptr) {
-    own.damageAll = true;
-    return false;
-  }
-  static std::vector<SDL_Rect> whole(1);
-  whole[0] = SDL_Rect{0, 0, own.width, own.height};
-  const std::vector<SDL_Rect>& rects = own.damageAll ? whole : drawnRects;
-  own.damageAll = false;
-  CatchUp(*buffer, rects);
+void WaylandPutRects(const std::vector<SDL_Rect>& rects) {
+  Buffer* buffer = own.drawing;
   NoteMissed(*buffer, rects);
   buffer->busy = true;
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(own.surface)) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
@@ -251,7 +256,7 @@ bool WaylandPutRects(const std::vector<SDL_Rect>& drawnRects) {
   for (const SDL_Rect& rect : rects) Damage(rect);
   wl_surface_commit(own.surface);
   wl_display_flush(own.display);
-  return true;
+  own.sent = buffer;
 }
 
 }  // namespace pc::sdl

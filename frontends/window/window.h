@@ -221,12 +221,12 @@ bool ReadyOnce(bool& tried, const bool& failed, Connect connect, GiveUp giveUp) 
 }
 
 // The window's own present under Wayland (sdl_wayland_present.cpp): a
-// surface in device pixels to draw into; nullptr where the window is not a
-// Wayland one or the compositor cannot take shared memory.
-SDL_Surface* WaylandPresentSurface(SDL_Window* window);
-// Sends what was drawn into that surface; false when no buffer could be
-// had (what was drawn goes with the next present).
-bool WaylandPutRects(const std::vector<SDL_Rect>& rects);
+// surface in device pixels to draw into, ready for it; nullptr where the
+// window is not a Wayland one or the compositor cannot take shared memory,
+// and, with tryLater set, while the compositor holds every buffer.
+SDL_Surface* WaylandPresentSurface(SDL_Window* window, bool& tryLater);
+// Sends the rectangles drawn into that surface.
+void WaylandPutRects(const std::vector<SDL_Rect>& rects);
 // Smooth scaling by the display under X11: a surface of the screen's own
 // size to draw into, ready for it; nullptr where the display cannot scale
 // (then the program scales), always elsewhere.
