@@ -57,8 +57,15 @@ std::vector<std::string> DriversToTry() {
   return names;
 }
 
-// The first video driver that shows a window, unless the user named one.
-bool InitVideo(std::string& reason) {
+// The first video driver that shows a window, unless the user named one:
+// by --video (or the settings), else by SDL_VIDEODRIVER.
+bool InitVideo(const std::string& chosen, std::string& reason) {
+  if (!chosen.empty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, chosen.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    reason = DriverFailure(chosen);
+    return false;
+  }
   if (SDL_getenv("SDL_VIDEODRIVER")) {
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
     reason = SDL_GetError();
@@ -109,14 +116,14 @@ void PreferSoftwareSurface() {
   if (driver == nullptr || std::string(driver) != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-bool OpenSdlWindow(std::string& reason) {
+bool OpenSdlWindow(const std::string& videoDriver, std::string& reason) {
   // A close of the window is a question for the program; only a signal
   // arrives as SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // An editor waiting for a key lets the screen saver run.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   PrepareX11Start();
-  if (!InitVideo(reason)) return false;
+  if (!InitVideo(videoDriver, reason)) return false;
   PreferSoftwareSurface();
   const bool chooseScale = state.scale == 0;
   if (chooseScale) state.scale = FittingScale(0, 0);
@@ -178,7 +185,7 @@ int RunWindow(const FrontEndOptions& options, const std::function<void()>& progr
   state.stats.startMs = ProcessStartMilliseconds();
 
   std::string reason;
-  if (!OpenSdlWindow(reason)) {
+  if (!OpenSdlWindow(options.videoDriver, reason)) {
     std::fprintf(stderr,
                  "tonnager: cannot open a window: %s.\n"
                  "Start it from a desktop session (or set DISPLAY, e.g. DISPLAY=:0), or use\n"

@@ -19,6 +19,7 @@
 # centred, and the pointer moved onto a button and clicked there clicks
 # it; the compositor's close asks whether to save the change, and No ends
 # the program, the file as it was.
+# The settings' video = x11 opens the window on the X display instead.
 # At output scale 2 the window's picture, in device pixels, is the screen
 # enlarged by 2, and full screen fills the device pixels' height.
 # Exit 77 (skipped) when a tool is missing or the compositor cannot start.
@@ -248,6 +249,23 @@ expect_end 0 "No to the save question"
 cmp -s MECH2/MEK/TBR03.MEK ../original.MEK || fail "No to the save question wrote the variant file"
 grep -q '^tonnager: start to first frame: [0-9]* ms' "$work/stderr" ||
   fail "no first frame: $(grep 'first frame' "$work/stderr")"
+
+# The settings file's video = x11 still chooses X11 in the Wayland
+# session: the window opens on the X display, not in the compositor.
+if [ ${#x_display[@]} -gt 0 ] && command -v xdotool >/dev/null; then
+  mkdir -p "$work/home/config/tonnager"
+  echo 'video = x11' >"$work/home/config/tonnager/tonnager.conf"
+  [ ${#as_user[@]} -gt 0 ] && chown -R "$test_user" "$work/home/config"
+  (cd "$work/run" && exec "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY="$wayland" "${x_display[@]}" \
+    "$work/bin/tonnager" 2>"$work/stderr") &
+  app_pid=$!
+  on_x() { as_session "${x_display[@]}" xdotool search --name '^Tonnager$' >/dev/null 2>&1; }
+  wait_until on_x || fail "with video = x11 no window opened on the X display"
+  window_shown && fail "with video = x11 the window opened in the compositor"
+  kill -TERM "$app_pid"
+  expect_end 0 "SIGTERM"
+  rm "$work/home/config/tonnager/tonnager.conf"
+fi
 
 # Scale 2, the driver named: the picture in device pixels the screen
 # enlarged by 2, in a window of 640x480 of the output's units.
