@@ -57,6 +57,8 @@ printf '2\0002222222222222222222222222222222222222' | tr 2 '\062' >"$work/run/ME
 cp "$work/run/MECH2/MEK/TBR03.MEK" "$work/original.MEK"
 chmod 700 "$work/runtime"
 [ ${#as_user[@]} -gt 0 ] && chown -R "$test_user" "$work/runtime" "$work/run" "$work/home" "$work/pictures"
+[ ${#as_user[@]} -gt 0 ] && ! "${as_user[@]}" test -x "$work/bin/tonnager" &&
+  skip "$test_user cannot reach $work (a TMPDIR closed to other users?)"
 
 session_env=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
              XDG_PICTURES_DIR="$work/pictures" XDG_CONFIG_HOME="$work/home/config")
