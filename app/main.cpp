@@ -26,8 +26,8 @@ namespace {
 
 constexpr const char* OptionsUsage =
     "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--dosbox FILE]\n"
-    "                [--scale N] [--scaling crisp|smooth] [--fullscreen] [--stats]\n"
-    "                [-h|--help] [-V|-v|--version] [VARIANT.MEK]\n"
+    "                [--scale N] [--scaling crisp|smooth] [--fullscreen] [--video NAME]\n"
+    "                [--stats] [-h|--help] [-V|-v|--version] [VARIANT.MEK]\n"
     "\n"
     "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
 #ifdef _WIN32
@@ -59,6 +59,9 @@ constexpr const char* OptionsUsage =
     "                     window is crisp and full screen fills the height (whole\n"
     "                     zooms where one does, else smooth)\n"
     "  --fullscreen       window: start in full screen\n"
+    "  --video NAME       window: open it with this video driver of SDL, such as\n"
+    "                     wayland or x11 (XWayland); by default Wayland's own in a\n"
+    "                     Wayland session, else X11's\n"
     "  --stats            window: print timing figures at exit\n"
     "  -h, --help         show this text\n"
     "  -V, -v, --version  show the version\n"
@@ -131,6 +134,16 @@ std::string ParseScaling(const std::string& value, bool& smooth) {
   return {};
 }
 
+// A driver's name as SDL has them: lower-case letters and digits.
+std::string ParseVideoDriver(const std::string& value, std::string& driver) {
+  const bool name = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+  if (!name) return "--video expects the name of a video driver, such as wayland or x11, not " + host::Quoted(value);
+  driver = value;
+  return {};
+}
+
 std::string ParseScale(const std::string& value, int& scale) {
   size_t used = 0;
   int n = 0;
@@ -179,6 +192,10 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
       if (std::string problem = ParseScaling(value, line.options.smoothScaling); !problem.empty())
         return problem;
       line.options.scalingGiven = true;
+    } else if (OptionValue(args, i, "--video", value, error)) {
+      if (!error.empty()) return error;
+      if (std::string problem = ParseVideoDriver(value, line.options.videoDriver); !problem.empty())
+        return problem;
     } else if (arg.empty() || arg[0] != '-') {
       line.variantFileRefused = true;
       if (!line.variantFile.empty()) return "one variant file at a time, not '" + arg + "' too";

@@ -14,6 +14,7 @@ struct FrontEndOptions {
   bool scalingGiven = false;   // window: else full screen fills, windows keep whole zooms
   bool fullscreen = false;
   bool stats = false;      // window: print timing figures at exit
+  std::string videoDriver;  // window: SDL's video driver to open it with; "" for the first that works
   // --drive X=DIR: upper-case letter and host folder, mapped with
   // pc::MapDrives after the machine reset.
   std::vector<std::pair<char, std::filesystem::path>> drives;

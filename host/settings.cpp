@@ -68,10 +68,11 @@ std::string SettingArgument(const std::string& line, std::string& problem) {
   const std::string name = key.empty() ? std::string() : Lower(key[0]);
   const bool drive = name == "drive" && key.size() == 2 && IsDriveLetter(key[1]);
   const bool plain =
-      key.size() == 1 && (name == "scale" || name == "scaling" || name == "fullscreen" || name == "dosbox");
+      key.size() == 1 &&
+      (name == "scale" || name == "scaling" || name == "fullscreen" || name == "dosbox" || name == "video");
   if (!drive && !plain) {
     problem = "unknown setting " + Quoted(Trimmed(line.substr(0, equals))) +
-              "; the settings are drive X, dosbox, scale, scaling and fullscreen";
+              "; the settings are drive X, dosbox, scale, scaling, fullscreen and video";
     return {};
   }
   if (value.empty()) {

@@ -11,12 +11,13 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libx11-dev libxcb-shm0-dev libxcb-render0-dev libdbus-1-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libxcb-shm0-dev libxcb-render0-dev libdbus-1-dev libwayland-dev libpng-dev zlib1g-dev
   console-data console-setup-linux
 )
 test_packages=(
   libgtest-dev
   xvfb xdotool imagemagick x11-utils openbox
+  sway grim jq libxkbcommon-dev
   clang libclang-rt-14-dev valgrind
   emscripten chromium firefox-esr nodejs
   dosbox desktop-file-utils appstream mandoc lintian dpkg-dev

@@ -55,14 +55,7 @@ for tool in Xvfb xdotool dosbox cc; do
 done
 [ -f "$graphics" ] || { echo "run.sh: no $graphics" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tonnager-bench.XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/common.sh" tonnager-bench
 here="$(cd "$(dirname "$0")" && pwd)"
 for client in floor firstpixel; do
   cc -O2 -Wall -Wextra -o "$work/$client" "$here/$client.c" -lxcb -lxcb-shm ||
@@ -86,8 +79,6 @@ start_xvfb() {  # name: sets DISPLAY_<name>
   printf -v "DISPLAY_$1" ':%s' "$(head -n 1 "$work/$1.display")"
 }
 
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-
 # Milliseconds from now until a window whose name matches appears. Looks
 # a few milliseconds apart: back to back, the looks' own start-ups and
 # connections would take the processor and the display server from the
@@ -106,8 +97,6 @@ wait_window() {  # display pattern start_ms
   cat "$work"/dosbox-*.txt >&2 2>/dev/null
   exit 1
 }
-
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
 
 mkdir -p "$work/dos"
 printf '\xb8\x12\x00\xcd\x10\xb4\x01\xcd\x16\x74\xfa\xb4\x00\xcd\x16\xcd\x20' >"$work/dos/POLL.COM"
@@ -216,11 +205,6 @@ first_pictures() {  # round
 echo "Window figures: $rounds rounds of $seconds s side by side, each under its own Xvfb 1400x1050, $(nproc) processors"
 for ((r = 1; r <= rounds; r++)); do round "$r"; done | tee "$work/rounds.txt"
 
-# One figure's min, median and max over the rounds (bench/figure.awk).
-spread() {  # field label unit
-  awk -v f="$1" '{ for (i = 1; i < NF; i++) if ($i == f) print $(i + 1) }' "$work/rounds.txt" |
-    awk -v label="$2" -v unit="$3" -f "$here/../figure.awk"
-}
 echo "  figure                                                              min    median       max"
 spread crisp "waiting, animating, full screen crisp" "% of a core"
 spread smooth "waiting, animating, full screen smooth, the program scales" "% of a core"

@@ -28,6 +28,7 @@ TEST_F(SettingsTest, EachLineStandsForItsOption) {
       {"fullscreen = Yes", "--fullscreen"},
       {"fullscreen = on", "--fullscreen"},
       {"fullscreen = no", ""},
+      {"video = wayland", "--video=wayland"},
       {"# drive C = /nowhere", ""},
       {"   ", ""},
   };
