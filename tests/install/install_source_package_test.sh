@@ -11,7 +11,7 @@
 # machine's own /usr is never touched.
 # Skipped, with the reason, without git, dpkg-buildpackage, debhelper,
 # lintian or the packages of Build-Depends.
-#   source_package_test.sh [SOURCE_DIR]    (JOBS=2 builds with two jobs)
+#   install_source_package_test.sh [SOURCE_DIR]    (JOBS=2 builds with two jobs)
 set -u
 src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 jobs=${JOBS:-2}
