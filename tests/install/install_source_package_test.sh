@@ -3,7 +3,7 @@
 # dpkg-buildpackage -us -uc from a clean copy of the tree (the files git
 # knows or would add), twice, in different folders, at different times,
 # with a different time zone, locale and umask; the two sets of .deb files
-# must be the same bytes. Then: what the package holds, lintian --pedantic
+# and the two source packages must be the same bytes. Then: what the package holds, lintian --pedantic
 # on the source and binary packages (no error, warning, info or pedantic
 # tag beyond the overrides in debian/), and each autopkgtest of
 # debian/tests/control run as autopkgtest runs it, against the package
@@ -46,7 +46,9 @@ build() {  # FOLDER TZ LOCALE UMASK
   (cd "$1/tonnager" && umask "$4" && TZ=$2 LC_ALL=$3 DEB_BUILD_OPTIONS="parallel=$jobs nocheck" \
      dpkg-buildpackage -us -uc >"$1/build.log" 2>&1)
 }
-debs() { (cd "$1" && ls ./*.deb); }
+# What a build gives that must be the same: the binary packages, and the
+# source package (the same folder name, tonnager, names the tarball's top).
+products() { (cd "$1" && ls ./*.deb ./*.dsc ./*.tar.xz); }
 
 built() {  # FOLDER
   if ls "$1"/tonnager_*.deb >/dev/null 2>&1; then return 0; fi
@@ -60,9 +62,9 @@ check "dpkg-buildpackage -us -uc builds the packages" built "$work/first"
 build "$work/second/elsewhere" Pacific/Auckland C 0002
 echo "two builds: $((SECONDS - started)) s"
 check "the second build ends well" built "$work/second/elsewhere"
-check "... with the same packages" test "$(debs "$work/second/elsewhere")" = "$(debs "$work/first")"
-for deb in $(debs "$work/first"); do
-  check "$deb is the same bytes in both builds" cmp "$work/first/$deb" "$work/second/elsewhere/$deb"
+check "... with the same packages" test "$(products "$work/second/elsewhere")" = "$(products "$work/first")"
+for product in $(products "$work/first"); do
+  check "$product is the same bytes in both builds" cmp "$work/first/$product" "$work/second/elsewhere/$product"
 done
 
 deb=$(ls "$work/first/"tonnager_*.deb)
