@@ -20,7 +20,7 @@ test_packages=(
   clang libclang-rt-14-dev valgrind
   emscripten chromium nodejs
   dosbox desktop-file-utils appstream mandoc lintian dpkg-dev
-  debhelper libxcb1-dev shared-mime-info rpm rpmlint cpio
+  debhelper autopkgtest libxcb1-dev shared-mime-info rpm rpmlint cpio
 )
 # The Windows edition: the cross compiler, zlib for it, the sources of
 # GoogleTest, apt-get source's unpacker, wine to test it, the installer

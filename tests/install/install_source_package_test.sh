@@ -110,16 +110,36 @@ check "lintian --pedantic ends well" test "$status" -eq 0
 check "... and reports no error, warning, info or pedantic tag" bash -c "! grep -E '^[EWIP]: ' '$work/lintian'"
 grep -E '^[EWIP]: ' "$work/lintian"
 
-# Each test of debian/tests/control, as autopkgtest runs it: from the
-# source tree, with a scratch folder of its own.
-for name in $(sed -n 's/^Tests: *//p' "$src/debian/tests/control" | tr ',' ' '); do
+# The tests of debian/tests/control as NAME<tab>COMMAND lines, parsed as
+# autopkgtest parses it where autopkgtest is installed.
+autopkgtests() {
+  if [ -f /usr/share/autopkgtest/lib/testdesc.py ]; then
+    /usr/bin/python3 - "$1" "$(dpkg --print-architecture)" <<'EOF'
+import sys
+sys.path.insert(0, '/usr/share/autopkgtest/lib')
+import testdesc
+listing, sys.stdout = sys.stdout, sys.stderr  # its reasons for skipping a test
+tests, skipped = testdesc.parse_debian_source(sys.argv[1], [], sys.argv[2], auto_control=False)
+for test in tests:
+    print(test.name + '\t' + (test.command or test.path), file=listing)
+sys.exit(1 if skipped else 0)
+EOF
+  else
+    sed -n 's/^Tests: *//p' "$1/debian/tests/control" | tr ', ' '\n\n' | sed '/^$/d; s|.*|&\tdebian/tests/&|'
+  fi
+}
+# Each of them as autopkgtest runs it: from the source tree, with a
+# scratch folder of its own.
+autopkgtests "$src" >"$work/autopkgtests"
+check "debian/tests/control names its tests well" test "$?" -eq 0 -a -s "$work/autopkgtests"
+while IFS=$'\t' read -r name command; do
   mkdir -p "$work/autopkgtest/$name"
   (cd "$work/first/tonnager" && AUTOPKGTEST_TMP="$work/autopkgtest/$name" TONNAGER_ROOT=$root \
-     "debian/tests/$name" >"$work/autopkgtest/$name.log" 2>&1)
+     sh -c "$command" >"$work/autopkgtest/$name.log" 2>&1)
   status=$?
   check "autopkgtest $name passes against the built package" test "$status" -eq 0
   [ "$status" -eq 0 ] || cat "$work/autopkgtest/$name.log"
-done
+done <"$work/autopkgtests"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
