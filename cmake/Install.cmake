@@ -109,7 +109,6 @@ if(TONNAGER_PNG_SONAME)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS ${png_package})
   endif()
 endif()
-set(CPACK_PROJECT_CONFIG_FILE ${PACKAGING_DIR}/cpack-options.cmake)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Tonnager is a full-screen, mouse-and-keyboard editor for the user variant
 files (.MEK) of the game MechWarrior, as it ran on a DOS PC with a VGA
@@ -142,9 +141,11 @@ foreach(size ${ICON_SIZES})
   list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
        /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
 endforeach()
-execute_process(COMMAND date -u "+%a %b %d %Y" -d ${TONNAGER_RELEASE_DATE}
+execute_process(COMMAND env LC_ALL=C date -u "+%a %b %d %Y" -d ${TONNAGER_RELEASE_DATE}
                 OUTPUT_VARIABLE release_day OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/packaging/rpm-changelog)
 file(WRITE ${CPACK_RPM_CHANGELOG_FILE}
      "* ${release_day} ${CPACK_PACKAGE_CONTACT} - ${PROJECT_VERSION}-1\n- Release ${PROJECT_VERSION}.\n")
+# Where each format puts the program.
+set(CPACK_PROJECT_CONFIG_FILE ${PACKAGING_DIR}/cpack-options.cmake)
 include(CPack)
