@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/arguments.h"
 #include "pc/ascii.h"
 #include "pc/hostfiles.h"
 
@@ -151,10 +152,30 @@ void ReportFile(std::ostream& err, const std::string& path, const std::string& r
   err << "tonnager: " << path << ": " << reason << "\n";
 }
 
-std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
+namespace {
+
+// The paths an argument stands for as the host reads paths (on Windows the
+// program expands its own wildcards); a line on err when none.
+std::vector<std::string> HostPathsOf(const std::vector<std::string>& arguments, std::ostream& err, bool& failed) {
+  std::vector<std::string> paths;
+  for (const std::string& argument : arguments) {
+    std::string problem;
+    const std::vector<std::string> named = host::PathsNamedBy(argument, problem);
+    if (!problem.empty()) {
+      ReportFile(err, argument, problem);
+      failed = true;
+    }
+    paths.insert(paths.end(), named.begin(), named.end());
+  }
+  return paths;
+}
+
+}  // namespace
+
+std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& arguments, std::ostream& err,
                                         bool& failed) {
   std::vector<VariantPath> files;
-  for (const std::string& path : paths) {
+  for (const std::string& path : HostPathsOf(arguments, err, failed)) {
     std::error_code error;
     if (!std::filesystem::is_directory(pc::PathFromUtf8(path), error)) {
       VariantPath named;

@@ -35,10 +35,12 @@ struct VariantPath {
   std::shared_ptr<const HeldFolder> folder;
 };
 
-// Each path as the files it names: a folder as its .MEK files, sorted by
-// name without regard to case, leaving out (with a line on err) each whose
-// links lead out of the folder. A path that names nothing, or a folder that
-// cannot be read or holds no .MEK file, gets a line on err and sets failed.
+// Each path as the files it names, as the host reads a path argument (on
+// Windows a wildcard as the names it matches, host::PathsNamedBy): a
+// folder as its .MEK files, sorted by name without regard to case, leaving
+// out (with a line on err) each whose links lead out of the folder. A path
+// that names nothing, or a folder that cannot be read or holds no .MEK
+// file, gets a line on err and sets failed.
 std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
                                         bool& failed);
 

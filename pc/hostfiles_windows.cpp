@@ -33,6 +33,9 @@ std::string Utf8(const std::wstring& wide) {
 }
 
 std::wstring SystemPath(const std::filesystem::path& path) {
+  // A path with "\\?\" in front is for the system as it stands: its names
+  // are taken literally, and the C++ library's normal form would spoil it.
+  if (path.native().rfind(L"\\\\?\\", 0) == 0) return path.native();
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   // As Windows reads a plain path: "." and ".." taken away by their names,

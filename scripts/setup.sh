@@ -18,7 +18,7 @@ test_packages=(
   libgtest-dev
   xvfb xdotool imagemagick x11-utils openbox
   clang libclang-rt-14-dev valgrind
-  emscripten chromium nodejs
+  emscripten chromium firefox-esr nodejs
   dosbox desktop-file-utils appstream mandoc lintian dpkg-dev
   debhelper autopkgtest libxcb1-dev shared-mime-info rpm rpmlint cpio
 )

@@ -162,17 +162,17 @@ run_desktop() {
   expect_window_shows "the help menu" ../help.png 640 480 130 110
   xdotool key alt+F4
   wm_caught_up  # the close reaches the program before the key does
-  sleep 0.5
+  handled_all_keys
   app_ended && fail "a close in the help menu ended the program"
   xdotool key e
-  sleep 0.5
+  handled_all_keys
   app_ended && fail "the save question did not wait for an answer"
   xdotool key a
   expect_window_shows "the editor after Abort to the save question" ../full.png 640 480 130 110
   expect_title "Tonnager - TBR03.MEK (changed)" "after Abort"
   xdotool key alt+F4
   wm_caught_up
-  sleep 0.5
+  handled_all_keys
   app_ended && fail "the first close ended the program"
   xdotool key alt+F4
   expect_end 0 "the second close"
@@ -200,7 +200,7 @@ run_desktop() {
     fi
     xdotool key alt+F4
     wm_caught_up
-    sleep 0.5
+    handled_all_keys
     app_ended && fail "$answers: the close did not ask"
     # shellcheck disable=SC2086
     xdotool key ${answers#*:}
@@ -247,7 +247,8 @@ x11.XSync(display, 0)' "$window" || fail "could not destroy the window from anot
   fi
 }
 
-# The program has handled every key sent before: F10 twice, each seen in
+# The program has handled every key sent before (and every event before
+# them, such as a close): F10 twice, each seen in
 # the title, the second sent once the first showed (so in a later batch of
 # events than anything before it). The scaling ends as it was in use.
 scaling_notice_is() { case $(xdotool getwindowname "$window" 2>/dev/null) in "Tonnager - "$1" scaling"*) ;; *) return 1 ;; esac; }
@@ -276,14 +277,14 @@ run_no_wm() {
     local other=$!
     wait_until xdotool search --onlyvisible --class Xmessage >/dev/null ||
       fail "the other window did not show"
+    # The server hands each event to the window under the pointer, in the
+    # order sent; the program has taken them all once F10 shows.
     xdotool keydown alt
     xdotool mousemove 1150 650
-    sleep 0.5
     xdotool keyup alt
     xdotool mousemove --window "$window" 20 20
-    sleep 0.5
     xdotool key Return
-    sleep 1
+    handled_all_keys
     kill "$other"
     size_is 640x480 || fail "Enter after Alt was let go in another window changed the window to $(window_size)"
   fi
