@@ -3,9 +3,10 @@
 # dpkg-buildpackage -us -uc from a clean copy of the tree (the files git
 # knows or would add), twice, in different folders, at different times,
 # with a different time zone, locale and umask; the two sets of .deb files
-# and the two source packages must be the same bytes. Then: what the package holds, lintian --pedantic
-# on the source and binary packages (no error, warning, info or pedantic
-# tag beyond the overrides in debian/), and each autopkgtest of
+# and the two source packages must be the same bytes. Then: what the
+# package holds, lintian --pedantic on the source and binary packages (no
+# error, warning, info or pedantic tag beyond the overrides in debian/),
+# and each autopkgtest of
 # debian/tests/control run as autopkgtest runs it, against the package
 # unpacked with dpkg -x into a scratch folder (TONNAGER_ROOT), so that the
 # machine's own /usr is never touched.
