@@ -1,13 +1,17 @@
-# cmake --install and the Debian package: the program in bin/ (games/ for
-# /usr, where Debian keeps its games, so in the package), its pictures
-# in share/tonnager/, the manual page, the licence, the tutorial, and for window builds
-# the menu entry with its icon and the software-centre metadata.
+# cmake --install and the packages: the program in bin/ (games/ for /usr,
+# where Debian keeps its games, so in the Debian packages; bin/ in the RPM,
+# as Fedora and openSUSE keep theirs), its pictures in share/tonnager/, the
+# manual page, the licence, the tutorial, the demo variants as examples, and
+# for window builds the menu entry with its icon, the variant files' MIME
+# type and the software-centre metadata.
 set(TONNAGER_INSTALLED_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/tonnager)
 set(PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tonnager)
 
-# Stripped unless a debug build is asked for.
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+# Stripped unless a debug build is asked for; a distribution's package
+# build turns it off and strips by its own rules (debian/rules).
+option(TONNAGER_INSTALL_STRIP "Strip the program and module when installing" ON)
+if(TONNAGER_INSTALL_STRIP AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 endif()
 # The menu entry names the program by its full path in /usr/games, and
@@ -20,12 +24,18 @@ foreach(place games other)
   endif()
   configure_file(${PACKAGING_DIR}/tonnager.desktop.in ${CMAKE_BINARY_DIR}/packaging/${place}/tonnager.desktop @ONLY)
 endforeach()
-# Decided when installing, since cpack installs this build for /usr.
-install(CODE "if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+# Decided when installing, since cpack installs this build for /usr: its
+# per-package settings (packaging/cpack-options.cmake) name the folder.
+install(CODE "if(DEFINED ENV{TONNAGER_PROGRAM_DIR})
+  set(TONNAGER_PROGRAM_DIR \$ENV{TONNAGER_PROGRAM_DIR})
+elseif(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
   set(TONNAGER_PROGRAM_DIR games)
-  set(TONNAGER_MENU_ENTRY \"${CMAKE_BINARY_DIR}/packaging/games/tonnager.desktop\")
 else()
   set(TONNAGER_PROGRAM_DIR ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TONNAGER_PROGRAM_DIR STREQUAL games)
+  set(TONNAGER_MENU_ENTRY \"${CMAKE_BINARY_DIR}/packaging/games/tonnager.desktop\")
+else()
   set(TONNAGER_MENU_ENTRY \"${CMAKE_BINARY_DIR}/packaging/other/tonnager.desktop\")
 endif()")
 install(TARGETS tonnager RUNTIME DESTINATION "\${TONNAGER_PROGRAM_DIR}")
@@ -52,11 +62,9 @@ configure_file(${PACKAGING_DIR}/tonnager.6.in ${MAN_PAGE} @ONLY)
 tonnager_gzip(man_page ${MAN_PAGE})
 install(FILES ${MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-# The Debian changelog, dated with the release.
-execute_process(COMMAND date -u -R -d ${TONNAGER_RELEASE_DATE}
-                OUTPUT_VARIABLE TONNAGER_RELEASE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
+# The changelog of the Debian source package, also in the CPack packages.
 set(CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog)
-configure_file(${PACKAGING_DIR}/changelog.in ${CHANGELOG} @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/debian/changelog ${CHANGELOG} COPYONLY)
 tonnager_gzip(changelog ${CHANGELOG})
 install(FILES ${CHANGELOG}.gz ${PACKAGING_DIR}/copyright DESTINATION ${DOC_DIR})
 # The tutorial that Help's "Getting Started" page points to.
@@ -72,10 +80,13 @@ if(TONNAGER_WINDOW)
   set(METAINFO ${CMAKE_BINARY_DIR}/packaging/${TONNAGER_APP_ID}.metainfo.xml)
   configure_file(${PACKAGING_DIR}/tonnager.metainfo.xml.in ${METAINFO} @ONLY)
   install(FILES ${METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # The variant files' type, which the menu entry opens.
+  install(FILES ${PACKAGING_DIR}/tonnager.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+          RENAME tonnager.xml)
 endif()
 
-# cpack -G DEB: a package for /usr whose dependencies come from the shared
-# libraries the program links.
+# cpack -G DEB and cpack -G RPM: packages for /usr whose dependencies come
+# from the shared libraries the program links.
 set(CPACK_PACKAGE_NAME tonnager)
 set(CPACK_PACKAGE_VENDOR "The Tonnager authors")
 set(CPACK_PACKAGE_CONTACT "Tonnager maintainers <maintainers@tonnager.example.org>")
@@ -106,4 +117,37 @@ files (.MEK) of the game MechWarrior, as it ran on a DOS PC with a VGA
 screen. It raises or lowers a variant's max weight, speed, jump capacity,
 heat sinks and head armor within fixed limits and writes back only those
 six bytes. It finds the game's folder in a DOSBox configuration by itself.")
+
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE "MIT AND GPL-2.0-only")
+set(CPACK_RPM_PACKAGE_SUMMARY "Editor for the user variant files of MechWarrior")
+set(CPACK_RPM_PACKAGE_GROUP "Amusements/Games")
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}")
+set(CPACK_RPM_PACKAGE_URL ${TONNAGER_HOMEPAGE})
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+# libpng by the name its library provides, as every RPM distribution
+# spells it; the linked libraries are found by rpmbuild.
+if(TONNAGER_PNG_SONAME)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_RPM_PACKAGE_REQUIRES "${TONNAGER_PNG_SONAME}()(64bit)")
+  else()
+    set(CPACK_RPM_PACKAGE_REQUIRES "${TONNAGER_PNG_SONAME}")
+  endif()
+endif()
+# Folders the system's own packages own.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/applications /usr/share/icons /usr/share/icons/hicolor /usr/share/metainfo /usr/share/mime
+  /usr/share/mime/packages /usr/share/man /usr/share/man/man6 /usr/share/doc /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+foreach(size ${ICON_SIZES})
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+       /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+execute_process(COMMAND env LC_ALL=C date -u "+%a %b %d %Y" -d ${TONNAGER_RELEASE_DATE}
+                OUTPUT_VARIABLE release_day OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/packaging/rpm-changelog)
+file(WRITE ${CPACK_RPM_CHANGELOG_FILE}
+     "* ${release_day} ${CPACK_PACKAGE_CONTACT} - ${PROJECT_VERSION}-1\n- Release ${PROJECT_VERSION}.\n")
+# Where each format puts the program.
+set(CPACK_PROJECT_CONFIG_FILE ${PACKAGING_DIR}/cpack-options.cmake)
 include(CPack)

@@ -22,6 +22,7 @@ test_packages=(
   emscripten chromium firefox-esr nodejs
   dosbox desktop-file-utils appstream mandoc lintian dpkg-dev
   bindfs fuse3
+  debhelper autopkgtest libxcb1-dev shared-mime-info rpm rpmlint cpio
 )
 # The Windows edition: the cross compiler, zlib for it, the sources of
 # GoogleTest, apt-get source's unpacker, wine to test it, the installer

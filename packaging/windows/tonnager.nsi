@@ -17,6 +17,13 @@ RequestExecutionLevel user
 !include "FileFunc.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tonnager"
+; "Open with Tonnager" for .MEK files: a file type of Tonnager's own and
+; the program's entry, named among the programs that open .MEK files, never
+; as the one that does by default (the default value of .MEK is not set).
+!define CLASSES "Software\Classes"
+!define PROG_ID "Tonnager.Variant"
+!define APP_KEY "${CLASSES}\Applications\tonnager.exe"
+!define SHCNE_ASSOCCHANGED 0x08000000
 
 Name "Tonnager ${VERSION}"
 OutFile "${OUTFILE}"
@@ -81,7 +88,31 @@ Section "Tonnager"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+  Call RegisterOpenWith
 SectionEnd
+
+Function RegisterOpenWith
+  WriteRegStr SHCTX "${CLASSES}\${PROG_ID}" "" "MechWarrior user variant"
+  WriteRegStr SHCTX "${CLASSES}\${PROG_ID}" "FriendlyTypeName" "MechWarrior user variant"
+  WriteRegStr SHCTX "${CLASSES}\${PROG_ID}\DefaultIcon" "" '"$INSTDIR\tonnager.exe",0'
+  WriteRegStr SHCTX "${CLASSES}\${PROG_ID}\shell\open\command" "" '"$INSTDIR\tonnager.exe" "%1"'
+  WriteRegStr SHCTX "${CLASSES}\.MEK\OpenWithProgids" "${PROG_ID}" ""
+  WriteRegStr SHCTX "${APP_KEY}" "FriendlyAppName" "Tonnager"
+  WriteRegStr SHCTX "${APP_KEY}\SupportedTypes" ".MEK" ""
+  WriteRegStr SHCTX "${APP_KEY}\shell\open\command" "" '"$INSTDIR\tonnager.exe" "%1"'
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
+FunctionEnd
+
+; Exactly what RegisterOpenWith wrote: the .MEK key goes only when nothing
+; else is left in it, as another program's entry or a default.
+Function un.UnregisterOpenWith
+  DeleteRegKey SHCTX "${CLASSES}\${PROG_ID}"
+  DeleteRegKey SHCTX "${APP_KEY}"
+  DeleteRegValue SHCTX "${CLASSES}\.MEK\OpenWithProgids" "${PROG_ID}"
+  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${CLASSES}\.MEK\OpenWithProgids"
+  DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${CLASSES}\.MEK"
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
+FunctionEnd
 
 Function un.onInit
   ${GetParameters} $0
@@ -150,4 +181,5 @@ Section "Uninstall"
   ${EndIf}
   Delete "$SMPROGRAMS\Tonnager.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  Call un.UnregisterOpenWith
 SectionEnd

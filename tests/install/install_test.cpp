@@ -15,13 +15,15 @@ using InstallTest = InstalledTest;
 
 TEST_F(InstallTest, PutsEachFileInPlaceAndTheProgramStripped) {
   std::vector<std::string> files = {"bin/tonnager", "share/tonnager/TONNAGER.GF", "share/man/man6/tonnager.6.gz",
-                                    "share/doc/tonnager/copyright", "share/doc/tonnager/TUTORIAL.md"};
+                                    "share/doc/tonnager/copyright", "share/doc/tonnager/changelog.gz",
+                                    "share/doc/tonnager/TUTORIAL.md", "share/doc/tonnager/examples/MECH2/MEK/TBR00.MEK"};
   if (WindowBuild) {
     for (const char* size : {"32x32", "48x48", "64x64", "128x128"})
       files.push_back(std::string("share/icons/hicolor/") + size + "/apps/tonnager.png");
     files.push_back("share/applications/tonnager.desktop");
     files.push_back("share/tonnager/window.compose");
     files.push_back(std::string("share/metainfo/") + TONNAGER_APP_ID + ".metainfo.xml");
+    files.push_back("share/mime/packages/tonnager.xml");
   }
   for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   EXPECT_FALSE(fs::exists(prefix / "bin/tonnager-launch"));
@@ -47,7 +49,8 @@ TEST_F(InstallTest, MenuEntryManualPageAndMetadataPassTheirValidators) {
        prefix / "share/man/man6/tonnager.6.gz"},
   };
   if (WindowBuild) {
-    checks.push_back({"menu entry", "desktop-file-validate", "\nExec=tonnager\n",
+    checks.push_back({"menu entry", "desktop-file-validate",
+                      "\nExec=tonnager %f\n",
                       prefix / "share/applications/tonnager.desktop"});
     checks.push_back({"metainfo", "appstreamcli validate --no-net --no-color",
                       std::string("<release version=\"") + TONNAGER_VERSION + "\"",
@@ -63,6 +66,28 @@ TEST_F(InstallTest, MenuEntryManualPageAndMetadataPassTheirValidators) {
     const std::string text = Capture("zcat -f " + Quoted(check.file), root).out;
     EXPECT_NE(text.find(check.mustHold), std::string::npos) << text;
   }
+}
+
+// The variant files' type, as the desktop's MIME database takes it: *.mek
+// in any case, the type the menu entry opens.
+TEST_F(InstallTest, VariantFilesGetTheirMimeTypeAndOpenWithTheMenuEntry) {
+  if (!WindowBuild) GTEST_SKIP() << "a build without the window has no menu entry";
+  const std::string type = "application/x-mechwarrior-variant";
+  const fs::path mime = prefix / "share/mime";
+  const Output update =
+      Capture("XDG_DATA_DIRS=" + Quoted(prefix / "share") + " update-mime-database " + Quoted(mime), root);
+  ASSERT_EQ(update.status, 0) << update.err;
+  EXPECT_EQ(update.out + update.err, "");
+  const std::string globs = Slurp(mime / "globs2");
+  EXPECT_NE(globs.find(":" + type + ":*.mek\n"), std::string::npos) << globs;
+  EXPECT_EQ(globs.find(":cs"), std::string::npos) << "matched in any case\n" << globs;
+  EXPECT_TRUE(fs::is_regular_file(mime / "application/x-mechwarrior-variant.xml"));
+
+  const std::string entry = Slurp(prefix / "share/applications/tonnager.desktop");
+  EXPECT_NE(entry.find("\nMimeType=" + type + ";\n"), std::string::npos) << entry;
+  EXPECT_NE(Slurp(prefix / "share/metainfo" / (std::string(TONNAGER_APP_ID) + ".metainfo.xml"))
+                .find("<mediatype>" + type + "</mediatype>"),
+            std::string::npos);
 }
 
 struct Icon {

@@ -2,10 +2,12 @@
 # The installer under wine, as a player without administrator rights runs
 # it (silently here): the program, TONNAGER.GF, the demo variants and the
 # licences in %LOCALAPPDATA%\Programs\Tonnager, a Start-menu entry, an
-# uninstall entry for this user; the installed program runs from there; the
-# uninstaller then leaves the prefix's files and this user's uninstall
-# entries as they were before. A demo variant the player edited survives a
-# reinstall and the uninstaller, an unchanged one goes with the rest.
+# uninstall entry for this user, "Open with Tonnager" for .MEK files
+# beside the default another program holds; the installed program runs from
+# there; the uninstaller then leaves the prefix's files, this user's
+# uninstall entries and the .MEK default as they were before. A demo
+# variant the player edited survives a reinstall and the uninstaller, an
+# unchanged one goes with the rest.
 #   installer_test.sh SETUP.exe BUILD_WINDOWS_DIR
 set -u
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -29,12 +31,27 @@ prefix_files() {
      -o -path './windows' \) -prune -o -print | LC_ALL=C sort)
 }
 registered() { grep -qF "[$uninstall_key]" "$WINEPREFIX/user.reg"; }
+classes='Software\\Classes'
+# The values of a key of this user, as wine keeps them in user.reg.
+key_values() {  # KEY
+  key="[$1]" awk 'index($0, ENVIRON["key"]) == 1 { inside = 1; next } /^\[/ { inside = 0 } inside' \
+    "$WINEPREFIX/user.reg"
+}
+holds_value() { key_values "$1" | grep -qxF "$2"; }  # KEY LINE
+no_key() { ! grep -qF -e "[$1]" -e "[$1\\\\" "$WINEPREFIX/user.reg"; }  # nor a key below it
+other_default='@="OtherEditor.Variant"'
+opens_file() {
+  key_values "$classes\\\\Applications\\\\tonnager.exe\\\\shell\\\\open\\\\command" |
+    grep -qF 'tonnager.exe\" \"%1\""'
+}
 
 wineserver -w
 # As on a new Windows account: no per-user programs folder yet (an empty
 # one an earlier run left goes).
 rmdir "$user_dir/AppData/Local/Programs" 2>/dev/null
 prefix_files >"$work/before"
+# Another program opens .MEK files by default.
+"$here/wine_program.sh" reg add 'HKCU\Software\Classes\.MEK' /ve /d OtherEditor.Variant /f >/dev/null 2>&1
 "$here/wine_program.sh" "$setup" /S >"$work/setup.log" 2>&1
 wineserver -w
 check "the installer ends well" test -f "$installed/uninstall.exe"
@@ -43,6 +60,10 @@ for file in tonnager.exe tonnager.com TONNAGER.GF README.txt MECH2/MEK/DRW00.MEK
 done
 check "the Start menu has an entry" test -f "$entry"
 check "the uninstall entry is this user's" registered
+check "Open with lists Tonnager for .MEK files" holds_value "$classes\\\\.MEK\\\\OpenWithProgids" '"Tonnager.Variant"=""'
+check "... through its program's entry" holds_value "$classes\\\\Applications\\\\tonnager.exe\\\\SupportedTypes" '".MEK"=""'
+check "... which opens the file given" opens_file
+check "... and the other program stays the default" holds_value "$classes\\\\.MEK" "$other_default"
 check "nothing went to Program Files" test -z "$(find "$WINEPREFIX/drive_c/Program Files" -iname '*tonnager*')"
 
 printf 'key Space\ntext editor.txt\n' >"$work/script"
@@ -72,6 +93,11 @@ rm -f "$edited"
 rmdir "$installed/MECH2/MEK" "$installed/MECH2" "$installed" "$user_dir/AppData/Local/Programs"
 check "... and the Start-menu entry" test ! -e "$entry"
 check "... and the uninstall entry" bash -c "! grep -qF '[$uninstall_key]' '$WINEPREFIX/user.reg'"
+check "... and Tonnager's .MEK entries" no_key "$classes\\\\Tonnager.Variant"
+check "... and its program's entry" no_key "$classes\\\\Applications\\\\tonnager.exe"
+check "... and its Open with entry" no_key "$classes\\\\.MEK\\\\OpenWithProgids"
+check "... but not the other program's default" holds_value "$classes\\\\.MEK" "$other_default"
+"$here/wine_program.sh" reg delete 'HKCU\Software\Classes\.MEK' /f >/dev/null 2>&1
 prefix_files >"$work/after"
 check "... and leaves no other file behind" diff "$work/before" "$work/after"
 
