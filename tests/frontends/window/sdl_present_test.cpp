@@ -1,8 +1,8 @@
 // The window's scaler, without a display: whatever the surface's pixel
 // format and however the changes come (pixels here and there, runs a few
-// pixels apart, rows at tile edges, the pointer moving), a present draws
-// what a redraw of the whole screen draws, and every format shows the same
-// colours.
+// pixels apart, rows at tile edges, the pointer moving, a colour
+// register), a present draws what a redraw of the whole screen
+// draws, and every format shows the same colours.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -124,6 +124,12 @@ const std::vector<Step>& Steps() {
       {"pixels under the pointer changed while it stays",
        [] {
          for (int x = 100; x < 112; ++x) Flip(x, 97);
+       }},
+      {"a colour register changed, no pixel",
+       [] {
+         uint8_t* level = machine.video.colourRegisters[machine.video.attributeRegisters[1]];
+         level[0] = 63, level[1] = 10, level[2] = 40;
+         machine.video.paletteChanged = true;
        }},
       {"a band of text lines changed",
        [] {
