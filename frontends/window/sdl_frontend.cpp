@@ -109,8 +109,6 @@ bool OpenSdlWindow(std::string& reason) {
     return false;
   }
   SDL_SetWindowMinimumSize(state.window, ScreenWidth / 4, ScreenHeight / 4);
-  // The first present's image made while the window is shown.
-  PrepareX11Present(state.window);
   WatchX11Window(state.window);
   SDL_ShowWindow(state.window);
   state.windowManager = X11WindowManagerRunning(state.window);

@@ -15,7 +15,6 @@ bool X11EventsWaiting() { return false; }
 bool X11WaitForEvents(uint32_t) { return false; }
 bool X11Connected() { return false; }
 SDL_Surface* X11PresentSurface(SDL_Window*) { return nullptr; }
-void PrepareX11Present(SDL_Window*) {}
 void X11PutRects(const std::vector<SDL_Rect>&) {}
 SDL_Surface* X11ScreenSurface(SDL_Window*) { return nullptr; }
 bool X11ScaleRects(const std::vector<SDL_Rect>&, const Layout&) { return false; }

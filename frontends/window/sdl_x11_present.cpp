@@ -20,7 +20,6 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/render.h>
 #include <xcb/shm.h>
@@ -31,7 +30,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "frontends/window/window.h"
@@ -46,7 +44,6 @@ struct SharedImage {
   void* pixels = nullptr;  // the segment, attached here and by the server
   int width = 0, height = 0;
   SDL_Surface* surface = nullptr;  // over the pixels
-  std::thread populating;          // its pages being made, beside the window's start
 };
 
 // What the display keeps for scaling: the screen at its own size, the
@@ -76,9 +73,7 @@ struct OwnPresent {
   DisplayScaling scaling;
 };
 
-// Never destroyed: the window is left to the end of the process, and a
-// thread may still be making its image's pages then.
-OwnPresent& own = *new OwnPresent;
+OwnPresent own;
 
 // The image may be written again once the server has taken the last put:
 // by the next present its note has long come. A put into a window that is
@@ -101,26 +96,8 @@ void AwaitPut() {
   own.putPending = false;
 }
 
-// Made page by page by the first present's writes, the pages of a large
-// window cost more than its scaling: they are all asked for at once, on a
-// thread of their own while the window starts.
-void PopulatePages(SharedImage& image, size_t bytes) {
-#if defined(MADV_POPULATE_WRITE)
-  void* pixels = image.pixels;
-  image.populating = std::thread([pixels, bytes] { madvise(pixels, bytes, MADV_POPULATE_WRITE); });
-#else
-  (void)image, (void)bytes;
-#endif
-}
-
-SDL_Surface* PopulatedSurface(SharedImage& image) {
-  if (image.populating.joinable()) image.populating.join();
-  return image.surface;
-}
-
 void FreeImage(SharedImage& image) {
   if (image.pixels == nullptr) return;
-  PopulatedSurface(image);
   AwaitPut();
   SDL_FreeSurface(image.surface);
   image.surface = nullptr;
@@ -154,7 +131,6 @@ bool MakeImage(SharedImage& image, int width, int height) {
   image.pixels = pixels;
   image.width = width;
   image.height = height;
-  PopulatePages(image, static_cast<size_t>(pitch) * height);
   const uint32_t format = SDL_MasksToPixelFormatEnum(own.bitsPerPixel, own.visual->red_mask,
                                                      own.visual->green_mask, own.visual->blue_mask, 0);
   if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
@@ -438,29 +414,21 @@ void PutScreen(const SDL_Rect& area) {
   own.putPending = true;
 }
 
-// The shared image of the window's size; false when there can be none.
-bool ImageOfWindowSize(SDL_Window* window) {
-  if (!Connected(window)) return false;
+}  // namespace
+
+SDL_Surface* X11PresentSurface(SDL_Window* window) {
+  if (!Connected(window)) return nullptr;
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   SharedImage& image = own.image;
   if (image.pixels == nullptr || image.width != width || image.height != height) {
     if (!MakeImage(image, width, height)) {
       GiveUp();
-      return false;
+      return nullptr;
     }
   }
-  return true;
-}
-
-}  // namespace
-
-void PrepareX11Present(SDL_Window* window) { ImageOfWindowSize(window); }
-
-SDL_Surface* X11PresentSurface(SDL_Window* window) {
-  if (!ImageOfWindowSize(window)) return nullptr;
   AwaitPut();
-  return PopulatedSurface(own.image);
+  return image.surface;
 }
 
 void X11PutRects(const std::vector<SDL_Rect>& rects) {
@@ -488,7 +456,7 @@ SDL_Surface* X11ScreenSurface(SDL_Window* window) {
     }
   }
   AwaitPut();
-  return PopulatedSurface(own.scaling.image);
+  return own.scaling.image.surface;
 }
 
 bool X11ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout) {

@@ -203,8 +203,6 @@ bool X11Connected();
 // the window's size to draw into, ready for it; nullptr where the display
 // cannot take it (then SDL's window surface serves), always elsewhere.
 SDL_Surface* X11PresentSurface(SDL_Window* window);
-// The same made ahead, not waited for, while the window starts.
-void PrepareX11Present(SDL_Window* window);
 // Sends the rectangles of that surface to the window.
 void X11PutRects(const std::vector<SDL_Rect>& rects);
 // Smooth scaling by the display under X11: a surface of the screen's own
