@@ -158,6 +158,8 @@ std::vector<std::vector<uint32_t>> Present(int width, int height, Scaling scalin
     step.change();
     EXPECT_TRUE(pc::sdl::DrawIntoSurface(surface, rects));
     pictures.push_back(Levels(surface));
+    // The redraw draws every pixel: none of what the surface held shows.
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x12, 0x34, 0x56));
     state.redrawAll = true;
     EXPECT_TRUE(pc::sdl::DrawIntoSurface(surface, rects));
     EXPECT_EQ(FirstDifference(pictures.back(), Levels(surface), width), "")
