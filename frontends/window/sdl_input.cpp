@@ -270,6 +270,9 @@ void OnPoll(PollKind) {
   if (X11WindowLost() || TerminationSignalled()) EndProgram(0);
   frontends::NoteTimerReading(state.pacing);
   const bool fed = FeedHeldKeys();
+  // The first picture goes out before the events of the window's start
+  // are read.
+  if (!state.presentedOnce) PresentIfDue();
   const bool delivered = PumpEventsIfAny() || fed;
   ExpireNotice();
   FollowHostPointerIfRangeChanged();

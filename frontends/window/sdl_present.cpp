@@ -878,13 +878,25 @@ void PrepareSurface(SDL_Surface* surface) {
   }
 }
 
+// The surface round the image black; the image itself is scaled whole
+// over what it held.
+void FillBars(SDL_Surface* surface) {
+  const Layout& l = state.layout;
+  const SDL_Rect bars[] = {{0, 0, surface->w, l.top},
+                           {0, l.top + l.height, surface->w, surface->h - l.top - l.height},
+                           {0, l.top, l.left, l.height},
+                           {l.left + l.width, l.top, surface->w - l.left - l.width, l.height}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, state.black);
+}
+
 // Rebuilds what changed (all of it when needed), the pointer on top, and
 // gives the surface rectangles to send.
 void RebuildSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
   rects.clear();
   const Rect whole{0, 0, ScreenWidth - 1, ScreenHeight - 1};
   if (state.redrawAll) {
-    SDL_FillRect(surface, nullptr, state.black);
+    FillBars(surface);
     ScaleArea(surface, whole);
     rects.push_back(SDL_Rect{0, 0, surface->w, surface->h});
   } else if (!machine.video.changed.Empty()) {

@@ -1,8 +1,8 @@
 // The window's scaler, without a display: whatever the surface's pixel
 // format and however the changes come (pixels here and there, runs a few
-// pixels apart, rows at tile edges, the pointer moving), a present draws
-// what a redraw of the whole screen draws, and every format shows the same
-// colours.
+// pixels apart, rows at tile edges, the pointer moving, a colour
+// register), a present draws what a redraw of the whole screen
+// draws, and every format shows the same colours.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -125,6 +125,12 @@ const std::vector<Step>& Steps() {
        [] {
          for (int x = 100; x < 112; ++x) Flip(x, 97);
        }},
+      {"a colour register changed, no pixel",
+       [] {
+         uint8_t* level = machine.video.colourRegisters[machine.video.attributeRegisters[1]];
+         level[0] = 63, level[1] = 10, level[2] = 40;
+         machine.video.paletteChanged = true;
+       }},
       {"a band of text lines changed",
        [] {
          for (int y = 300; y < 332; ++y)
@@ -152,6 +158,8 @@ std::vector<std::vector<uint32_t>> Present(int width, int height, Scaling scalin
     step.change();
     EXPECT_TRUE(pc::sdl::DrawIntoSurface(surface, rects));
     pictures.push_back(Levels(surface));
+    // The redraw draws every pixel: none of what the surface held shows.
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x12, 0x34, 0x56));
     state.redrawAll = true;
     EXPECT_TRUE(pc::sdl::DrawIntoSurface(surface, rects));
     EXPECT_EQ(FirstDifference(pictures.back(), Levels(surface), width), "")
