@@ -21,6 +21,8 @@ fs::path MappedDriveC(const FrontEndOptions& options) {
   return last == options.drives.rend() ? fs::path() : last->second;
 }
 
+bool HoldsGame(const fs::path& folder) { return !folder.empty() && host::HoldsFolder(folder, "MECH2/MEK"); }
+
 bool HasIni(const fs::path& folder) {
   std::error_code error;
   return !folder.empty() && fs::is_regular_file(folder / "TONNAGER.INI", error);
@@ -48,76 +50,135 @@ void ReportVariants(const host::VariantFolder& variants, const fs::path& start, 
   err << std::endl;
 }
 
-// A C: given by an option or a setting, searched below for the variants.
-// Said only when they are elsewhere than in C:\MECH2\MEK\ or, outside a
-// scripted run, when there are none.
-void UseGivenDriveC(const fs::path& driveC, const std::string& place, FrontEndOptions& options,
-                    const fs::path& start, std::ostream& err) {
-  const host::VariantFolder variants = host::FindVariantFolder(driveC);
-  StartInVariants(variants, options);
-  const bool missing = variants.hostFolder.empty();
-  if (missing && !options.scriptPath.empty()) return;
-  if (!missing && variants.dosPath == DefaultVariantPath) return;
-  err << "tonnager: drive C: is " << driveC.string() << " (" << place << ")";
+// Where the emulators' configurations are looked for, as this system
+// names them.
+#ifdef _WIN32
+constexpr const char* ConfigurationPlaces =
+    "%LOCALAPPDATA%\\DOSBox, %LOCALAPPDATA%\\DOSBox-X, Program Files\\DOSBox-X";
+#else
+constexpr const char* ConfigurationPlaces =
+    "~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, ~/.var/app/*/config, ~/snap/*/current";
+#endif
+
+bool Missing(const host::DriveCPlace& place) { return place.lookup.variants.hostFolder.empty(); }
+
+// A C: given by an option or a setting. Said only when the variants are
+// elsewhere than in C:\MECH2\MEK\ or, outside a scripted run, when there
+// are none.
+void ReportGivenDriveC(const host::DriveCPlace& given, const fs::path& start, bool scripted, std::ostream& err) {
+  const bool missing = Missing(given);
+  if (missing && scripted) return;
+  if (!missing && given.lookup.variants.dosPath == DefaultVariantPath) return;
+  err << "tonnager: drive C: is " << given.driveC.string() << " (" << given.origin << ")";
   if (missing) {
-    err << ", " << host::NoVariantFolderNote() << std::endl;
+    err << ", " << given.note << std::endl;
     return;
   }
-  ReportVariants(variants, start, err);
+  ReportVariants(given.lookup.variants, start, err);
 }
 
-// The start folder as C:, the last resort: said only when the variants are
-// found below it elsewhere than in C:\MECH2\MEK\.
-void UseStartFolder(const fs::path& start, FrontEndOptions& options, std::ostream& err) {
-  const host::VariantFolder variants = host::FindVariantFolder(start);
-  StartInVariants(variants, options);
-  if (variants.hostFolder.empty() || variants.dosPath == DefaultVariantPath) return;
+// The start folder as C:: said only when the variants are found below it
+// elsewhere than in C:\MECH2\MEK\.
+void ReportStartFolder(const host::DriveCPlace& taken, const fs::path& start, std::ostream& err) {
+  if (Missing(taken) || taken.lookup.variants.dosPath == DefaultVariantPath) return;
   err << "tonnager: drive C: is the start folder " << start.string();
-  ReportVariants(variants, start, err);
+  ReportVariants(taken.lookup.variants, start, err);
+}
+
+std::vector<const host::DriveCPlace*> Configurations(const host::DriveCOutcome& outcome, bool withDriveC) {
+  std::vector<const host::DriveCPlace*> found;
+  for (const host::DriveCPlace& place : outcome.places)
+    if (place.kind == host::DriveCPlace::Kind::Configuration && (!withDriveC || !place.driveC.empty()))
+      found.push_back(&place);
+  return found;
+}
+
+void ReportNotes(const std::vector<const host::DriveCPlace*>& places, std::ostream& err) {
+  for (const host::DriveCPlace* place : places) err << "tonnager:   " << place->note << std::endl;
 }
 
 // Without any emulator's configuration a scripted run stays silent.
-void ReportNothingCounted(const host::DriveCDiscovery& found, const fs::path& start, bool scripted,
+void ReportNothingCounted(const host::DriveCOutcome& outcome, const fs::path& start, bool scripted,
                           std::ostream& err) {
-  if (found.notes.empty()) {
+  const std::vector<const host::DriveCPlace*> read = Configurations(outcome, false);
+  if (read.empty()) {
     if (!scripted)
       err << "tonnager: drive C: is the start folder " << start.string()
-          << ": no DOSBox configuration file was found (~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, "
-             "~/.var/app/*/config, ~/snap/*/current)"
-          << std::endl;
+          << ": no DOSBox configuration file was found (" << ConfigurationPlaces << ")" << std::endl;
     return;
   }
   err << "tonnager: drive C: is the start folder " << start.string()
       << ": no DOSBox configuration mounts a C: that exists:" << std::endl;
-  for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
+  ReportNotes(read, err);
 }
 
-void UseEmulatorDriveC(const host::DriveCDiscovery& found, FrontEndOptions& options, const fs::path& start,
-                       std::ostream& err) {
-  options.drives.emplace_back('C', found.driveC.folder);
-  StartInVariants(found.variants, options);
-  err << "tonnager: drive C: is " << found.driveC.folder.string() << " (" << host::MountPlace(found.driveC)
-      << " mounts it)";
-  if (!found.variants.hostFolder.empty()) return ReportVariants(found.variants, start, err);
-  err << ", but no C: of the configuration files holds the variants:" << std::endl;
-  for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
+// The configuration taken, and with several that mount a C:, each of them
+// with why the one taken won.
+void ReportEmulatorDriveC(const host::DriveCOutcome& outcome, const fs::path& start, std::ostream& err) {
+  const host::DriveCPlace& taken = outcome.Taken();
+  err << "tonnager: drive C: is " << taken.driveC.string() << " (" << taken.origin << " mounts it)";
+  if (Missing(taken)) {
+    err << ", but no C: of the configuration files holds the variants:" << std::endl;
+    ReportNotes(Configurations(outcome, false), err);
+    return;
+  }
+  ReportVariants(taken.lookup.variants, start, err);
+  const std::vector<const host::DriveCPlace*> counting = Configurations(outcome, true);
+  if (counting.size() > 1) {
+    err << "tonnager: " << counting.size() << " DOSBox configurations mount a C:; the one taken won:" << std::endl;
+    ReportNotes(counting, err);
+  }
+  if (const std::string& startNote = outcome.places.back().note; !startNote.empty())
+    err << "tonnager: " << startNote << std::endl;
 }
 
-// C: is the folder an option or a setting gives, else the start folder
-// when it holds MECH2\MEK, else the C: of an emulator's configuration, else
-// the start folder; the variants are looked for below the C: taken.
-void MapDriveC(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
+void ReportOutcome(const host::DriveCOutcome& outcome, const fs::path& start, bool scripted, std::ostream& err) {
+  for (const std::string& skipped : outcome.skipped) err << "tonnager: " << skipped << std::endl;
+  const host::DriveCPlace& taken = outcome.Taken();
+  switch (taken.kind) {
+    case host::DriveCPlace::Kind::Given:
+      ReportGivenDriveC(taken, start, scripted, err);
+      break;
+    case host::DriveCPlace::Kind::Configuration:
+      ReportEmulatorDriveC(outcome, start, err);
+      break;
+    case host::DriveCPlace::Kind::StartFolder:
+      if (!HoldsGame(start)) ReportNothingCounted(outcome, start, scripted, err);
+      ReportStartFolder(taken, start, err);
+      break;
+  }
+  if (outcome.stoppedEarly)
+    err << "tonnager: " << outcome.stopNote << ", its bound, before it had walked every C: within "
+        << host::DeepestGameFolder << " folders; the game may be in what it did not reach: name its C: with "
+        << "--drive C=" << std::endl;
+}
+
+fs::path CacheFile() {
+  const fs::path folder = host::CacheFolder();
+  return folder.empty() ? fs::path() : folder / "variant-folders";
+}
+
+// C: as host::DecideDriveC finds it; the variants are looked for below
+// the C: taken.
+host::DriveCOutcome MapDriveC(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
   std::error_code error;
   const fs::path start = fs::current_path(error);
-  if (const fs::path given = MappedDriveC(options); !given.empty())
-    return UseGivenDriveC(given, driveCPlace, options, start, err);
-  if (error) return;
-  if (host::HoldsFolder(start, "MECH2/MEK")) return UseStartFolder(start, options, err);
-  const host::DriveCDiscovery found = host::DiscoverDriveC(host::HomeFolder(), host::ConfigFolder(), options.emulatorConfig);
-  for (const std::string& skipped : found.skipped) err << "tonnager: " << skipped << std::endl;
-  if (!found.driveC.folder.empty()) return UseEmulatorDriveC(found, options, start, err);
-  ReportNothingCounted(found, start, !options.scriptPath.empty(), err);
-  UseStartFolder(start, options, err);
+  host::DriveCQuestion question;
+  question.givenDriveC = MappedDriveC(options);
+  question.givenPlace = driveCPlace;
+  if (!error) question.startFolder = start;
+  question.home = host::HomeFolder();
+  question.configFolder = host::ConfigFolder();
+  question.namedConfig = options.emulatorConfig;
+  question.cacheFile = CacheFile();
+  host::DriveCOutcome outcome = host::DecideDriveC(question);
+  const host::DriveCPlace& taken = outcome.Taken();
+  if (taken.kind == host::DriveCPlace::Kind::Configuration) options.drives.emplace_back('C', taken.driveC);
+  if (!taken.driveC.empty()) {
+    StartInVariants(taken.lookup.variants, options);
+    ReportOutcome(outcome, start, !options.scriptPath.empty(), err);
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -128,11 +189,11 @@ host::SettingsFile ReadSettings() {
   return host::ReadSettingsFile(folder / "tonnager.conf");
 }
 
-void PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
+host::DriveCOutcome PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
   options.programFiles.emplace_back("TONNAGER.GF", host::InstalledDataFolders());
   const fs::path settings = host::SettingsFolder();
   if (!settings.empty()) options.programFiles.emplace_back("TONNAGER.INI", std::vector<fs::path>{settings});
-  MapDriveC(options, driveCPlace, err);
+  return MapDriveC(options, driveCPlace, err);
 }
 
 }  // namespace app

@@ -46,6 +46,13 @@ fs::path SettingsFolder() {
   return config.empty() ? fs::path() : config / "tonnager";
 }
 
+fs::path CacheFolder() {
+  const fs::path cache = Environment("XDG_CACHE_HOME");
+  if (cache.is_absolute()) return cache / "tonnager";
+  const fs::path home = HomeFolder();
+  return home.empty() ? fs::path() : home / ".cache" / "tonnager";
+}
+
 // A folder named once, however it is spelled.
 void AddFolderOnce(std::vector<fs::path>& folders, const fs::path& folder) {
   std::error_code error;

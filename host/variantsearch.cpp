@@ -1,0 +1,178 @@
+#include "host/variantsearch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "host/listing.h"
+#include "host/variantcache.h"
+#include "pc/machine.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct DosFolder {
+  std::string name;  // as DOS spells it
+  fs::path host;
+};
+
+// The subfolders of a listing that DOS can name, links left out, in name
+// order.
+std::vector<DosFolder> DosSubfolders(const fs::path& folder, const FolderListing& listing) {
+  std::vector<DosFolder> subfolders;
+  for (const ListedName& entry : listing.names) {
+    if (entry.kind != ListedKind::Folder) continue;
+    std::string name = pc::DosSpelling(entry.name);
+    if (!name.empty()) subfolders.push_back({std::move(name), folder / entry.name});
+  }
+  std::sort(subfolders.begin(), subfolders.end(),
+            [](const DosFolder& a, const DosFolder& b) { return a.name < b.name; });
+  return subfolders;
+}
+
+bool IsVariantFile(const fs::path& folder, const ListedName& entry) {
+  const std::string name = pc::DosSpelling(entry.name);
+  if (name.size() <= 4 || !name.ends_with(".MEK")) return false;
+  return entry.kind == ListedKind::File || (entry.kind == ListedKind::Link && LeadsToRegularFile(folder / entry.name));
+}
+
+bool ListsVariantFiles(const fs::path& folder, const FolderListing& listing) {
+  return std::any_of(listing.names.begin(), listing.names.end(),
+                     [&](const ListedName& entry) { return IsVariantFile(folder, entry); });
+}
+
+// The DOS path's folders below C: ("C:\GAMES\MECH2\MEK\": GAMES, MECH2, MEK).
+std::vector<std::string> DosFolders(const std::string& dosPath) {
+  std::vector<std::string> names;
+  if (dosPath.rfind("C:\\", 0) != 0) return names;
+  size_t start = 3;
+  for (size_t end; (end = dosPath.find('\\', start)) != std::string::npos; start = end + 1)
+    names.push_back(dosPath.substr(start, end - start));
+  return names;
+}
+
+std::string Seconds(Clock::duration spent) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(spent).count());
+  return text;
+}
+
+}  // namespace
+
+VariantSearch::VariantSearch(SearchBounds bounds, VariantCache* cache) : bounds_(bounds), cache_(cache) {}
+
+std::chrono::milliseconds VariantSearch::Spent() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(spent_);
+}
+
+std::string VariantSearch::StopNote() const {
+  return "the search stopped after reading " + std::to_string(names_) + " names in " + Seconds(spent_);
+}
+
+bool VariantSearch::OverBounds() {
+  if (stopped_) return true;
+  stopped_ = names_ > bounds_.mostNames || spent_ + (Clock::now() - walkStart_) > bounds_.mostTime;
+  return stopped_;
+}
+
+bool VariantSearch::HoldsVariantFiles(const fs::path& folder) {
+  const FolderListing listing = ListFolder(folder);
+  names_ += listing.names.size();
+  return ListsVariantFiles(folder, listing);
+}
+
+// The MEK folder of a MECH2 folder when it holds .MEK files; empty otherwise.
+fs::path VariantSearch::VariantsOfGameFolder(const fs::path& game) {
+  const FolderListing listing = ListFolder(game);
+  names_ += listing.names.size();
+  for (const DosFolder& sub : DosSubfolders(game, listing))
+    if (sub.name == "MEK" && HoldsVariantFiles(sub.host)) return sub.host;
+  return {};
+}
+
+// Level by level, nearest C: first; the folders of the deepest level are
+// only looked at for a MECH2 among them.
+VariantLookup VariantSearch::Walk(const fs::path& driveC) {
+  std::vector<DosFolder> level{{"C:", driveC}};
+  for (int depth = 0; depth <= DeepestGameFolder && !level.empty(); ++depth) {
+    std::vector<DosFolder> next;
+    for (const DosFolder& folder : level) {
+      if (OverBounds()) return {{}, SearchEnd::StoppedEarly, false, {}};
+      const FolderListing listing = ListFolder(folder.host);
+      if (depth == 0 && !listing.pseudo.empty()) return {{}, SearchEnd::PseudoFileSystem, false, listing.pseudo};
+      names_ += listing.names.size();
+      for (DosFolder& sub : DosSubfolders(folder.host, listing)) {
+        const bool game = sub.name == "MECH2";
+        sub.name = folder.name + "\\" + sub.name;
+        if (game)
+          if (const fs::path variants = VariantsOfGameFolder(sub.host); !variants.empty())
+            return {{variants, sub.name + "\\MEK\\"}, SearchEnd::Found, false, {}};
+        if (depth < DeepestGameFolder) next.push_back(std::move(sub));
+      }
+    }
+    level = std::move(next);
+  }
+  return {};
+}
+
+VariantLookup VariantSearch::Find(const fs::path& driveC, const std::string& origin) {
+  std::error_code error;
+  fs::path key = fs::weakly_canonical(driveC, error);
+  if (error) key = driveC.lexically_normal();
+  if (const auto done = done_.find(key); done != done_.end()) return done->second;
+  VariantLookup lookup;
+  const RememberedVariants* remembered = cache_ ? cache_->Lookup(driveC) : nullptr;
+  if (remembered && StillHolds(driveC, remembered->variants)) {
+    lookup = {remembered->variants, SearchEnd::Found, true, {}};
+    const VariantFolder nearest{driveC / "MECH2" / "MEK", "C:\\MECH2\\MEK\\"};
+    if (lookup.variants.dosPath != nearest.dosPath && StillHolds(driveC, nearest)) lookup.variants = nearest;
+  } else {
+    walkStart_ = Clock::now();
+    lookup = Walk(driveC);
+    spent_ += Clock::now() - walkStart_;
+  }
+  if (cache_ && lookup.end == SearchEnd::Found) cache_->Remember({driveC, lookup.variants, origin});
+  done_.emplace(key, lookup);
+  return lookup;
+}
+
+bool StillHolds(const fs::path& driveC, const VariantFolder& variants) {
+  const std::vector<std::string> names = DosFolders(variants.dosPath);
+  fs::path below = variants.hostFolder.lexically_relative(driveC);
+  if (names.empty() || below.empty() || std::distance(below.begin(), below.end()) != static_cast<long>(names.size()))
+    return false;
+  fs::path folder = driveC;
+  auto name = names.begin();
+  for (const fs::path& part : below) {
+    folder /= part;
+    std::error_code error;
+    if (pc::DosSpelling(part.string()) != *name++ || !fs::is_directory(fs::symlink_status(folder, error)))
+      return false;
+  }
+  return ListsVariantFiles(folder, ListFolder(folder));
+}
+
+VariantFolder FindVariantFolder(const fs::path& driveC) { return VariantSearch().Find(driveC).variants; }
+
+std::string NoVariantFolderNote() {
+  return "which holds no MECH2\\MEK folder with .MEK files within " + std::to_string(DeepestGameFolder) +
+         " folders below it";
+}
+
+std::string LookupNote(const VariantLookup& lookup, const VariantSearch& search) {
+  switch (lookup.end) {
+    case SearchEnd::Found: return "which holds the variants in " + lookup.variants.dosPath;
+    case SearchEnd::NotThere: return NoVariantFolderNote();
+    case SearchEnd::PseudoFileSystem: return "which is a " + lookup.fileSystem + " file system, not searched";
+    case SearchEnd::StoppedEarly: break;
+  }
+  return "below which " + search.StopNote() + ", before it had looked everywhere within " +
+         std::to_string(DeepestGameFolder) + " folders of C:; the game may be there";
+}
+
+}  // namespace host
