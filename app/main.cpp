@@ -1,6 +1,8 @@
 // The command line: a window by default, or a headless run from a script.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +23,12 @@
 #include "pc/dos.h"
 
 namespace {
+
+// Taken while the program's statics are set up, before main runs: the
+// window's --stats count start-up from here, the search for C: included.
+const uint64_t processStartMs = static_cast<uint64_t>(
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count());
 
 constexpr const char* OptionsUsage =
     "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--dosbox FILE]\n"
@@ -278,7 +286,8 @@ int RunHeadlessProgram(Invocation& run) { return RunHeadless(PrepareRun(run), Ed
 
 bool Always(Invocation&) { return true; }
 int RunWindowProgram(Invocation& run) {
-  const FrontEndOptions& options = PrepareRun(run);
+  FrontEndOptions& options = PrepareRun(run);
+  options.processStartMs = processStartMs;
 #ifdef TONNAGER_WINDOW
   return RunWindow(options, EditorMain);
 #else

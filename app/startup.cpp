@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "editor/tonnager.h"
@@ -153,6 +154,15 @@ void ReportOutcome(const host::DriveCOutcome& outcome, const fs::path& start, bo
         << "--drive C=" << std::endl;
 }
 
+// TONNAGER_SEARCH_NAMES, for tests and benches: the bound in names read,
+// so that a small C: shows what a search stopped early says.
+host::SearchBounds Bounds() {
+  host::SearchBounds bounds = host::StartSearchBounds;
+  if (const char* names = std::getenv("TONNAGER_SEARCH_NAMES"); names != nullptr && *names != '\0')
+    bounds.mostNames = std::strtoull(names, nullptr, 10);
+  return bounds;
+}
+
 fs::path CacheFile() {
   const fs::path folder = host::CacheFolder();
   return folder.empty() ? fs::path() : folder / "variant-folders";
@@ -171,6 +181,7 @@ host::DriveCOutcome MapDriveC(FrontEndOptions& options, const std::string& drive
   question.configFolder = host::ConfigFolder();
   question.namedConfig = options.emulatorConfig;
   question.cacheFile = CacheFile();
+  question.bounds = Bounds();
   host::DriveCOutcome outcome = host::DecideDriveC(question);
   const host::DriveCPlace& taken = outcome.Taken();
   if (taken.kind == host::DriveCPlace::Kind::Configuration) options.drives.emplace_back('C', taken.driveC);

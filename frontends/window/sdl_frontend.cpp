@@ -154,7 +154,7 @@ int RunWindow(const FrontEndOptions& options, const std::function<void()>& progr
   state.scalingChosen = options.scalingGiven;
   state.fullscreen = options.fullscreen;
   state.stats.enabled = options.stats;
-  state.stats.startMs = ProcessStartMilliseconds();
+  state.stats.startMs = options.processStartMs != 0 ? options.processStartMs : ProcessStartMilliseconds();
 
   std::string reason;
   if (!OpenSdlWindow(reason)) {

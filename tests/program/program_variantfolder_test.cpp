@@ -45,8 +45,14 @@ class VariantFolderBelowC : public ::testing::Test {
     const support::ProgramRun run =
         support::RunProgram(support::BuiltProgram(), args, Start(), 60, folder / "out.txt", folder / "err.txt",
                             "/dev/null",
-                            {"HOME=" + Home().string(), ConfigVariable()});
+                            Environment());
     return {run.exited ? run.status : -1, run.timedOut, run.err};
+  }
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> environment = {"HOME=" + Home().string(), ConfigVariable(),
+                                            "XDG_CACHE_HOME=" + (folder / "cache").string()};
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    return environment;
   }
   std::string Out() const { return support::ReadFileBytes(folder / "out.txt"); }
 
@@ -60,6 +66,7 @@ class VariantFolderBelowC : public ::testing::Test {
 
   support::ScratchFolder scratch;
   const fs::path& folder = scratch.path();
+  std::vector<std::string> extraEnvironment;
 };
 
 TEST_F(VariantFolderBelowC, TheEditorStartsInTheNearestVariantFolderBelowAGivenC) {
@@ -149,6 +156,65 @@ TEST_F(VariantFolderBelowC, TonnagerIniStillNamesTheFolderAndShowListsTheFolderF
         << o.err;
     fs::remove(ini);
   }
+}
+
+#ifndef _WIN32
+// The player's game under DOSBox's C: wins over the start folder's demo
+// variants; standard error names each configuration that mounts a C: and
+// why the one taken won, and the same again once the answer is remembered.
+TEST_F(VariantFolderBelowC, ThePlayersGameUnderDosboxWinsOverTheStartFoldersVariants) {
+  Put("start/MECH2/MEK/DRW00.MEK", VariantBytes(100, 3, 0, 20, 9));
+  Put("dos/GAMES/MECH2/MEK/TBR00.MEK", VariantBytes(75, 5, 3, 12, 9));
+  fs::create_directories(folder / "empty");
+  Put("home/.dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount c " + Shown("dos") + "\n");
+  Put("home/.config/dosbox/dosbox-staging.conf", "[autoexec]\nmount c " + Shown("empty") + "\n");
+  const std::string conf = Shown("home/.dosbox/dosbox-0.74-3.conf");
+  const std::string said =
+      "tonnager: drive C: is " + Shown("dos") + " (line 2 of " + conf +
+      " mounts it); the variants are in C:\\GAMES\\MECH2\\MEK\\ (" + Shown("dos/GAMES/MECH2/MEK") +
+      "), found below C:, where the editor starts\n"
+      "tonnager: 2 DOSBox configurations mount a C:; the one taken won:\n"
+      "tonnager:   " + conf + " mounts C: as " + Shown("dos") +
+      " (line 2), which holds the variants in C:\\GAMES\\MECH2\\MEK\\\n"
+      "tonnager:   " + Shown("home/.config/dosbox/dosbox-staging.conf") + " mounts C: as " + Shown("empty") +
+      " (line 2), " + "which holds no MECH2\\MEK folder with .MEK files within 3 folders below it\n"
+      "tonnager: the start folder " + Shown("start") +
+      " holds MECH2\\MEK too, which counts only when no DOSBox configuration's C: holds the variants\n";
+  for (const char* start : {"first", "remembered"}) {
+    SCOPED_TRACE(start);
+    const Outcome o = Run(LoadScript());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, said);
+    EXPECT_NE(Offered().find(" -> C:\\GAMES\\MECH2\\MEK\\ "), std::string::npos) << Offered();
+    EXPECT_NE(Listed().find("TBR00.MEK"), std::string::npos) << Listed();
+    EXPECT_NE(support::ReadFileBytes(folder / "cache/tonnager/variant-folders").find(Shown("dos/GAMES/MECH2/MEK")),
+              std::string::npos);
+  }
+
+  // Without the game under DOSBox's C:, the demo variants are taken.
+  fs::remove_all(folder / "dos/GAMES");
+  const Outcome demo = Run(LoadScript());
+  EXPECT_EQ(demo.err, "");
+  EXPECT_NE(Listed().find("DRW00.MEK"), std::string::npos) << Listed();
+}
+#endif
+
+// A search that its bound stops says so, after how much, and never that
+// the game is absent; with --drive C= too, and in a scripted run.
+TEST_F(VariantFolderBelowC, ASearchStoppedEarlySaysSoNeverThatTheGameIsAbsent) {
+  for (const char* top : {"A", "B", "C", "D", "E", "F"}) fs::create_directories(folder / "dos" / top / "X");
+  Put("dos/ZZ/ZZ/ZZ/MECH2/MEK/TBR00.MEK", VariantBytes(75, 5, 3, 12, 9));
+  extraEnvironment = {"TONNAGER_SEARCH_NAMES=8"};
+  const Outcome o = Run(LoadScript(), {"--drive", "C=" + Shown("dos")});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("tonnager: the search stopped after reading "), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("name its C: with --drive C="), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("holds no"), std::string::npos) << o.err;
+
+  extraEnvironment.clear();
+  const Outcome whole = Run(LoadScript(), {"--drive", "C=" + Shown("dos")});
+  EXPECT_NE(whole.err.find("the variants are in C:\\ZZ\\ZZ\\ZZ\\MECH2\\MEK\\"), std::string::npos) << whole.err;
+  EXPECT_EQ(whole.err.find("stopped"), std::string::npos) << whole.err;
 }
 
 }  // namespace
