@@ -16,16 +16,22 @@ struct ListedName {
 };
 
 struct FolderListing {
-  bool read = false;       // names holds every name of the folder
-  std::string pseudo;      // the kind of a pseudo file system ("proc"), left unlisted
+  bool read = false;  // names holds every name of the folder
   std::vector<ListedName> names;
 };
 
 // The names of folder but "." and "..", each with its kind as the listing
 // tells it (only where it cannot tell is the name looked up, its link not
-// followed). A folder on a file system that holds no files of its own
-// (proc, sysfs, devpts, cgroup ...) is not listed.
+// followed).
 FolderListing ListFolder(const std::filesystem::path& folder);
+
+// The kind of file system folder is on when it holds no files of its own
+// but the kernel's state (proc, sysfs, devpts, cgroup ...): "proc"; empty
+// for any other.
+std::string PseudoFileSystemOf(const std::filesystem::path& folder);
+// Where such file systems are mounted (on Linux, from
+// /proc/self/mountinfo), read once; empty where the host cannot tell.
+const std::vector<std::filesystem::path>& PseudoMountPoints();
 
 // Whether a name ListFolder gave as a link leads to a regular file.
 bool LeadsToRegularFile(const std::filesystem::path& file);

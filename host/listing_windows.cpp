@@ -29,6 +29,13 @@ FolderListing ListFolder(const fs::path& folder) {
   return listing;
 }
 
+std::string PseudoFileSystemOf(const fs::path&) { return {}; }
+
+const std::vector<fs::path>& PseudoMountPoints() {
+  static const std::vector<fs::path> none;
+  return none;
+}
+
 bool LeadsToRegularFile(const fs::path& file) {
   std::error_code error;
   return fs::is_regular_file(file, error);

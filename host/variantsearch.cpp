@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "host/listing.h"
@@ -21,14 +22,25 @@ struct DosFolder {
   fs::path host;
 };
 
-// The subfolders of a listing that DOS can name, links left out, in name
-// order.
+bool IsPseudoMountPoint(const fs::path& folder) {
+  static const std::unordered_set<std::string> points = [] {
+    std::unordered_set<std::string> names;
+    for (const fs::path& point : PseudoMountPoints()) names.insert(point.string());
+    return names;
+  }();
+  return !points.empty() && points.count(folder.string()) != 0;
+}
+
+// The subfolders of a listing that DOS can name, links and the kernel's
+// file systems left out, in name order.
 std::vector<DosFolder> DosSubfolders(const fs::path& folder, const FolderListing& listing) {
   std::vector<DosFolder> subfolders;
   for (const ListedName& entry : listing.names) {
     if (entry.kind != ListedKind::Folder) continue;
     std::string name = pc::DosSpelling(entry.name);
-    if (!name.empty()) subfolders.push_back({std::move(name), folder / entry.name});
+    if (name.empty()) continue;
+    fs::path host = folder / entry.name;
+    if (!IsPseudoMountPoint(host)) subfolders.push_back({std::move(name), std::move(host)});
   }
   std::sort(subfolders.begin(), subfolders.end(),
             [](const DosFolder& a, const DosFolder& b) { return a.name < b.name; });
@@ -98,13 +110,14 @@ fs::path VariantSearch::VariantsOfGameFolder(const fs::path& game) {
 // Level by level, nearest C: first; the folders of the deepest level are
 // only looked at for a MECH2 among them.
 VariantLookup VariantSearch::Walk(const fs::path& driveC) {
+  if (std::string pseudo = PseudoFileSystemOf(driveC); !pseudo.empty())
+    return {{}, SearchEnd::PseudoFileSystem, false, std::move(pseudo)};
   std::vector<DosFolder> level{{"C:", driveC}};
   for (int depth = 0; depth <= DeepestGameFolder && !level.empty(); ++depth) {
     std::vector<DosFolder> next;
     for (const DosFolder& folder : level) {
       if (OverBounds()) return {{}, SearchEnd::StoppedEarly, false, {}};
       const FolderListing listing = ListFolder(folder.host);
-      if (depth == 0 && !listing.pseudo.empty()) return {{}, SearchEnd::PseudoFileSystem, false, listing.pseudo};
       names_ += listing.names.size();
       for (DosFolder& sub : DosSubfolders(folder.host, listing)) {
         const bool game = sub.name == "MECH2";
@@ -132,9 +145,13 @@ VariantLookup VariantSearch::Find(const fs::path& driveC, const std::string& ori
     const VariantFolder nearest{driveC / "MECH2" / "MEK", "C:\\MECH2\\MEK\\"};
     if (lookup.variants.dosPath != nearest.dosPath && StillHolds(driveC, nearest)) lookup.variants = nearest;
   } else {
+    // Walked by its real path, so that the kernel's file systems below it
+    // are known by their mount points; told by the path given.
     walkStart_ = Clock::now();
-    lookup = Walk(driveC);
+    lookup = Walk(key);
     spent_ += Clock::now() - walkStart_;
+    if (!lookup.variants.hostFolder.empty())
+      lookup.variants.hostFolder = driveC / lookup.variants.hostFolder.lexically_relative(key);
   }
   if (cache_ && lookup.end == SearchEnd::Found) cache_->Remember({driveC, lookup.variants, origin});
   done_.emplace(key, lookup);
