@@ -45,9 +45,9 @@ constexpr const char* OptionsUsage =
 #endif
     "The variant folder is the first line of TONNAGER.INI, else C:\\MECH2\\MEK\\ or\n"
     "a MECH2\\MEK folder found a few folders below C:. Drive C: is the folder of\n"
-    "--drive C= or tonnager.conf, else the current folder when it holds MECH2\\MEK,\n"
-    "else the folder a DOSBox configuration mounts as C:, else the current folder\n"
-    "(standard error says which, and why).\n"
+    "--drive C= or tonnager.conf, else the C: of a DOSBox configuration holding the\n"
+    "game, else the current folder when it holds MECH2\\MEK, else DOSBox's C:, else\n"
+    "the current folder (standard error says which, and why).\n"
     "\n"
     "Options:\n"
     "  --headless         run without a window, driven by the script\n"

@@ -7,6 +7,7 @@
 #include "editor/tonnager.h"
 #include "host/dosbox.h"
 #include "host/folders.h"
+#include "pc/machine.h"
 
 namespace app {
 
@@ -202,6 +203,7 @@ host::SettingsFile ReadSettings() {
 
 host::DriveCOutcome PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
   options.programFiles.emplace_back("TONNAGER.GF", host::InstalledDataFolders());
+  pc::SetSettingsFolderName(host::SettingsFolderShown());
   const fs::path settings = host::SettingsFolder();
   if (!settings.empty()) options.programFiles.emplace_back("TONNAGER.INI", std::vector<fs::path>{settings});
   return MapDriveC(options, driveCPlace, err);

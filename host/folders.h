@@ -22,6 +22,9 @@ std::filesystem::path ConfigFolder();
 // ConfigFolder()/tonnager (on Windows %APPDATA%\Tonnager): the settings
 // file and a TONNAGER.INI.
 std::filesystem::path SettingsFolder();
+// SettingsFolder() as a player's guide names it: "~/.config/tonnager",
+// "$XDG_CONFIG_HOME/tonnager" where that is set, "%APPDATA%\\Tonnager".
+std::string SettingsFolderShown();
 // Where Tonnager keeps what it may lose: $XDG_CACHE_HOME/tonnager, else
 // ~/.cache/tonnager (on Windows %LOCALAPPDATA%\Tonnager); empty when none
 // can be named.

@@ -46,6 +46,10 @@ fs::path SettingsFolder() {
   return config.empty() ? fs::path() : config / "tonnager";
 }
 
+std::string SettingsFolderShown() {
+  return Environment("XDG_CONFIG_HOME").is_absolute() ? "$XDG_CONFIG_HOME/tonnager" : "~/.config/tonnager";
+}
+
 fs::path CacheFolder() {
   const fs::path cache = Environment("XDG_CACHE_HOME");
   if (cache.is_absolute()) return cache / "tonnager";

@@ -73,6 +73,8 @@ fs::path LocalAppDataFolder() {
   return local.is_absolute() ? local : KnownFolder(FOLDERID_LocalAppData);
 }
 
+std::string SettingsFolderShown() { return "%APPDATA%\\Tonnager"; }
+
 fs::path CacheFolder() {
   const fs::path local = LocalAppDataFolder();
   return local.empty() ? fs::path() : local / "Tonnager";

@@ -185,6 +185,9 @@ std::string DosSpelling(const std::string& hostName);
 // path ending in a backslash), which the program uses when its own
 // setting is missing; "" for none.
 void SetInitialVariantPath(const std::string& dosPath);
+// The settings folder as the closing page names it (SettingsFolderName);
+// the host sets it once, before the program runs.
+void SetSettingsFolderName(const std::string& name);
 // Closes channel 1 if open, disarms the error trap and forgets the drive
 // mappings (C: back to the process's current folder).
 void ResetDos();

@@ -47,6 +47,12 @@ void SetProgramFileFolders(const ProgramFileFolders& files) {
 
 void SetInitialVariantPath(const std::string& dosPath) { dos.drives.initialVariantPath = dosPath; }
 
+namespace {
+std::string settingsFolderName = "~/.config/tonnager";
+}  // namespace
+
+void SetSettingsFolderName(const std::string& name) { settingsFolderName = name; }
+
 std::filesystem::path ProgramFileFolder(const std::string& name) {
   const std::filesystem::path& start = dos.drives.startFolder;
   if (HoldsFile(start, name)) return start;
@@ -80,3 +86,5 @@ std::string InitialVariantPath(const std::string& programDefault) {
   if (found.empty()) found = pc::dos.drives.initialVariantPath;
   return found.empty() ? programDefault : found;
 }
+
+std::string SettingsFolderName() { return pc::settingsFolderName; }

@@ -14,3 +14,9 @@ void ReportProgramFileSearch(const std::string& dosName);
 // (TONNAGER.INI) is missing: the one the host found below drive C:
 // (HostVariantFolder, else SetInitialVariantPath), else programDefault.
 std::string InitialVariantPath(const std::string& programDefault);
+
+// How the system the program runs on names the settings folder that
+// TONNAGER.INI is read from when the start folder has none:
+// "~/.config/tonnager", "$XDG_CONFIG_HOME/tonnager", "%APPDATA%\\Tonnager"
+// (SetSettingsFolderName; "~/.config/tonnager" until it is set).
+std::string SettingsFolderName();
