@@ -155,7 +155,12 @@ TEST_F(DosboxTest, SaysWhyNoFileCounts) {
   EXPECT_TRUE(found.driveC.folder.empty());
   const std::vector<std::string> expected = {
       (home / ".dosbox" / "dosbox-0.74-3.conf").string() + " mounts no C: in its [autoexec] section",
+#ifdef _WIN32  // where ~ names nothing
+      (home / ".config" / "dosbox" / "dosbox-staging.conf").string() + " mounts C: as " + (home / "dos").string() +
+          ", which is no folder",
+#else
       (home / ".config" / "dosbox" / "dosbox-staging.conf").string() + " mounts C: as ~/dos, which is no folder",
+#endif
   };
   EXPECT_EQ(found.notes, expected);
 }
@@ -192,7 +197,7 @@ TEST_F(DosboxTest, ThePlayersGameWinsOverTheStartFoldersVariantsWhichWinOverAnEm
     host::DriveCQuestion question;
     question.startFolder = root / c.start;
     question.home = root / "home";
-    question.configFolder = root / "home/.config";
+    question.configFolder = root / "home" / ".config";
     if (*c.given != '\0') {
       question.givenDriveC = root / c.given;
       question.givenPlace = "--drive C=";
@@ -238,7 +243,7 @@ TEST_F(DosboxTest, OfSeveralConfigurationsEachIsNamedAndEachCWalkedOnce) {
   host::DriveCQuestion question;
   question.startFolder = root / "home";
   question.home = root / "home";
-  question.configFolder = root / "home/.config";
+  question.configFolder = root / "home" / ".config";
   const host::DriveCOutcome outcome = host::DecideDriveC(question);
   EXPECT_EQ(outcome.Taken().configFile, taken);
   EXPECT_EQ(outcome.Variants().dosPath, "C:\\A\\B\\C\\MECH2\\MEK\\");
@@ -253,9 +258,10 @@ TEST_F(DosboxTest, OfSeveralConfigurationsEachIsNamedAndEachCWalkedOnce) {
       if (place.configFile == file) return place.note;
     return std::string("(not read)");
   };
-  const std::string mounts = taken.string() + " mounts C: as " + (root / "game").string() + " (line 2)";
+  const auto shown = [](fs::path file) { return file.make_preferred().string(); };
+  const std::string mounts = shown(taken) + " mounts C: as " + shown(root / "game") + " (line 2)";
   EXPECT_EQ(noteOf(taken), mounts + ", which holds the variants in C:\\A\\B\\C\\MECH2\\MEK\\ and is the newest of those that do");
-  EXPECT_NE(noteOf(older).find("which holds the variants too but is older than " + taken.string()), std::string::npos)
+  EXPECT_NE(noteOf(older).find("which holds the variants too but is older than " + shown(taken)), std::string::npos)
       << noteOf(older);
   EXPECT_NE(noteOf(newest).find(host::NoVariantFolderNote()), std::string::npos) << noteOf(newest);
 #ifdef __linux__
