@@ -1,6 +1,7 @@
 // The folder the editor starts in when C: is given by an option or a setting,
 // or is the start folder: the nearest MECH2\MEK holding .MEK files up to
 // three folders below C:, said on standard error; TONNAGER.INI still wins.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,19 +203,40 @@ TEST_F(VariantFolderBelowC, ThePlayersGameUnderDosboxWinsOverTheStartFoldersVari
 // A search that its bound stops says so, after how much, and never that
 // the game is absent; with --drive C= too, and in a scripted run.
 TEST_F(VariantFolderBelowC, ASearchStoppedEarlySaysSoNeverThatTheGameIsAbsent) {
-  for (const char* top : {"A", "B", "C", "D", "E", "F"}) fs::create_directories(folder / "dos" / top / "X");
-  Put("dos/ZZ/ZZ/ZZ/MECH2/MEK/TBR00.MEK", VariantBytes(75, 5, 3, 12, 9));
+  // A C: of a name no earlier run remembered (on Windows the remembered
+  // answers stay in %LOCALAPPDATA% between runs).
+  const std::string c = "dos" + std::to_string(std::random_device()());
+  for (const char* top : {"A", "B", "C", "D", "E", "F"}) fs::create_directories(folder / c / top / "X");
+  Put(c + "/ZZ/ZZ/ZZ/MECH2/MEK/TBR00.MEK", VariantBytes(75, 5, 3, 12, 9));
   extraEnvironment = {"TONNAGER_SEARCH_NAMES=8"};
-  const Outcome o = Run(LoadScript(), {"--drive", "C=" + Shown("dos")});
+  const Outcome o = Run(LoadScript(), {"--drive", "C=" + Shown(c)});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.err.find("tonnager: the search stopped after reading "), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("name its C: with --drive C="), std::string::npos) << o.err;
   EXPECT_EQ(o.err.find("holds no"), std::string::npos) << o.err;
 
   extraEnvironment.clear();
-  const Outcome whole = Run(LoadScript(), {"--drive", "C=" + Shown("dos")});
+  const Outcome whole = Run(LoadScript(), {"--drive", "C=" + Shown(c)});
   EXPECT_NE(whole.err.find("the variants are in C:\\ZZ\\ZZ\\ZZ\\MECH2\\MEK\\"), std::string::npos) << whole.err;
   EXPECT_EQ(whole.err.find("stopped"), std::string::npos) << whole.err;
+}
+
+// Where nothing is found, standard error names the places of the system
+// the program runs on, and so does the closing page the settings folder.
+TEST_F(VariantFolderBelowC, MessagesAndTheClosingPageNameThisSystemsPlaces) {
+#ifdef _WIN32
+  const std::string places = "(%LOCALAPPDATA%\\DOSBox, %LOCALAPPDATA%\\DOSBox-X, Program Files\\DOSBox-X)";
+  const std::string settings = "%APPDATA%\\Tonnager. Without it:";
+#else
+  const std::string places = "(~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, ~/.var/app/*/config, ~/snap/*/current)";
+  const std::string settings = "$XDG_CONFIG_HOME/tonnager. Without it:";  // the test sets it
+#endif
+  const Outcome shown = RunCommand({"show"});
+  EXPECT_NE(shown.err.find("no DOSBox configuration file was found " + places), std::string::npos) << shown.err;
+  const Outcome closing = Run("key Space\nkey Q\nkey Y\ntext " + (folder / "closing.txt").string() + "\nkey Space\n");
+  EXPECT_EQ(closing.status, 0) << closing.err;
+  const std::string page = support::ReadFileBytes(folder / "closing.txt");
+  EXPECT_NE(page.find("\n" + settings), std::string::npos) << page;
 }
 
 }  // namespace
