@@ -134,7 +134,8 @@ void ReportEmulatorDriveC(const host::DriveCOutcome& outcome, const fs::path& st
     err << "tonnager: " << startNote << std::endl;
 }
 
-void ReportOutcome(const host::DriveCOutcome& outcome, const fs::path& start, bool scripted, std::ostream& err) {
+void ReportOutcome(const host::DriveCOutcome& outcome, const host::SearchBounds& bounds, const fs::path& start,
+                   bool scripted, std::ostream& err) {
   for (const std::string& skipped : outcome.skipped) err << "tonnager: " << skipped << std::endl;
   const host::DriveCPlace& taken = outcome.Taken();
   switch (taken.kind) {
@@ -150,9 +151,10 @@ void ReportOutcome(const host::DriveCOutcome& outcome, const fs::path& start, bo
       break;
   }
   if (outcome.stoppedEarly)
-    err << "tonnager: " << outcome.stopNote << ", its bound, before it had walked every C: within "
-        << host::DeepestGameFolder << " folders; the game may be in what it did not reach: name its C: with "
-        << "--drive C=" << std::endl;
+    err << "tonnager: the search for MECH2\\MEK stopped early, " << outcome.stopNote << " (at most "
+        << bounds.mostNames << " names in " << bounds.mostTime.count() / 1000.0 << " s), before it had walked every C: "
+        << host::DeepestGameFolder << " folders deep; the game may be where it did not reach: name a folder "
+        << "nearer the game with --drive C=" << std::endl;
 }
 
 // TONNAGER_SEARCH_NAMES, for tests and benches: the bound in names read,
@@ -188,7 +190,7 @@ host::DriveCOutcome MapDriveC(FrontEndOptions& options, const std::string& drive
   if (taken.kind == host::DriveCPlace::Kind::Configuration) options.drives.emplace_back('C', taken.driveC);
   if (!taken.driveC.empty()) {
     StartInVariants(taken.lookup.variants, options);
-    ReportOutcome(outcome, start, !options.scriptPath.empty(), err);
+    ReportOutcome(outcome, question.bounds, start, !options.scriptPath.empty(), err);
   }
   return outcome;
 }

@@ -96,7 +96,7 @@ struct DriveCOutcome {
   size_t taken = 0;  // in places
   std::vector<std::string> skipped;  // configuration files not read
   bool stoppedEarly = false;  // the search's bounds ended it
-  std::string stopNote;       // then: "the search stopped after reading N names in T s"
+  std::string stopNote;       // then: "after reading N names in T s"
   size_t namesRead = 0;
   std::chrono::milliseconds searchTime{0};
   const DriveCPlace& Taken() const { return places[taken]; }

@@ -83,7 +83,7 @@ std::chrono::milliseconds VariantSearch::Spent() const {
 }
 
 std::string VariantSearch::StopNote() const {
-  return "the search stopped after reading " + std::to_string(names_) + " names in " + Seconds(spent_);
+  return "after reading " + std::to_string(names_) + " names in " + Seconds(spent_);
 }
 
 bool VariantSearch::OverBounds() {
@@ -188,7 +188,7 @@ std::string LookupNote(const VariantLookup& lookup, const VariantSearch& search)
     case SearchEnd::PseudoFileSystem: return "which is a " + lookup.fileSystem + " file system, not searched";
     case SearchEnd::StoppedEarly: break;
   }
-  return "below which " + search.StopNote() + ", before it had looked everywhere within " +
+  return "below which the search stopped " + search.StopNote() + ", before it had looked everywhere within " +
          std::to_string(DeepestGameFolder) + " folders of C:; the game may be there";
 }
 

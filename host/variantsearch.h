@@ -60,7 +60,7 @@ class VariantSearch {
   bool StoppedEarly() const { return stopped_; }
   size_t NamesRead() const { return names_; }
   std::chrono::milliseconds Spent() const;
-  // "the search stopped after reading 2000000 names in 4.0 s"
+  // "after reading 2000000 names in 4.0 s"
   std::string StopNote() const;
 
  private:

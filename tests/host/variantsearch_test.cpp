@@ -109,7 +109,7 @@ TEST_F(BoundedSearchTest, AStopByTheBoundsIsSaidAsSuchNeverAsAbsence) {
     EXPECT_NE(note.find(search.StopNote()), std::string::npos) << note;
     EXPECT_NE(note.find("the game may be there"), std::string::npos) << note;
     EXPECT_EQ(note.find("holds no"), std::string::npos) << note;
-    EXPECT_NE(search.StopNote().find("stopped after reading " + std::to_string(search.NamesRead()) + " names in "),
+    EXPECT_NE(search.StopNote().find("after reading " + std::to_string(search.NamesRead()) + " names in "),
               std::string::npos)
         << search.StopNote();
   }

@@ -211,8 +211,10 @@ TEST_F(VariantFolderBelowC, ASearchStoppedEarlySaysSoNeverThatTheGameIsAbsent) {
   extraEnvironment = {"TONNAGER_SEARCH_NAMES=8"};
   const Outcome o = Run(LoadScript(), {"--drive", "C=" + Shown(c)});
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.err.find("tonnager: the search stopped after reading "), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("name its C: with --drive C="), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("tonnager: the search for MECH2\\MEK stopped early, after reading "),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("name a folder nearer the game with --drive C="), std::string::npos) << o.err;
   EXPECT_EQ(o.err.find("holds no"), std::string::npos) << o.err;
 
   extraEnvironment.clear();
