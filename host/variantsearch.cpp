@@ -1,8 +1,11 @@
 #include "host/variantsearch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -68,6 +71,43 @@ std::vector<std::string> DosFolders(const std::string& dosPath) {
   return names;
 }
 
+// The listings of a level's folders, in their order. A large level is
+// listed by several threads at once (each listing mostly waits on the
+// kernel); a folder is left unlisted once mayGoOn, given the names read so
+// far, says no more.
+struct LevelListing {
+  std::vector<FolderListing> listings;
+  std::vector<char> listed;
+  size_t names = 0;
+};
+
+constexpr size_t FoldersForAThread = 256;
+constexpr unsigned MostThreads = 8;
+
+LevelListing ListLevel(const std::vector<DosFolder>& level, const std::function<bool(size_t)>& mayGoOn) {
+  LevelListing result;
+  result.listings.resize(level.size());
+  result.listed.assign(level.size(), 0);
+  std::atomic<size_t> next{0}, names{0};
+  const auto work = [&] {
+    for (size_t i; (i = next++) < level.size();) {
+      if (!mayGoOn(names)) return;
+      result.listings[i] = ListFolder(level[i].host);
+      result.listed[i] = 1;
+      names += result.listings[i].names.size();
+    }
+  };
+  const unsigned threads =
+      std::clamp<unsigned>(std::min<size_t>(std::thread::hardware_concurrency(), level.size() / FoldersForAThread), 1,
+                           MostThreads);
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  result.names = names;
+  return result;
+}
+
 std::string Seconds(Clock::duration spent) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(spent).count());
@@ -112,14 +152,21 @@ fs::path VariantSearch::VariantsOfGameFolder(const fs::path& game) {
 VariantLookup VariantSearch::Walk(const fs::path& driveC) {
   if (std::string pseudo = PseudoFileSystemOf(driveC); !pseudo.empty())
     return {{}, SearchEnd::PseudoFileSystem, false, std::move(pseudo)};
+  const Clock::time_point deadline = walkStart_ + (bounds_.mostTime - spent_);
+  const auto mayGoOn = [&](size_t names) { return names_ + names <= bounds_.mostNames && Clock::now() <= deadline; };
   std::vector<DosFolder> level{{"C:", driveC}};
   for (int depth = 0; depth <= DeepestGameFolder && !level.empty(); ++depth) {
+    if (OverBounds()) return {{}, SearchEnd::StoppedEarly, false, {}};
+    const LevelListing listed = ListLevel(level, mayGoOn);
+    names_ += listed.names;
     std::vector<DosFolder> next;
-    for (const DosFolder& folder : level) {
-      if (OverBounds()) return {{}, SearchEnd::StoppedEarly, false, {}};
-      const FolderListing listing = ListFolder(folder.host);
-      names_ += listing.names.size();
-      for (DosFolder& sub : DosSubfolders(folder.host, listing)) {
+    for (size_t i = 0; i < level.size(); ++i) {
+      const DosFolder& folder = level[i];
+      if (!listed.listed[i]) {
+        stopped_ = true;
+        return {{}, SearchEnd::StoppedEarly, false, {}};
+      }
+      for (DosFolder& sub : DosSubfolders(folder.host, listed.listings[i])) {
         const bool game = sub.name == "MECH2";
         sub.name = folder.name + "\\" + sub.name;
         if (game)
