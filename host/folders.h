@@ -23,7 +23,8 @@ std::filesystem::path ConfigFolder();
 // file and a TONNAGER.INI.
 std::filesystem::path SettingsFolder();
 // SettingsFolder() as a player's guide names it: "~/.config/tonnager",
-// "$XDG_CONFIG_HOME/tonnager" where that is set, "%APPDATA%\\Tonnager".
+// "$XDG_CONFIG_HOME/tonnager" where that leads elsewhere,
+// "%APPDATA%\\Tonnager".
 std::string SettingsFolderShown();
 // Where Tonnager keeps what it may lose: $XDG_CACHE_HOME/tonnager, else
 // ~/.cache/tonnager (on Windows %LOCALAPPDATA%\Tonnager); empty when none

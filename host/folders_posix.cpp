@@ -46,8 +46,11 @@ fs::path SettingsFolder() {
   return config.empty() ? fs::path() : config / "tonnager";
 }
 
+// $XDG_CONFIG_HOME only where it leads elsewhere than ~/.config.
 std::string SettingsFolderShown() {
-  return Environment("XDG_CONFIG_HOME").is_absolute() ? "$XDG_CONFIG_HOME/tonnager" : "~/.config/tonnager";
+  const fs::path home = HomeFolder();
+  const bool usual = home.empty() || ConfigFolder().lexically_normal() == (home / ".config").lexically_normal();
+  return usual ? "~/.config/tonnager" : "$XDG_CONFIG_HOME/tonnager";
 }
 
 fs::path CacheFolder() {

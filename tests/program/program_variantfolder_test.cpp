@@ -231,7 +231,7 @@ TEST_F(VariantFolderBelowC, MessagesAndTheClosingPageNameThisSystemsPlaces) {
   const std::string settings = "%APPDATA%\\Tonnager. Without it:";
 #else
   const std::string places = "(~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, ~/.var/app/*/config, ~/snap/*/current)";
-  const std::string settings = "$XDG_CONFIG_HOME/tonnager. Without it:";  // the test sets it
+  const std::string settings = "~/.config/tonnager. Without it:";  // where the test's XDG_CONFIG_HOME leads
 #endif
   const Outcome shown = RunCommand({"show"});
   EXPECT_NE(shown.err.find("no DOSBox configuration file was found " + places), std::string::npos) << shown.err;
