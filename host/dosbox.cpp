@@ -278,29 +278,20 @@ DriveCDiscovery DiscoverDriveC(const fs::path& home, const fs::path& configFolde
 
 namespace {
 
-DriveCPlace GivenPlace(const DriveCQuestion& question, VariantSearch& search) {
-  DriveCPlace given;
-  given.kind = DriveCPlace::Kind::Given;
-  given.origin = question.givenPlace;
-  given.driveC = question.givenDriveC;
-  given.lookup = search.Find(given.driveC, given.origin);
-  given.searched = true;
-  if (given.lookup.end != SearchEnd::Found) given.note = LookupNote(given.lookup, search);
-  return given;
-}
-
-DriveCPlace StartPlace(const fs::path& start) {
+DriveCPlace Place(DriveCPlace::Kind kind, const std::string& origin, const fs::path& driveC) {
   DriveCPlace place;
-  place.kind = DriveCPlace::Kind::StartFolder;
-  place.origin = "the start folder";
-  place.driveC = start;
+  place.kind = kind;
+  place.origin = origin;
+  place.driveC = driveC;
   return place;
 }
 
+// The variants below the place's C:, and why not when there are none.
 void Search(DriveCPlace& place, VariantSearch& search) {
   if (place.driveC.empty()) return;
   place.lookup = search.Find(place.driveC, place.origin);
   place.searched = true;
+  if (place.lookup.end != SearchEnd::Found) place.note = LookupNote(place.lookup, search);
 }
 
 // Which of the configurations' places DiscoverDriveC chose.
@@ -317,7 +308,7 @@ void DecideAmongConfigurations(const DriveCQuestion& question, VariantSearch& se
   outcome.skipped = std::move(found.skipped);
   const size_t chosen = ChosenConfiguration(found);
   outcome.places = std::move(found.places);
-  outcome.places.push_back(StartPlace(question.startFolder));
+  outcome.places.push_back(Place(DriveCPlace::Kind::StartFolder, "the start folder", question.startFolder));
   DriveCPlace& start = outcome.places.back();
   const bool startHoldsGame = !start.driveC.empty() && HoldsFolder(start.driveC, "MECH2/MEK");
   if (!found.variants.hostFolder.empty()) {
@@ -345,7 +336,8 @@ DriveCOutcome DecideDriveC(const DriveCQuestion& question) {
   VariantSearch search(question.bounds, &cache);
   DriveCOutcome outcome;
   if (!question.givenDriveC.empty()) {
-    outcome.places.push_back(GivenPlace(question, search));
+    outcome.places.push_back(Place(DriveCPlace::Kind::Given, question.givenPlace, question.givenDriveC));
+    Search(outcome.places.back(), search);
   } else {
     DecideAmongConfigurations(question, search, outcome);
   }
