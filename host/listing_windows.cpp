@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "host/listing.h"
+#include "host/text.h"
 
 namespace host {
 
@@ -23,7 +24,7 @@ FolderListing ListFolder(const fs::path& folder) {
     } else if (fs::is_regular_file(status)) {
       listed = ListedKind::File;
     }
-    listing.names.push_back({entry->path().filename().string(), listed});
+    listing.names.push_back({Utf8(entry->path().filename()), listed});
   }
   listing.read = !error;
   return listing;

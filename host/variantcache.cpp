@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "host/smallfile.h"
+#include "host/text.h"
 #include "pc/hostfiles.h"
 
 namespace host {
@@ -18,11 +19,6 @@ namespace {
 
 constexpr const char* Heading = "# Tonnager: where the variants were found, the last start's first";
 constexpr SmallFileLimits CacheFileLimits{64 * 1024, 8 * 1024};
-
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
 
 // C: TAB variant folder TAB its DOS path TAB where C: came from.
 std::vector<std::string> Fields(const std::string& line) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "host/listing.h"
+#include "host/text.h"
 #include "host/variantcache.h"
+#include "pc/hostfiles.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -42,7 +44,7 @@ std::vector<DosFolder> DosSubfolders(const fs::path& folder, const FolderListing
     if (entry.kind != ListedKind::Folder) continue;
     std::string name = pc::DosSpelling(entry.name);
     if (name.empty()) continue;
-    fs::path host = folder / entry.name;
+    fs::path host = folder / pc::PathFromUtf8(entry.name);
     if (!IsPseudoMountPoint(host)) subfolders.push_back({std::move(name), std::move(host)});
   }
   std::sort(subfolders.begin(), subfolders.end(),
@@ -53,7 +55,8 @@ std::vector<DosFolder> DosSubfolders(const fs::path& folder, const FolderListing
 bool IsVariantFile(const fs::path& folder, const ListedName& entry) {
   const std::string name = pc::DosSpelling(entry.name);
   if (name.size() <= 4 || !name.ends_with(".MEK")) return false;
-  return entry.kind == ListedKind::File || (entry.kind == ListedKind::Link && LeadsToRegularFile(folder / entry.name));
+  return entry.kind == ListedKind::File ||
+         (entry.kind == ListedKind::Link && LeadsToRegularFile(folder / pc::PathFromUtf8(entry.name)));
 }
 
 bool ListsVariantFiles(const fs::path& folder, const FolderListing& listing) {
@@ -215,7 +218,7 @@ bool StillHolds(const fs::path& driveC, const VariantFolder& variants) {
   for (const fs::path& part : below) {
     folder /= part;
     std::error_code error;
-    if (pc::DosSpelling(part.string()) != *name++ || !fs::is_directory(fs::symlink_status(folder, error)))
+    if (pc::DosSpelling(Utf8(part)) != *name++ || !fs::is_directory(fs::symlink_status(folder, error)))
       return false;
   }
   return ListsVariantFiles(folder, ListFolder(folder));
