@@ -278,6 +278,11 @@ DriveCDiscovery DiscoverDriveC(const fs::path& home, const fs::path& configFolde
 
 namespace {
 
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error);
+}
+
 DriveCPlace Place(DriveCPlace::Kind kind, const std::string& origin, const fs::path& driveC) {
   DriveCPlace place;
   place.kind = kind;
@@ -313,7 +318,7 @@ void DecideAmongConfigurations(const DriveCQuestion& question, VariantSearch& se
   const bool startHoldsGame = !start.driveC.empty() && HoldsFolder(start.driveC, "MECH2/MEK");
   if (!found.variants.hostFolder.empty()) {
     outcome.taken = chosen;
-    if (startHoldsGame)
+    if (startHoldsGame && !SameFolder(start.driveC, found.driveC.folder))
       start.note = "the start folder " + start.driveC.string() +
                    " holds MECH2\\MEK too, which counts only when no DOSBox configuration's C: holds the variants";
   } else if (startHoldsGame || chosen == outcome.places.size() - 1) {

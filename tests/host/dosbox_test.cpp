@@ -185,6 +185,7 @@ TEST_F(DosboxTest, ThePlayersGameWinsOverTheStartFoldersVariantsWhichWinOverAnEm
   };
   const Case cases[] = {
       {"the game under DOSBox's C:", "game", "start", "", DriveCKind::Configuration, "game"},
+      {"DOSBox's C: is the start folder", "start", "start", "", DriveCKind::Configuration, "start"},
       {"DOSBox's C: without the game", "empty", "start", "", DriveCKind::StartFolder, "start"},
       {"neither holds the game", "empty", "bare", "", DriveCKind::Configuration, "empty"},
       {"no configuration", "", "bare", "", DriveCKind::StartFolder, "bare"},
@@ -208,7 +209,8 @@ TEST_F(DosboxTest, ThePlayersGameWinsOverTheStartFoldersVariantsWhichWinOverAnEm
     EXPECT_TRUE(outcome.Taken().taken);
     EXPECT_EQ(outcome.places.size(), c.taken == DriveCKind::Given ? 1u : *c.mounted != '\0' ? 2u : 1u);
     // Passed over, the start folder's variants are named with why.
-    const bool passedOver = c.taken == DriveCKind::Configuration && std::string(c.start) == "start";
+    const bool passedOver = c.taken == DriveCKind::Configuration && std::string(c.start) == "start" &&
+                            std::string(c.mounted) != "start";
     EXPECT_EQ(outcome.places.back().note.find("holds MECH2\\MEK too") != std::string::npos, passedOver)
         << outcome.places.back().note;
   }
