@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/givenfile.h"
 #include "app/startup.h"
 #include "cli/cli.h"
 #include "editor/tonnager.h"
@@ -32,8 +33,8 @@ const uint64_t processStartMs = static_cast<uint64_t>(
 
 constexpr const char* OptionsUsage =
     "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--dosbox FILE]\n"
-    "                [--scale N] [--scaling crisp|smooth] [--fullscreen] [--stats]\n"
-    "                [-h|--help] [-V|-v|--version]\n"
+    "                [--scale N] [--scaling crisp|smooth] [--fullscreen] [--video NAME]\n"
+    "                [--stats] [-h|--help] [-V|-v|--version] [VARIANT.MEK]\n"
     "\n"
     "Edits MechWarrior user variant files (.MEK). TONNAGER.GF and TONNAGER.INI\n"
 #ifdef _WIN32
@@ -47,7 +48,9 @@ constexpr const char* OptionsUsage =
     "a MECH2\\MEK folder found a few folders below C:. Drive C: is the folder of\n"
     "--drive C= or tonnager.conf, else the C: of a DOSBox configuration holding the\n"
     "game, else the current folder when it holds MECH2\\MEK, else DOSBox's C:, else\n"
-    "the current folder (standard error says which, and why).\n"
+    "the current folder (standard error says which, and why). Given a variant\n"
+    "file, the editor starts in its folder with it loaded, once the about screen\n"
+    "is passed.\n"
     "\n"
     "Options:\n"
     "  --headless         run without a window, driven by the script\n"
@@ -64,6 +67,9 @@ constexpr const char* OptionsUsage =
     "                     window is crisp and full screen fills the height (whole\n"
     "                     zooms where one does, else smooth)\n"
     "  --fullscreen       window: start in full screen\n"
+    "  --video NAME       window: open it with this video driver of SDL, such as\n"
+    "                     wayland or x11 (XWayland); by default Wayland's own in a\n"
+    "                     Wayland session, else X11's\n"
     "  --stats            window: print timing figures at exit\n"
     "  -h, --help         show this text\n"
     "  -V, -v, --version  show the version\n"
@@ -86,6 +92,8 @@ struct CommandLine {
   bool scriptGiven = false;
   FrontEndOptions options;
   std::string driveCPlace;  // where the last mapping of C: was given
+  std::filesystem::path variantFile;  // the file to open, its real path
+  bool variantFileRefused = false;    // the problem is the file's
 };
 
 // "--name VALUE" or "--name=VALUE"; false when arg is not this option.
@@ -131,6 +139,16 @@ std::string ParseEmulatorConfig(const std::string& value, FrontEndOptions& optio
 std::string ParseScaling(const std::string& value, bool& smooth) {
   if (value != "crisp" && value != "smooth") return "--scaling expects crisp or smooth, not " + host::Quoted(value);
   smooth = value == "smooth";
+  return {};
+}
+
+// A driver's name as SDL has them: lower-case letters and digits.
+std::string ParseVideoDriver(const std::string& value, std::string& driver) {
+  const bool name = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+  if (!name) return "--video expects the name of a video driver, such as wayland or x11, not " + host::Quoted(value);
+  driver = value;
   return {};
 }
 
@@ -182,6 +200,15 @@ std::string ParseArguments(const std::vector<std::string>& args, CommandLine& li
       if (std::string problem = ParseScaling(value, line.options.smoothScaling); !problem.empty())
         return problem;
       line.options.scalingGiven = true;
+    } else if (OptionValue(args, i, "--video", value, error)) {
+      if (!error.empty()) return error;
+      if (std::string problem = ParseVideoDriver(value, line.options.videoDriver); !problem.empty())
+        return problem;
+    } else if (arg.empty() || arg[0] != '-') {
+      line.variantFileRefused = true;
+      if (!line.variantFile.empty()) return "one variant file at a time, not '" + arg + "' too";
+      if (std::string problem = app::CheckVariantFile(arg, line.variantFile); !problem.empty()) return problem;
+      line.variantFileRefused = false;
     } else {
       return "unknown argument '" + arg + "'";
     }
@@ -214,14 +241,15 @@ std::vector<std::string> ApplySettings(const host::SettingsFile& settings, Comma
   return texts;
 }
 
-// The drives of a run with the settings file and no options, for show and
-// set.
-cli::EditorDrives EditorDrivesOfSettings(std::ostream& err) {
+// The drives of a run with the settings file and the editor's options given
+// to show and set (--drive, --dosbox), read as the editor reads them.
+cli::EditorDrives EditorDrivesOfSettings(const std::vector<std::string>& options, std::ostream& err) {
   CommandLine line;
   for (const std::string& problem : ApplySettings(app::ReadSettings(), line))
     err << "tonnager: " << problem << std::endl;
+  if (std::string problem = ParseArguments(options, line); !problem.empty()) return {{}, {}, "", problem};
   app::PrepareRun(line.options, line.driveCPlace, err);
-  return {line.options.drives, line.options.programFiles, line.options.initialVariantPath};
+  return {line.options.drives, line.options.programFiles, line.options.initialVariantPath, ""};
 }
 
 // What the settings file and the command line ask for, in this order.
@@ -257,9 +285,24 @@ int RunVariantCommand(Invocation& run) {
 }
 
 bool IsWrong(Invocation& run) { return !run.Read().problem.empty(); }
+// A variant file dropped on the program or opened with it from the desktop
+// that cannot be loaded: a window start says why in the desktop's dialog
+// too, where standard error is seen by nobody.
+bool RefusedInWindow(Invocation& run) {
+  const std::vector<std::string>& args = run.Args();
+  return run.Read().line.variantFileRefused && std::find(args.begin(), args.end(), "--headless") == args.end();
+}
+
 int RefuseCommandLine(Invocation& run) {
   std::cerr << "tonnager: " << run.Read().problem << "\nTry 'tonnager --help'." << std::endl;
-  return 2;
+#ifdef TONNAGER_WINDOW
+  if (RefusedInWindow(run)) {
+    FrontEndOptions refused;
+    refused.refusal = run.Read().problem;
+    RunWindow(refused, EditorMain);
+  }
+#endif
+  return BadCommandLineStatus;
 }
 
 bool AsksForHelp(Invocation& run) { return run.Read().line.help; }
@@ -274,20 +317,48 @@ int PrintVersion(Invocation&) {
   return 0;
 }
 
-// What every run of the program takes before it starts.
-FrontEndOptions& PrepareRun(Invocation& run) {
+// What every run of the program takes before it starts, said on standard
+// error, with how drive C: was found in outcome: false when the variant
+// file given cannot be placed on a drive; variantsFound false when there is
+// neither a file given nor a variant folder found.
+bool PrepareRun(Invocation& run, host::DriveCOutcome& outcome, bool& variantsFound) {
   for (const std::string& problem : run.Read().settingProblems) std::cerr << "tonnager: " << problem << std::endl;
-  app::PrepareRun(run.Read().line.options, run.Read().line.driveCPlace, std::cerr);
-  return run.Read().line.options;
+  CommandLine& line = run.Read().line;
+  outcome = app::PrepareRun(line.options, line.driveCPlace, std::cerr);
+  variantsFound = app::VariantsFound(outcome);
+  if (line.variantFile.empty()) return true;
+  variantsFound = true;
+  const std::string problem = app::PlaceVariantFile(line.variantFile, line.options, std::cerr);
+  if (!problem.empty()) std::cerr << "tonnager: " << problem << std::endl;
+  return problem.empty();
 }
 
 bool AsksForHeadless(Invocation& run) { return run.Read().line.headless; }
-int RunHeadlessProgram(Invocation& run) { return RunHeadless(PrepareRun(run), EditorMain); }
+int RunHeadlessProgram(Invocation& run) {
+  host::DriveCOutcome outcome;
+  bool variantsFound = false;
+  if (!PrepareRun(run, outcome, variantsFound)) return BadCommandLineStatus;
+  return RunHeadless(run.Read().line.options, EditorMain);
+}
+
+// Without a variant folder, the window's dialog says where Tonnager looked
+// and why nothing counted, and offers to choose one.
+void OfferToChooseFolder(const host::DriveCOutcome& outcome, FrontEndOptions& options) {
+  options.variantsNotFound = outcome.WhereLooked();
+  if (options.variantsNotFound.empty()) options.variantsNotFound.push_back("no variant folder was found");
+  options.takeChosenFolder = [](const std::filesystem::path& folder, FrontEndOptions& chosen) {
+    return app::TakeChosenFolder(folder, chosen, std::cerr);
+  };
+}
 
 bool Always(Invocation&) { return true; }
 int RunWindowProgram(Invocation& run) {
-  FrontEndOptions& options = PrepareRun(run);
+  host::DriveCOutcome outcome;
+  bool variantsFound = false;
+  if (!PrepareRun(run, outcome, variantsFound)) return BadCommandLineStatus;
+  FrontEndOptions& options = run.Read().line.options;
   options.processStartMs = processStartMs;
+  if (!variantsFound) OfferToChooseFolder(outcome, options);
 #ifdef TONNAGER_WINDOW
   return RunWindow(options, EditorMain);
 #else

@@ -25,6 +25,21 @@ fs::path MappedDriveC(const FrontEndOptions& options) {
 
 bool HoldsGame(const fs::path& folder) { return !folder.empty() && host::HoldsFolder(folder, "MECH2/MEK"); }
 
+// The C: of a folder the player chose: itself when the variants lie below
+// it; for a folder of .MEK files, the C: whose MECH2\MEK it is, else
+// itself; empty when it is neither.
+fs::path DriveCOfChosenFolder(const fs::path& chosen) {
+  host::VariantSearch search;
+  if (search.Find(chosen).end == host::SearchEnd::Found) return chosen;
+  if (!host::HoldsVariantFiles(chosen)) return {};
+  const fs::path above = chosen.parent_path().parent_path();
+  if (above.empty() || above == chosen) return chosen;
+  const host::VariantFolder variants = search.Find(above).variants;
+  std::error_code error;
+  if (!variants.hostFolder.empty() && fs::equivalent(variants.hostFolder, chosen, error)) return above;
+  return chosen;
+}
+
 bool HasIni(const fs::path& folder) {
   std::error_code error;
   return !folder.empty() && fs::is_regular_file(folder / "TONNAGER.INI", error);
@@ -42,7 +57,7 @@ void StartInVariants(const host::VariantFolder& variants, FrontEndOptions& optio
 void ReportVariants(const host::VariantFolder& variants, const fs::path& start, std::ostream& err) {
   err << "; the variants are in " << variants.dosPath << " (" << variants.hostFolder.string() << ")";
   if (variants.dosPath != DefaultVariantPath) {
-    err << ", found below C:";
+    err << (variants.dosPath == "C:\\" ? ", in C: itself" : ", found below C:");
     if (HasIni(start) || HasIni(host::SettingsFolder())) {
       err << ", but TONNAGER.INI names the folder the editor starts in";
     } else {
@@ -51,16 +66,6 @@ void ReportVariants(const host::VariantFolder& variants, const fs::path& start, 
   }
   err << std::endl;
 }
-
-// Where the emulators' configurations are looked for, as this system
-// names them.
-#ifdef _WIN32
-constexpr const char* ConfigurationPlaces =
-    "%LOCALAPPDATA%\\DOSBox, %LOCALAPPDATA%\\DOSBox-X, Program Files\\DOSBox-X";
-#else
-constexpr const char* ConfigurationPlaces =
-    "~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, ~/.var/app/*/config, ~/snap/*/current";
-#endif
 
 bool Missing(const host::DriveCPlace& place) { return place.lookup.variants.hostFolder.empty(); }
 
@@ -106,7 +111,7 @@ void ReportNothingCounted(const host::DriveCOutcome& outcome, const fs::path& st
   if (read.empty()) {
     if (!scripted)
       err << "tonnager: drive C: is the start folder " << start.string()
-          << ": no DOSBox configuration file was found (" << ConfigurationPlaces << ")" << std::endl;
+          << ": no DOSBox configuration file was found (" << host::EmulatorConfigPlaces << ")" << std::endl;
     return;
   }
   err << "tonnager: drive C: is the start folder " << start.string()
@@ -203,12 +208,38 @@ host::SettingsFile ReadSettings() {
   return host::ReadSettingsFile(folder / "tonnager.conf");
 }
 
+std::string TakeChosenFolder(const fs::path& chosen, FrontEndOptions& options, std::ostream& err) {
+  const fs::path driveC = DriveCOfChosenFolder(chosen);
+  if (driveC.empty())
+    return chosen.string() + " holds no .MEK files, nor a MECH2\\MEK folder with them within " +
+           std::to_string(host::DeepestGameFolder) + " folders below it.";
+  const fs::path settings = host::SettingsFolder() / "tonnager.conf";
+  std::string problem;
+  const int line = host::SettingsFolder().empty() ? 0 : host::KeepDriveCSetting(settings, driveC, problem);
+  if (!problem.empty()) err << "tonnager: " << problem << std::endl;
+  const std::string place =
+      line == 0 ? std::string("chosen") : "chosen, kept in line " + std::to_string(line) + " of " + settings.string();
+  options.drives.emplace_back('C', driveC);
+  options.initialVariantPath.clear();
+  MapDriveC(options, place, err);
+  // Variants in C:\MECH2\MEK\ go without a word there.
+  if (options.initialVariantPath.empty())
+    err << "tonnager: drive C: is " << driveC.string() << " (" << place << ")" << std::endl;
+  return {};
+}
+
 host::DriveCOutcome PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
   options.programFiles.emplace_back("TONNAGER.GF", host::InstalledDataFolders());
   pc::SetSettingsFolderName(host::SettingsFolderShown());
   const fs::path settings = host::SettingsFolder();
   if (!settings.empty()) options.programFiles.emplace_back("TONNAGER.INI", std::vector<fs::path>{settings});
   return MapDriveC(options, driveCPlace, err);
+}
+
+bool VariantsFound(const host::DriveCOutcome& outcome) {
+  if (!outcome.places.empty() && !outcome.Variants().hostFolder.empty()) return true;
+  std::error_code error;
+  return HasIni(fs::current_path(error)) || HasIni(host::SettingsFolder());
 }
 
 }  // namespace app

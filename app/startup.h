@@ -4,6 +4,7 @@
 // configuration when nothing else names it.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -23,8 +24,21 @@ host::SettingsFile ReadSettings();
 // variants, else the current folder when it holds MECH2\MEK, else the C:
 // of the newest configuration, else the current folder. The editor starts
 // in the variant folder found below that C: when it is not
-// C:\MECH2\MEK\. Said on err, and why when nothing counted; the outcome
-// tells every place looked at, for a front end that shows it.
+// C:\MECH2\MEK\; a C: given that holds .MEK files itself, with no
+// MECH2\MEK below, is the variant folder. Said on err, and why when
+// nothing counted; the outcome tells every place looked at, for a front
+// end that shows it.
 host::DriveCOutcome PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err);
+
+// True when the outcome found the variants, or a TONNAGER.INI (in the
+// start folder or the settings folder) names their folder.
+bool VariantsFound(const host::DriveCOutcome& outcome);
+
+// A folder the player chose when no variants were found: the game's C:
+// when the variants lie below it; a folder of .MEK files is the
+// MECH2\MEK folder of the C: two folders up, or else C: itself. Kept as
+// the drive C setting of tonnager.conf for the next start and taken into
+// options as that setting would be; "" then, else why it was not taken.
+std::string TakeChosenFolder(const std::filesystem::path& chosen, FrontEndOptions& options, std::ostream& err);
 
 }  // namespace app

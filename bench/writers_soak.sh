@@ -4,8 +4,9 @@
 # or -1, headless editors raising DRW00.MEK's max weight and saving, and
 # `tonnager show --json` readers. Each writer notes every change that its
 # program reported as done (set's exit status 0, the editor's "File
-# Successfully Saved!"); at the end every value must be its first value
-# plus the sum of the changes reported.
+# Successfully Saved!" with the change its screen showed, none when max
+# weight stood at its limit); at the end every value must be its first
+# value plus the sum of the changes reported.
 #
 #   bench/writers_soak.sh TONNAGER DEMO_DIR [SECONDS] [SET_WRITERS] [EDITORS] [READERS]
 #
@@ -46,22 +47,32 @@ set_writer() {
     file="${files[RANDOM % ${#files[@]}]}"
     attribute="${attributes[RANDOM % ${#attributes[@]}]}"
     step=$((RANDOM % 2 ? 1 : -1))
-    if "$tonnager" set "--$attribute" "$(printf '%+d' "$step")" "$mek/$file" >/dev/null 2>>"$log.err"; then
+    if "$tonnager" set --quiet "--$attribute" "$(printf '%+d' "$step")" "$mek/$file" 2>>"$log.err"; then
       echo "$file $attribute $step" >>"$log"
     fi
   done
 }
 
+# The max weight on an editor's screen of the text view given.
+max_weight_shown() {
+  grep -a -o 'MAX WEIGHT\.*[^0-9]* *[0-9]*' "$1" 2>/dev/null | grep -o '[0-9]*$'
+}
+
 editor() {
-  local log="$work/logs/editor.$1" view="$work/logs/view.$1"
-  printf 'key Space\nkey L\nkey Y\nkey Enter\nkey Y\nkey Right\nkey S\ntext %s\nkey O\nkey Q\nkey Y\nkey Space\n' \
-    "$view" >"$work/editor.$1.txt"
+  local log="$work/logs/editor.$1" view="$work/logs/view.$1" raised loaded weight
+  printf 'key Space\nkey L\nkey Y\nkey Enter\nkey Y\ntext %s\nkey Right\ntext %s\nkey S\ntext %s\nkey O\nkey Q\nkey Y\nkey Space\n' \
+    "$view.loaded" "$view.raised" "$view" >"$work/editor.$1.txt"
   while [ "$SECONDS" -lt "$deadline" ]; do
-    rm -f "$view"
+    rm -f "$view" "$view.loaded" "$view.raised"
     (cd "$work" && "$tonnager" --headless --script "editor.$1.txt" --drive "C=$work/c" >/dev/null 2>>"$log.err") ||
       echo "editor $1 ended with status $?" >>"$log.err"
     if grep -q "File Successfully Saved!" "$view" 2>/dev/null; then
-      echo "DRW00.MEK max-weight 1" >>"$log"
+      # At its limit of 300 the step does nothing, and the save writes the
+      # value as it was.
+      raised=$(max_weight_shown "$view.raised")
+      loaded=$(max_weight_shown "$view.loaded")
+      weight=$((${raised:-0} - ${loaded:-0}))
+      echo "DRW00.MEK max-weight $weight" >>"$log"
     else
       echo refused >>"$log.refused"
     fi

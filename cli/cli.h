@@ -15,7 +15,8 @@
 
 namespace cli {
 
-// True when args (without the program name) ask for show or set.
+// True when args (without the program name) ask for show or set, after
+// any of the editor's --drive and --dosbox options.
 bool IsVariantCommand(const std::vector<std::string>& args);
 
 // The drives and the start folder as the editor would have them, for DOS
@@ -24,9 +25,13 @@ struct EditorDrives {
   std::vector<std::pair<char, std::filesystem::path>> drives;
   pc::ProgramFileFolders programFiles;  // TONNAGER.INI's folders
   std::string initialVariantPath;       // "" for the editor's default
+  std::string problem;                  // what is wrong with the options given
 };
-// Asked only when a DOS path or no path is given; it may report on err.
-using EditorDrivesSource = std::function<EditorDrives(std::ostream& err)>;
+// Asked when a DOS path or no path is given, or any of the editor's
+// options (--drive X=DIR, --dosbox FILE, as options holds them, each with
+// its value); it may report on err.
+using EditorDrivesSource =
+    std::function<EditorDrives(const std::vector<std::string>& options, std::ostream& err)>;
 
 // Runs show or set; the result is the exit status: 0 all went well, 1 some
 // file failed, 2 the command line was wrong. A path with a drive letter
@@ -55,8 +60,11 @@ struct CommandRequest {
   bool help = false;
   bool json = false;
   bool dryRun = false;
+  bool quiet = false;  // set prints nothing but its errors
   AttributeChange changes[VariantAttributeCount + 1];  // attributes 1-5
   std::vector<std::string> paths;
+  std::vector<std::string> editorOptions;  // --drive and --dosbox, each with its value
+  std::string editorFolder;  // with no path, the folder the editor opens (a DOS path)
 };
 
 // Fills request from args (the first is "show" or "set"); the result is

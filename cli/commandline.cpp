@@ -17,6 +17,15 @@ constexpr size_t MostDigits = 9;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Digits, with a sign or none, however many.
+bool IsWholeNumber(const std::string& text) {
+  const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (first == text.size()) return false;
+  for (size_t i = first; i < text.size(); i++)
+    if (!IsDigit(text[i])) return false;
+  return true;
+}
+
 // "N", "+N" or "-N" in decimal digits.
 bool ReadChange(const std::string& text, AttributeChange& change) {
   size_t i = 0;
@@ -62,8 +71,8 @@ int16_t AttributeOptionValue(const std::vector<std::string>& args, size_t& i, st
 }
 
 std::string ReadSetOption(const std::vector<std::string>& args, size_t& i, CommandRequest& request) {
-  if (args[i] == "--dry-run") {
-    request.dryRun = true;
+  if (args[i] == "--dry-run" || args[i] == "--quiet" || args[i] == "-q") {
+    (args[i] == "--dry-run" ? request.dryRun : request.quiet) = true;
     return {};
   }
   std::string value, error;
@@ -72,9 +81,38 @@ std::string ReadSetOption(const std::vector<std::string>& args, size_t& i, Comma
   if (!error.empty()) return error;
   AttributeChange& change = request.changes[attribute];
   if (change.given) return AttributeOption(attribute) + " is given twice";
-  if (!ReadChange(value, change))
+  if (!ReadChange(value, change)) {
+    if (IsWholeNumber(value)) {
+      const VariantAttributeFormat& format = VariantAttributeTable[attribute];
+      return AttributeOption(attribute) + " " + value + " goes far outside its limits " + std::to_string(format.lowest) +
+             "-" + std::to_string(format.highest);
+    }
     return AttributeOption(attribute) + " expects a whole number N, +N or -N, not '" + value + "'";
+  }
   return {};
+}
+
+// The editor's options that show and set take too, as the editor reads
+// them: "--drive X=DIR", "--dosbox FILE" or the forms with "=".
+const char* const EditorOptions[] = {"--drive", "--dosbox"};
+
+// Whether args[i] is one of them; i moves past its value.
+bool TakeEditorOption(const std::vector<std::string>& args, size_t& i, std::vector<std::string>& options,
+                      std::string& error) {
+  for (const std::string option : EditorOptions) {
+    if (args[i].rfind(option + "=", 0) == 0) {
+      options.push_back(args[i]);
+      return true;
+    }
+    if (args[i] != option) continue;
+    if (i + 1 >= args.size()) {
+      error = option + " needs a value";
+    } else {
+      options.push_back(option + "=" + args[++i]);
+    }
+    return true;
+  }
+  return false;
 }
 
 std::string ReadOption(const std::vector<std::string>& args, size_t& i, CommandRequest& request) {
@@ -82,6 +120,7 @@ std::string ReadOption(const std::vector<std::string>& args, size_t& i, CommandR
     request.help = true;
     return {};
   }
+  if (std::string error; TakeEditorOption(args, i, request.editorOptions, error)) return error;
   if (request.kind == CommandKind::Show) {
     if (args[i] == "--json") {
       request.json = true;
@@ -109,16 +148,35 @@ std::string AttributeOption(int16_t attribute) {
   return option;
 }
 
+namespace {
+
+// Where show or set stands: after the editor's options, if any.
+size_t CommandIndex(const std::vector<std::string>& args) {
+  size_t i = 0;
+  std::vector<std::string> options;
+  for (std::string error; i < args.size() && TakeEditorOption(args, i, options, error); i++) {
+  }
+  return i;
+}
+
+}  // namespace
+
 bool IsVariantCommand(const std::vector<std::string>& args) {
-  return !args.empty() && (args[0] == "show" || args[0] == "set");
+  const size_t command = CommandIndex(args);
+  return command < args.size() && (args[command] == "show" || args[command] == "set");
 }
 
 std::string ReadCommandLine(const std::vector<std::string>& args, CommandRequest& request) {
   request = CommandRequest{};
   if (!IsVariantCommand(args)) return "expected show or set";
-  request.kind = args[0] == "set" ? CommandKind::Set : CommandKind::Show;
+  const size_t command = CommandIndex(args);
+  request.kind = args[command] == "set" ? CommandKind::Set : CommandKind::Show;
+  for (size_t i = 0; i < command; i++) {
+    std::string error;
+    TakeEditorOption(args, i, request.editorOptions, error);
+  }
   bool optionsEnded = false;
-  for (size_t i = 1; i < args.size(); i++) {
+  for (size_t i = command + 1; i < args.size(); i++) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;

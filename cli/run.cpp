@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/variantfiles.h"
 #include "editor/tonnager.h"
 #include "pc/ascii.h"
 #include "pc/programfiles.h"
@@ -13,12 +14,15 @@ namespace cli {
 
 const char* const CommandsUsage =
     "Variant files from the command line, without the editor's screen:\n"
-    "  tonnager show [--json] PATH...\n"
-    "  tonnager set [--dry-run] [--max-weight N] [--speed N] [--jump-capacity N]\n"
-    "               [--heat-sinks N] [--head-armor N] PATH...\n"
+    "  tonnager show [--json] [PATH...]\n"
+    "  tonnager set [--dry-run] [--quiet] [--max-weight N] [--speed N]\n"
+    "               [--jump-capacity N] [--heat-sinks N] [--head-armor N] [PATH...]\n"
     "PATH is a .MEK file, or a folder that stands for its .MEK files; a DOS path\n"
-    "(C:\\GAMES\\MECH2\\MEK) is taken through the editor's drives, and no PATH\n"
-    "stands for the folder the editor opens.\n"
+    "(\"C:\\GAMES\\MECH2\\MEK\", quoted, or C:/GAMES/MECH2/MEK) is taken through the\n"
+    "editor's drives, a folder as the files its file picker lists there, and no\n"
+    "PATH stands for the files it lists in the folder the editor opens.\n"
+    "--drive X=DIR and --dosbox FILE, before or after show or set, choose the\n"
+    "drives as they do for the editor.\n"
     "  show               one line a file: its name, mech type, user variant\n"
     "                     number, max weight, speed, jump capacity, heat sinks\n"
     "                     and head armor\n"
@@ -28,8 +32,11 @@ const char* const CommandsUsage =
     "                     from the value in the file. A value outside the\n"
     "                     editor's limits (max weight 1-300, jump capacity\n"
     "                     0-255, the others 1-255) leaves that file as it was,\n"
-    "                     as does a name that gives no known mech type\n"
+    "                     as does a name that gives no known mech type. A\n"
+    "                     line for each file changed gives its name and each\n"
+    "                     attribute's old and new value\n"
     "  --dry-run          prints the old and new values and writes nothing\n"
+    "  --quiet, -q        prints nothing but what failed\n"
     "For example:\n"
     "  tonnager show\n"
 #ifdef _WIN32
@@ -46,23 +53,15 @@ namespace {
 // The editor's line can be no longer (ReadLine).
 constexpr size_t LongestIniLine = 4096;
 
-// On Windows every full host path starts with a drive letter, so there a
-// path is always the host's own.
-bool IsDosPath(const std::string& path) {
-#ifdef _WIN32
-  (void)path;
-  return false;
-#else
-  return path.size() >= 2 && pc::IsAsciiLetter(path[0]) && path[1] == ':';
-#endif
-}
-
-void MapEditorDrives(const EditorDrivesSource& source, std::ostream& err) {
-  const EditorDrives editor = source ? source(err) : EditorDrives{};
+std::string MapEditorDrives(const EditorDrivesSource& source, const std::vector<std::string>& options,
+                            std::ostream& err) {
+  const EditorDrives editor = source ? source(options, err) : EditorDrives{};
+  if (!editor.problem.empty()) return editor.problem;
   pc::ResetDos();
   pc::MapDrives(editor.drives);
   pc::SetProgramFileFolders(editor.programFiles);
   pc::SetInitialVariantPath(editor.initialVariantPath);
+  return {};
 }
 
 // The folder the editor opens: the first line of the TONNAGER.INI it
@@ -82,23 +81,14 @@ std::string EditorVariantPath() {
   return line;
 }
 
-// Each DOS path as the host path the editor's drives give it; no path as
-// the editor's folder. Empty, or what cannot be resolved.
-std::string ResolveDosPaths(CommandRequest& request, const EditorDrivesSource& source, std::ostream& err) {
-  const bool editorFolder = request.paths.empty();
-  bool anyDosPath = editorFolder;
-  for (const std::string& path : request.paths) anyDosPath = anyDosPath || IsDosPath(path);
-  if (!anyDosPath) return {};
-  MapEditorDrives(source, err);
-  if (editorFolder) request.paths.push_back(EditorVariantPath());
-  for (std::string& path : request.paths) {
-    if (!IsDosPath(path) && !editorFolder) continue;
-    std::filesystem::path host;
-    if (!pc::MapDosPath(path, host))
-      return path + ": its drive is not mapped (--drive or tonnager.conf), or the path leads out of it";
-    if (editorFolder) err << "tonnager: the editor's folder " << path << " is " << host.string() << "\n";
-    path = host.string();
-  }
+// The editor's drives, for DOS paths and for the editor's folder when no
+// path is given; what is wrong with the editor's options given, if any.
+std::string PrepareEditorDrives(CommandRequest& request, const EditorDrivesSource& source, std::ostream& err) {
+  bool needed = request.paths.empty() || !request.editorOptions.empty();
+  for (const std::string& path : request.paths) needed = needed || IsDosPath(path);
+  if (!needed) return {};
+  if (std::string problem = MapEditorDrives(source, request.editorOptions, err); !problem.empty()) return problem;
+  if (request.paths.empty()) request.editorFolder = EditorVariantPath();
   return {};
 }
 
@@ -107,22 +97,24 @@ std::string ResolveDosPaths(CommandRequest& request, const EditorDrivesSource& s
 int RunVariantCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                       const EditorDrivesSource& editorDrives) {
   CommandRequest request;
-  if (std::string problem = ReadCommandLine(args, request); !problem.empty()) {
-    err << "tonnager " << (args.empty() ? "" : args[0]) << ": " << problem << "\nTry 'tonnager --help'.\n";
+  const std::string problem = ReadCommandLine(args, request);
+  const char* const command = request.kind == CommandKind::Set ? "set" : "show";
+  if (!problem.empty()) {
+    err << "tonnager " << command << ": " << problem << "\nTry 'tonnager --help'.\n";
     return 2;
   }
   if (request.help) {
     out << CommandsUsage;
     return 0;
   }
-  if (std::string problem = ResolveDosPaths(request, editorDrives, err); !problem.empty()) {
-    err << "tonnager " << args[0] << ": " << problem << "\n";
-    return 1;
+  if (std::string wrong = PrepareEditorDrives(request, editorDrives, err); !wrong.empty()) {
+    err << "tonnager " << command << ": " << wrong << "\nTry 'tonnager --help'.\n";
+    return 2;
   }
   const int status = request.kind == CommandKind::Show ? RunShow(request, out, err) : RunSet(request, out, err);
   out.flush();
   if (!out) {
-    err << "tonnager " << args[0] << ": cannot write the output\n";
+    err << "tonnager " << command << ": cannot write the output\n";
     return 1;
   }
   return status;

@@ -56,37 +56,59 @@ std::string Transitions(const std::vector<NewValue>& news) {
   return text;
 }
 
-std::vector<ByteChange> ByteChanges(const std::vector<NewValue>& news, const uint8_t* head) {
-  std::vector<ByteChange> changes;
+std::vector<pc::BytesAt> ByteChanges(const std::vector<NewValue>& news) {
+  std::vector<pc::BytesAt> changes;
   for (const NewValue& n : news) {
     const VariantAttributeFormat& format = VariantAttributeTable[n.attribute];
     uint8_t bytes[2] = {};
     AttributeToBytes(static_cast<int16_t>(n.value), bytes);
-    const char* previous = reinterpret_cast<const char*>(head + format.offset);
-    changes.push_back({format.offset, std::string(reinterpret_cast<const char*>(bytes), format.width),
-                       std::string(previous, format.width)});
+    changes.push_back({format.offset, std::string(reinterpret_cast<const char*>(bytes), format.width)});
   }
   return changes;
 }
 
-// The first name of each file set, by device and inode.
-using FirstNames = std::map<std::pair<uint64_t, uint64_t>, std::string>;
+// The first name of each file tried, by device and inode, and whether that
+// try changed it.
+struct FirstTry {
+  std::string name;
+  bool changed = false;
+};
+struct FirstTries {
+  std::map<std::pair<uint64_t, uint64_t>, FirstTry> byFile;
+  bool mountNoted = false;  // LockWithinMountNote, said once a run
+};
+
+// A later name of a file already tried: done when the first try changed it
+// (or it is a dry run), refused when it did not.
+bool NamedAgain(const CommandRequest& request, const std::string& path, const FirstTry& first, std::ostream& out,
+                std::ostream& err) {
+  if (request.dryRun || first.changed) {
+    if (!request.quiet)
+      out << path << ": the same file as " << first.name << (request.dryRun ? "" : ", changed once") << "\n";
+    return true;
+  }
+  ReportFile(err, path, "the same file as " + first.name + ", which was not changed; nothing written");
+  return false;
+}
 
 // True when the file was done as asked.
-bool SetFile(const CommandRequest& request, const std::string& path, FirstNames& seen, std::ostream& out,
+bool SetFile(const CommandRequest& request, const VariantPath& named, FirstTries& tried, std::ostream& out,
              std::ostream& err) {
+  const std::string& path = named.path;
   OpenVariant file;
   const Access access = request.dryRun ? Access::CheckWrite : Access::Write;
-  if (std::string reason = OpenVariantFile(path, access, file); !reason.empty()) {
+  if (std::string reason = OpenVariantFile(named, access, file); !reason.empty()) {
     ReportFile(err, path, reason);
     return false;
   }
-  // A file named twice is changed once.
-  if (const auto [first, isNew] = seen.insert({{file.device, file.inode}, path}); !isNew) {
-    out << path << ": the same file as " << first->second << (request.dryRun ? "" : ", changed once") << "\n";
-    return true;
+  if (access == Access::Write && !tried.mountNoted && pc::LockHoldsOnlyWithinMount(file.fd)) {
+    tried.mountNoted = true;
+    ReportFile(err, path, pc::LockWithinMountNote);
   }
-  const VariantValues values = DecodeVariant(path, file.head);
+  // A file named twice is changed once.
+  const auto [entry, isNew] = tried.byFile.insert({{file.device, file.inode}, {path, false}});
+  if (!isNew) return NamedAgain(request, path, entry->second, out, err);
+  const VariantValues values = DecodeVariant(named.fileName, file.head);
   // The editor saves no file whose name gives no known mech type.
   if (values.type == UnknownMechType) {
     ReportFile(err, path, "its name starts with no known mech type code; nothing written");
@@ -97,33 +119,36 @@ bool SetFile(const CommandRequest& request, const std::string& path, FirstNames&
     ReportFile(err, path, problems + "; nothing written");
     return false;
   }
-  if (request.dryRun) {
-    out << path << ": " << Transitions(news) << "\n";
-    return true;
+  if (!request.dryRun) {
+    const pc::WriteReport report = WriteInPlace(file, ByteChanges(news));
+    entry->second.changed = report.Changed();
+    if (!report.Succeeded()) {
+      ReportFile(err, path, report.Text());
+      return false;
+    }
+    if (!StillNamedBy(named, file)) {
+      ReportFile(err, path,
+                 "was replaced while it was being set: the new values went into the file this name led to "
+                 "before, and the file it names now was not changed");
+      return false;
+    }
   }
-  if (std::string reason = WriteInPlace(file.fd, ByteChanges(news, file.head)); !reason.empty()) {
-    ReportFile(err, path, reason);
-    return false;
-  }
-  if (!StillNamedBy(path, file)) {
-    ReportFile(err, path,
-               "was replaced while it was being set: the new values went into the file this name led to "
-               "before, and the file it names now was not changed");
-    return false;
-  }
+  if (!request.quiet) out << path << ": " << Transitions(news) << "\n";
   return true;
 }
 
 }  // namespace
 
+// Each file changed gets a line on out (after the editor's folder, when no
+// path named it); --quiet leaves them out. A termination signal acts at
+// once, but while bytes are being written (pc::WriteLocked).
 int RunSet(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   bool failed = false;
-  FirstNames seen;
-  const HeldTermination held;
-  for (const VariantPath& file : VariantFilesOf(request.paths, err, failed)) {
-    if (HeldTermination::SignalWaiting()) break;
-    failed = !SetFile(request, file.path, seen, out, err) || failed;
-  }
+  FirstTries tried;
+  const pc::LockWaitRun waits;
+  const std::vector<VariantPath> files = VariantFilesOf(request.paths, request.editorFolder, err, failed);
+  if (!request.quiet && !request.editorFolder.empty()) out << request.editorFolder << ":\n";
+  for (const VariantPath& file : files) failed = !SetFile(request, file, tried, out, err) || failed;
   return failed ? 1 : 0;
 }
 

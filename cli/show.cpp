@@ -196,18 +196,18 @@ void PrintJson(const std::vector<ShownVariant>& variants, std::ostream& out) {
 
 int RunShow(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   bool failed = false;
-  const std::vector<VariantPath> files = VariantFilesOf(request.paths, err, failed);
+  const std::vector<VariantPath> files = VariantFilesOf(request.paths, request.editorFolder, err, failed);
   std::vector<ShownVariant> variants;
   variants.reserve(files.size());
   for (const VariantPath& listed : files) {
     const std::string& path = listed.path;
     OpenVariant file;
-    if (std::string reason = ReadListedVariantFile(listed, file); !reason.empty()) {
+    if (std::string reason = OpenVariantFile(listed, Access::Read, file); !reason.empty()) {
       ReportFile(err, path, reason);
       failed = true;
       continue;
     }
-    variants.push_back({path, DecodeVariant(path, file.head)});
+    variants.push_back({path, DecodeVariant(listed.fileName, file.head)});
   }
   if (request.json) {
     PrintJson(variants, out);

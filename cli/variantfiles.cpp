@@ -5,16 +5,17 @@
 
 #include <unistd.h>
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
+#include <optional>
 #include <utility>
 
+#include "host/arguments.h"
 #include "pc/ascii.h"
 #include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 
 namespace cli {
 
@@ -32,12 +33,22 @@ bool IsVariantName(const std::string& name) {
   return name.size() > extension && pc::SameIgnoringCase(name.substr(name.size() - extension), VariantExtension);
 }
 
+std::string Joined(const std::string& folder, const std::string& name, char separator) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\' || (folder.size() == 2 && folder[1] == ':'))
+    return folder + name;
+  return folder + separator + name;
+}
+
 // The .MEK files of folder that a listing shows: plain files (or links to
 // them) whose names do not start with a dot, by name without regard to case.
 std::vector<VariantPath> FolderVariants(const std::string& folder, std::string& reason) {
+  const auto held = std::make_shared<HeldFolder>();
+  std::filesystem::path real;
+  held->fd = pc::OpenFolder(pc::PathFromUtf8(folder), real);
+  held->real = real;
   std::vector<pc::ListedFile> listed;
   const auto wanted = [](const std::string& name) { return name[0] != '.' && IsVariantName(name); };
-  if (!pc::ListRegularFiles(pc::PathFromUtf8(folder), wanted, listed)) {
+  if (held->fd < 0 || !pc::ListRegularFiles(held->fd, held->real, wanted, listed)) {
     reason = "cannot read the folder: " + pc::ErrnoReason(errno);
     return {};
   }
@@ -47,73 +58,153 @@ std::vector<VariantPath> FolderVariants(const std::string& folder, std::string& 
   std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second->name < b.second->name;
   });
-  std::string prefix = folder;
-  if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += std::filesystem::path::preferred_separator;
-  const auto held = std::make_shared<const HeldFolder>(pc::OpenFolder(pc::PathFromUtf8(folder)));
   std::vector<VariantPath> files;
   files.reserve(byName.size());
-  for (const auto& [upper, file] : byName)
-    files.push_back({prefix + file->name, true, file->device, file->index, file->throughLink, file->name, held});
+  for (const auto& [upper, file] : byName) {
+    VariantPath named;
+    named.path = Joined(folder, file->name, std::filesystem::path::preferred_separator);
+    named.fileName = file->name;
+    named.listed = *file;
+    named.folder = held;
+    files.push_back(std::move(named));
+  }
   return files;
-}
-
-// One byte of a change: where it goes, what it becomes, what it was.
-struct ByteWrite {
-  int64_t offset = 0;
-  char byte = 0, previous = 0;
-};
-
-std::vector<ByteWrite> SingleBytes(const std::vector<ByteChange>& changes) {
-  std::vector<ByteWrite> writes;
-  for (const ByteChange& change : changes)
-    for (size_t k = 0; k < change.bytes.size(); k++)
-      writes.push_back({change.offset + static_cast<int64_t>(k), change.bytes[k], change.previous[k]});
-  return writes;
-}
-
-// Puts back the first count bytes written, newest first, and flushes;
-// false when one of them could not be written back or flushed.
-bool PutBack(int fd, const std::vector<ByteWrite>& writes, size_t count) {
-  bool whole = true;
-  for (size_t i = count; i-- > 0;) whole = pc::WriteFully(fd, &writes[i].previous, 1, writes[i].offset) && whole;
-  return pc::FlushToDisk(fd) && whole;
-}
-
-// True when file, its links followed, is inside folder (itself resolved).
-bool LeadsInside(const std::filesystem::path& file, const std::filesystem::path& folder,
-                 std::filesystem::path& target) {
-  std::error_code error;
-  target = std::filesystem::canonical(file, error);
-  if (error) return false;
-  const std::filesystem::path root = std::filesystem::canonical(folder, error);
-  if (error) return false;
-  const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-  return rootEnd == root.end() && targetAt != target.end();
 }
 
 // Whether a file that a folder's listing reached through a link stays
 // inside that folder; one that leads out gets a line on err.
 bool StaysInside(const VariantPath& file, const std::string& folder, std::ostream& err) {
-  std::filesystem::path target;
-  if (!file.throughLink || LeadsInside(file.path, folder, target)) return true;
+  if (!file.listed.leadsOutside) return true;
+  const std::filesystem::path& target = file.listed.target;
   ReportFile(err, file.path,
              "leads out of the folder " + folder + (target.empty() ? "" : " to " + target.string()) + "; skipped");
   return false;
 }
 
-bool LooksLikeDosName(const std::string& path) {
-#ifdef _WIN32
-  (void)path;
-  return false;  // a drive letter is the host's own there
-#endif
-  const char drive = pc::UpperAscii(path.empty() ? ' ' : path[0]);
-  return path.size() >= 2 && drive >= 'A' && drive <= 'Z' && path[1] == ':';
+// DOS took "/" for a separator as well as "\\".
+std::string DosSpelled(const std::string& path) {
+  std::string dos = path;
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return dos;
 }
 
-std::string MissingReason(const std::string& path, int number) {
-  std::string reason = pc::ErrnoReason(number);
-  if (number == ENOENT && LooksLikeDosName(path)) reason += " (a host path is needed here, not a drive letter)";
+// A DOS path that a shell took the backslashes out of ("C:GAMESMECH2...").
+bool LostItsBackslashes(const std::string& dos) {
+  return dos.size() > 2 && dos.find('\\') == std::string::npos;
+}
+
+std::string DosOpenProblem(const std::string& dos, const std::string& reason) {
+  if (reason == "no such drive") return "its drive is not mapped (--drive or tonnager.conf)";
+  if (reason == "the name leads outside its drive") return "the path leads out of its drive";
+  if ((reason == "no such file" || reason == "no such folder") && LostItsBackslashes(dos))
+    return reason + " (unquoted, a shell takes the backslashes out of a DOS path: put it in quotes, as in '" +
+           dos.substr(0, 2) + "\\MECH2\\MEK\\TBR00.MEK')";
   return reason;
+}
+
+// The .MEK files a directory search of the DOS folder finds, as the
+// editor's picker lists them, named below it; false when it is no folder.
+bool DosFolderVariants(const std::string& dosFolder, std::vector<VariantPath>& files, std::filesystem::path& host) {
+  auto listing = std::make_shared<pc::DosListing>();
+  if (!listing->List(Joined(dosFolder, "*.MEK", '\\'))) return false;
+  host = listing->Folder();
+  for (size_t i = 0; i < listing->Names().size(); i++) {
+    VariantPath named;
+    named.path = Joined(dosFolder, listing->Names()[i], '\\');
+    named.fileName = listing->Names()[i];
+    named.dosName = true;
+    named.dosListing = listing;
+    named.dosIndex = i;
+    files.push_back(std::move(named));
+  }
+  return true;
+}
+
+VariantPath NamedFile(const std::string& path, bool dosName) {
+  VariantPath named;
+  named.path = path;
+  named.fileName = dosName ? path.substr(path.find_last_of("\\:") + 1) : FileName(path);
+  named.dosName = dosName;
+  return named;
+}
+
+// A DOS path: a folder as the files the picker would list there, else one file.
+void AddDosPath(const std::string& path, std::vector<VariantPath>& files, std::ostream& err, bool& failed) {
+  const std::string dos = DosSpelled(path);
+  std::vector<VariantPath> found;
+  std::filesystem::path host;
+  if (!DosFolderVariants(dos, found, host)) {
+    files.push_back(NamedFile(dos, true));
+    return;
+  }
+  if (found.empty()) {
+    ReportFile(err, dos, "the folder holds no .MEK file");
+    failed = true;
+  }
+  files.insert(files.end(), found.begin(), found.end());
+}
+
+void AddHostPath(const std::string& path, std::vector<VariantPath>& files, std::ostream& err, bool& failed) {
+  // Asked of the host helpers, which take a Windows path of any length.
+  pc::EntryStatus status;
+  if (!pc::PathStatus(pc::PathFromUtf8(path), status) || status.type != pc::EntryType::Folder) {
+    files.push_back(NamedFile(path, false));
+    return;
+  }
+  std::string reason;
+  const std::vector<VariantPath> found = FolderVariants(path, reason);
+  if (found.empty()) {
+    ReportFile(err, path, reason.empty() ? "the folder holds no .MEK file" : reason);
+    failed = true;
+  }
+  // A file found in a folder is taken only while it stays inside it, as
+  // the editor keeps to its drives; a file named is followed where it leads.
+  for (const VariantPath& file : found) {
+    if (StaysInside(file, path, err))
+      files.push_back(file);
+    else
+      failed = true;
+  }
+}
+
+void AddEditorFolder(const std::string& dosFolder, std::vector<VariantPath>& files, std::ostream& err,
+                     bool& failed) {
+  std::filesystem::path host;
+  const size_t before = files.size();
+  if (!DosFolderVariants(dosFolder, files, host)) {
+    ReportFile(err, "the editor's folder " + dosFolder, "no such folder inside its drive");
+    failed = true;
+    return;
+  }
+  err << "tonnager: the editor's folder " << dosFolder << " is " << host.string() << "\n";
+  if (files.size() == before) {
+    ReportFile(err, dosFolder, "the folder holds no .MEK file");
+    failed = true;
+  }
+}
+
+// The file named opened once, for writing or not, as its VariantPath says;
+// checked holds its status where the opening looked at it.
+int OpenNamed(const VariantPath& named, bool forWriting, std::filesystem::path& host, std::string& reason,
+              std::optional<pc::EntryStatus>& checked) {
+  if (named.folder != nullptr) {
+    host = named.folder->real / pc::PathFromUtf8(named.listed.name);
+    pc::EntryStatus status;
+    const int fd = pc::OpenListedFile(named.folder->fd, named.folder->real, named.listed, forWriting, status, reason);
+    if (fd >= 0) checked = status;
+    return fd;
+  }
+  if (!named.dosName) {
+    host = pc::PathFromUtf8(named.path);
+    const int fd = pc::OpenExisting(host, forWriting);
+    if (fd < 0) reason = pc::ErrnoReason(errno);
+    return fd;
+  }
+  pc::DosFile opened = named.dosListing != nullptr ? named.dosListing->Open(named.dosIndex, forWriting)
+                                                   : pc::OpenDosName(named.path, forWriting);
+  host = opened.host;
+  reason = named.dosListing != nullptr ? opened.reason : DosOpenProblem(named.path, opened.reason);
+  return opened.fd;
 }
 
 std::string CheckFileKind(const pc::EntryStatus& status, Access access) {
@@ -123,12 +214,17 @@ std::string CheckFileKind(const pc::EntryStatus& status, Access access) {
   return {};
 }
 
-// The kind, size and first bytes of the file open as file.fd.
-std::string CheckOpenedFile(const std::string& path, Access access, OpenVariant& file) {
+// The kind, size and first bytes of the file open as file.fd, whose status
+// may be known already.
+std::string CheckOpenedFile(Access access, OpenVariant& file, const std::optional<pc::EntryStatus>& known) {
   pc::EntryStatus status;
-  if (!pc::HandleStatus(file.fd, status)) return pc::ErrnoReason(errno);
+  if (known) {
+    status = *known;
+  } else if (!pc::HandleStatus(file.fd, status)) {
+    return pc::ErrnoReason(errno);
+  }
   if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  if (access == Access::CheckWrite && !pc::MayWrite(pc::PathFromUtf8(path))) return pc::ErrnoReason(errno);
+  if (access == Access::CheckWrite && !pc::MayWrite(file.host)) return pc::ErrnoReason(errno);
   // Read, computed and written under one lock, so that two writers take turns.
   if (access == Access::Write) {
     std::string reason;
@@ -136,10 +232,11 @@ std::string CheckOpenedFile(const std::string& path, Access access, OpenVariant&
     file.locked = true;
     if (!pc::HandleStatus(file.fd, status)) return pc::ErrnoReason(errno);
   }
-  if (!pc::IdentifyFile(file.fd, file.device, file.inode)) return pc::ErrnoReason(errno);
+  file.device = status.device;
+  file.inode = status.index;
   if (status.size < VariantFileMinimumBytes)
-    return "too short for a variant file: " + std::to_string(status.size) + " bytes, at least " +
-           std::to_string(VariantFileMinimumBytes) + " needed";
+    return "too short for a variant file: " + std::to_string(status.size) + (status.size == 1 ? " byte" : " bytes") +
+           ", at least " + std::to_string(VariantFileMinimumBytes) + " needed";
   if (!pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0))
     return "cannot be read: " + (errno == 0 ? std::string("the file ended early") : pc::ErrnoReason(errno));
   return {};
@@ -151,31 +248,40 @@ void ReportFile(std::ostream& err, const std::string& path, const std::string& r
   err << "tonnager: " << path << ": " << reason << "\n";
 }
 
-std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, std::ostream& err,
-                                        bool& failed) {
+namespace {
+
+// The paths an argument stands for as the host reads paths (on Windows the
+// program expands its own wildcards); a line on err when none.
+std::vector<std::string> HostPathsOf(const std::string& argument, std::ostream& err, bool& failed) {
+  std::string problem;
+  std::vector<std::string> named = host::PathsNamedBy(argument, problem);
+  if (!problem.empty()) {
+    ReportFile(err, argument, problem);
+    failed = true;
+  }
+  return named;
+}
+
+}  // namespace
+
+bool IsDosPath(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return false;  // a drive letter is the host's own there
+#else
+  return path.size() >= 2 && pc::IsAsciiLetter(path[0]) && path[1] == ':';
+#endif
+}
+
+std::vector<VariantPath> VariantFilesOf(const std::vector<std::string>& paths, const std::string& editorFolder,
+                                        std::ostream& err, bool& failed) {
   std::vector<VariantPath> files;
+  if (paths.empty()) AddEditorFolder(editorFolder, files, err, failed);
   for (const std::string& path : paths) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(pc::PathFromUtf8(path), error)) {
-      VariantPath named;
-      named.path = path;
-      files.push_back(std::move(named));
-      continue;
-    }
-    std::string reason;
-    const std::vector<VariantPath> found = FolderVariants(path, reason);
-    if (found.empty()) {
-      ReportFile(err, path, reason.empty() ? "the folder holds no .MEK file" : reason);
-      failed = true;
-    }
-    // A file found in a folder is taken only while it stays inside it, as
-    // the editor keeps to its drives; a file named is followed where it leads.
-    for (const VariantPath& file : found) {
-      if (StaysInside(file, path, err))
-        files.push_back(file);
-      else
-        failed = true;
-    }
+    if (IsDosPath(path))
+      AddDosPath(path, files, err, failed);
+    else
+      for (const std::string& named : HostPathsOf(path, err, failed)) AddHostPath(named, files, err, failed);
   }
   return files;
 }
@@ -187,99 +293,58 @@ OpenVariant::~OpenVariant() {
   if (fd >= 0) ::close(fd);
 }
 
-bool StillNamedBy(const std::string& path, const OpenVariant& file) {
-  const int named = pc::OpenExisting(pc::PathFromUtf8(path), false);
-  if (named < 0) return false;
+bool StillNamedBy(const VariantPath& named, const OpenVariant& file) {
+  std::filesystem::path host;
+  std::string reason;
+  std::optional<pc::EntryStatus> checked;
+  const int fd = OpenNamed(named, false, host, reason, checked);
+  if (fd < 0) return false;
   uint64_t device = 0, inode = 0;
-  const bool same = pc::IdentifyFile(named, device, inode) && device == file.device && inode == file.inode;
-  ::close(named);
+  const bool same = pc::IdentifyFile(fd, device, inode) && device == file.device && inode == file.inode;
+  ::close(fd);
   return same;
 }
 
-std::string OpenVariantFile(const std::string& path, Access access, OpenVariant& file) {
-  const std::filesystem::path host = pc::PathFromUtf8(path);
-  pc::EntryStatus status;
-  if (!pc::PathStatus(host, status)) return MissingReason(path, errno);
-  if (!IsVariantName(FileName(path))) return "not a .MEK file";
-  if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
-  file.fd = pc::OpenExisting(host, access == Access::Write);
-  if (file.fd < 0) return pc::ErrnoReason(errno);
-  // The file opened may not be the one looked at.
-  return CheckOpenedFile(path, access, file);
-}
-
-namespace {
-
-// A listed file by its name in the folder held open, so that its whole
-// path is not looked up again; one reached through a link by its path, as
-// the look at where the link leads took it.
-int OpenListedForReading(const VariantPath& listed) {
-  if (listed.folder != nullptr && listed.folder->fd >= 0 && !listed.throughLink)
-    return pc::OpenExistingIn(listed.folder->fd, listed.name, false);
-  return pc::OpenExisting(pc::PathFromUtf8(listed.path), false);
-}
-
-}  // namespace
-
-std::string ReadListedVariantFile(const VariantPath& listed, OpenVariant& file) {
-  if (!listed.listed) return OpenVariantFile(listed.path, Access::Read, file);
-  file.fd = OpenListedForReading(listed);
-  if (file.fd < 0) return MissingReason(listed.path, errno);
-  if (pc::ReadFully(file.fd, reinterpret_cast<char*>(file.head), sizeof file.head, 0)) {
-    file.device = listed.device;
-    file.inode = listed.inode;
-    return {};
+std::string OpenVariantFile(const VariantPath& named, Access access, OpenVariant& file) {
+  // A file named on the command line is looked at before it is opened, so
+  // that nothing but a file is opened for writing.
+  if (!named.dosName && named.folder == nullptr) {
+    pc::EntryStatus status;
+    if (!pc::PathStatus(pc::PathFromUtf8(named.path), status)) return pc::ErrnoReason(errno);
+    if (!IsVariantName(named.fileName)) return "not a .MEK file";
+    if (std::string problem = CheckFileKind(status, access); !problem.empty()) return problem;
   }
-  // What went wrong, from the file itself.
-  std::string reason = CheckOpenedFile(listed.path, Access::Read, file);
-  return reason.empty() ? "cannot be read: the file changed while it was read" : reason;
+  // A DOS name opens nothing but a regular file, so it is opened first to
+  // tell a missing file from one of another name.
+  std::string reason;
+  std::optional<pc::EntryStatus> checked;
+  file.fd = OpenNamed(named, access == Access::Write, file.host, reason, checked);
+  if (file.fd < 0) return reason;
+  if (!IsVariantName(named.fileName)) return "not a .MEK file";
+  // What was opened is checked, whatever was looked at before.
+  return CheckOpenedFile(access, file, checked);
 }
 
-VariantValues DecodeVariant(const std::string& path, const uint8_t head[VariantFileMinimumBytes]) {
+VariantValues DecodeVariant(const std::string& fileName, const uint8_t head[VariantFileMinimumBytes]) {
   VariantValues values;
   for (int16_t attribute = 1; attribute <= VariantAttributeCount; attribute++) {
     const VariantAttributeFormat& format = VariantAttributeTable[attribute];
     values.attributes[attribute] = AttributeFromBytes(format.width, head + format.offset);
   }
   // The editor sees host names in capitals, as DOS spells them.
-  const std::string name = pc::UpperAscii(FileName(path));
+  const std::string name = pc::UpperAscii(fileName);
   const char* type = MechTypeNameOf(name);
   values.type = type != nullptr ? type : UnknownMechType;
   values.variant = VariantNumberOf(name);
   return values;
 }
 
-std::string WriteInPlace(int fd, const std::vector<ByteChange>& changes) {
-  // A write past a file-size limit fails and is put back instead of ending the process.
-  pc::IgnoreFileSizeSignal();
-  HeldTermination held;
-  const std::vector<ByteWrite> writes = SingleBytes(changes);
-  size_t written = 0;
-  for (; written < writes.size(); written++)
-    if (!pc::WriteFully(fd, &writes[written].byte, 1, writes[written].offset)) break;
-  std::string reason;
-  if (written < writes.size()) {
-    reason = "cannot be written: " + pc::ErrnoReason(errno);
-  } else if (!pc::FlushToDisk(fd)) {
-    reason = "cannot be made safe on disk: " + pc::ErrnoReason(errno);
-  } else {
-    return {};
-  }
-  if (written == 0) return reason + "; nothing of it was changed";
-  const std::string bytesWritten =
-      written == 1 ? "the byte already written" : "the " + std::to_string(written) + " bytes already written";
-  if (!PutBack(fd, writes, written)) return reason + "; putting back " + bytesWritten + " failed too";
-  return reason + "; " + bytesWritten + (written == 1 ? " was" : " were") + " put back";
+pc::WriteReport WriteInPlace(OpenVariant& file, const std::vector<pc::BytesAt>& changes) {
+  pc::WriteReport report = pc::WriteLocked(file.fd, changes);
+  pc::FinishWriting(file.fd, report);
+  file.fd = -1;
+  file.locked = false;
+  return report;
 }
-
-HeldTermination::HeldTermination() : took_(!pc::TerminationHeld()) {
-  if (took_) pc::HoldTermination();
-}
-
-HeldTermination::~HeldTermination() {
-  if (took_) pc::ReleaseTermination();
-}
-
-bool HeldTermination::SignalWaiting() { return pc::TerminationSignalWaiting(); }
 
 }  // namespace cli

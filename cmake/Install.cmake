@@ -1,6 +1,6 @@
 # cmake --install and the Debian package: the program in bin/ (games/ for
 # /usr, where Debian keeps its games, so in the package), its pictures
-# in share/tonnager/, the manual page, the licence, and for window builds
+# in share/tonnager/, the manual page, the licence, the tutorial, and for window builds
 # the menu entry with its icon and the software-centre metadata.
 set(TONNAGER_INSTALLED_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/tonnager)
 set(PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
@@ -59,6 +59,8 @@ set(CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog)
 configure_file(${PACKAGING_DIR}/changelog.in ${CHANGELOG} @ONLY)
 tonnager_gzip(changelog ${CHANGELOG})
 install(FILES ${CHANGELOG}.gz ${PACKAGING_DIR}/copyright DESTINATION ${DOC_DIR})
+# The tutorial that Help's "Getting Started" page points to.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/TUTORIAL.md DESTINATION ${DOC_DIR})
 
 if(TONNAGER_WINDOW)
   install(CODE "file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"

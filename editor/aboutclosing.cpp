@@ -161,9 +161,8 @@ void AnswerWindowClose() {
   }
   const float answer = AskSaveBeforeClosing();
   if (answer == 2) return;
-  if (answer == 1) {
-    ExecuteCommand(SaveCommandCode);
-    if (VariantRecord != VariantRecordAsInFile) return;  // the save was refused
-  }
+  // The player asked to close: a save that succeeded ends at once, without
+  // the notice S shows; a refused one has shown why, and the editor stays.
+  if (answer == 1 && !WriteVariantFile()) return;
   EndProgram(0);
 }

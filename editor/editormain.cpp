@@ -60,6 +60,18 @@ void ReadVariantPathSetting() {
   VariantPath = ErrorFlag == 1 ? std::string(DefaultVariantPath) : firstLine;
 }
 
+// Host-only: a variant file the program was given at its start is loaded
+// as Load loads a picked file, from its own folder, which is the variant
+// folder from then on.
+void LoadVariantFileGivenByHost() {
+  const std::string given = InitialVariantFile();
+  const size_t folderEnd = given.rfind('\\');
+  if (folderEnd == std::string::npos) return;
+  VariantPath = given.substr(0, folderEnd + 1);
+  VariantFileName = given.substr(folderEnd + 1);
+  ReadVariantFile();
+}
+
 void ShowLoadedFileToHost() {
   pc::HostShowLoadedFile(LoadedVariantFileName, VariantRecord != VariantRecordAsInFile);
 }
@@ -84,6 +96,7 @@ void StartUp() {
   (void)mouseAnswer;  // a missing driver is not detected
   ReadVariantPathSetting();
   VariantRecord.MechTypeName = UnknownMechType;
+  LoadVariantFileGivenByHost();
   ClearScreen();
   DrawEditorScreen();
   MouseShow();

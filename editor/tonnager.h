@@ -84,9 +84,6 @@ struct IndicatorArrowState {
 extern IndicatorArrowState IndicatorArrow;
 extern float PolygonColourScheme;
 
-// The command code of Save.
-constexpr int16_t SaveCommandCode = 2;
-
 int16_t PollKeyboardCommand();
 int16_t PollMouseCommand();
 void ExecuteCommand(int16_t code);

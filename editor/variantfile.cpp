@@ -116,6 +116,9 @@ void RefuseSaveOpen() {
     case AccessDeniedError:
       RefuseSave("is read-only.", "");
       return;
+    case SharingViolationError:
+      RefuseSave("is in use by another program;", "try again.");
+      return;
     case 33:  // lock violation: another writer kept it locked
       RefuseSave("is being written by another", "Tonnager; try again.");
       return;
@@ -131,13 +134,15 @@ void RefuseSaveOpen() {
 bool UnchangedSinceLoaded(const char*& reason1, const char*& reason2) {
   reason1 = "has changed on disk since it";
   reason2 = "was loaded.";
-  if (!(ChannelFileIdentity(1) == LoadedVariantIdentity)) return false;
-  std::string bytes = ReadAttributeBytes();
+  const FileIdentity identity = ChannelFileIdentity(1);
+  std::string bytes = ErrorFlag == 1 ? std::string() : ReadAttributeBytes();
   if (ErrorFlag == 1) {
-    reason1 = TooShort[0];
-    reason2 = TooShort[1];
+    const bool tooShort = LastFileError() == EndOfFileError;
+    reason1 = tooShort ? TooShort[0] : "could not be read.";
+    reason2 = tooShort ? TooShort[1] : "";
     return false;
   }
+  if (!(identity == LoadedVariantIdentity)) return false;
   return bytes == AttributeBytesOf(VariantRecordAsInFile);
 }
 

@@ -18,6 +18,7 @@ struct FrontEndOptions {
   // The steady clock's milliseconds when the process started, before any
   // search of the host; the window's --stats count from it. 0: unknown.
   uint64_t processStartMs = 0;
+  std::string videoDriver;  // window: SDL's video driver to open it with; "" for the first that works
   // --drive X=DIR: upper-case letter and host folder, mapped with
   // pc::MapDrives after the machine reset.
   std::vector<std::pair<char, std::filesystem::path>> drives;
@@ -30,7 +31,26 @@ struct FrontEndOptions {
   // The variant folder the editor starts in without a TONNAGER.INI, a DOS
   // path; "" for its own default. Set with pc::SetInitialVariantPath.
   std::string initialVariantPath;
+  // The variant file given on the command line, a full DOS path loaded
+  // once the about screen is passed; "" for none. Set with
+  // pc::SetInitialVariantFile.
+  std::string initialVariantFile;
+  // window: when no variant folder was found, where Tonnager looked and why
+  // nothing counted, one line each, for the desktop's own dialog before the
+  // program starts, which offers to choose a folder; empty for no dialog.
+  std::vector<std::string> variantsNotFound;
+  // window: takes a folder chosen in that dialog into the options (drive
+  // C:, the variant folder) and keeps it for the next start; "" when taken,
+  // else why it was not.
+  std::function<std::string(const std::filesystem::path&, FrontEndOptions&)> takeChosenFolder;
+  // window: why the program cannot start as asked (a variant file that
+  // cannot be loaded), shown in the desktop's dialog in place of the run,
+  // which then ends with BadCommandLineStatus; "" to run.
+  std::string refusal;
 };
+
+// The exit status of a bad command line or script.
+constexpr int BadCommandLineStatus = 2;
 
 // The exit status of a window run whose window could not be opened.
 constexpr int WindowFailureStatus = 4;

@@ -1,8 +1,8 @@
-// The wide command line in UTF-8, and the standard streams in binary mode.
+// The wide command line in UTF-8, read as SplitWindowsCommandLine reads
+// it, and the standard streams in binary mode.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <cstdio>
 
@@ -22,15 +22,13 @@ std::string Utf8(const wchar_t* wide) {
 
 }  // namespace
 
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
+std::vector<std::string> ProgramArguments(int, char**) {
   for (FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return {argv + 1, argv + argc};
-  std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(wide[i]));
-  LocalFree(wide);
-  return arguments;
+  return SplitWindowsCommandLine(Utf8(GetCommandLineW()));
+}
+
+std::vector<std::string> PathsNamedBy(const std::string& path, std::string& problem) {
+  return WindowsPathsNamedBy(path, problem);
 }
 
 }  // namespace host

@@ -299,6 +299,15 @@ void Search(DriveCPlace& place, VariantSearch& search) {
   if (place.lookup.end != SearchEnd::Found) place.note = LookupNote(place.lookup, search);
 }
 
+// A C: given by an option or a setting may be a folder of variants itself,
+// with no MECH2\MEK below it: then they are in C:\.
+void SearchGiven(DriveCPlace& place, VariantSearch& search) {
+  Search(place, search);
+  if (place.lookup.end == SearchEnd::Found || !HoldsVariantFiles(place.driveC)) return;
+  place.lookup = {{place.driveC, "C:\\"}, SearchEnd::Found, false, {}};
+  place.note.clear();
+}
+
 // Which of the configurations' places DiscoverDriveC chose.
 size_t ChosenConfiguration(const DriveCDiscovery& found) {
   for (size_t i = 0; i < found.places.size(); ++i)
@@ -336,13 +345,42 @@ bool DriveCOutcome::ConfigurationsRead() const {
                      [](const DriveCPlace& place) { return place.kind == DriveCPlace::Kind::Configuration; });
 }
 
+namespace {
+
+// A place as the dialog of a start without variants names it; "" for none.
+std::string WhyNotTaken(const DriveCPlace& place) {
+  switch (place.kind) {
+    case DriveCPlace::Kind::Given:
+      return place.note.empty() ? "" : "drive C: " + place.driveC.string() + " (" + place.origin + "), " + place.note;
+    case DriveCPlace::Kind::Configuration:
+      return place.note;
+    case DriveCPlace::Kind::StartFolder:
+      if (place.driveC.empty()) return "";
+      if (!place.searched) return "the start folder " + place.driveC.string() + ", which holds no MECH2\\MEK folder";
+      return place.note.empty() ? "" : "the start folder " + place.driveC.string() + ", " + place.note;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> DriveCOutcome::WhereLooked() const {
+  std::vector<std::string> lines = skipped;
+  for (const DriveCPlace& place : places)
+    if (std::string line = WhyNotTaken(place); !line.empty()) lines.push_back(std::move(line));
+  if (!places.empty() && places.front().kind != DriveCPlace::Kind::Given && !ConfigurationsRead())
+    lines.push_back(std::string("no DOSBox configuration file was found (") + EmulatorConfigPlaces + ")");
+  if (stoppedEarly) lines.push_back("the search for MECH2\\MEK stopped early, " + stopNote);
+  return lines;
+}
+
 DriveCOutcome DecideDriveC(const DriveCQuestion& question) {
   VariantCache cache(question.cacheFile);
   VariantSearch search(question.bounds, &cache);
   DriveCOutcome outcome;
   if (!question.givenDriveC.empty()) {
     outcome.places.push_back(Place(DriveCPlace::Kind::Given, question.givenPlace, question.givenDriveC));
-    Search(outcome.places.back(), search);
+    SearchGiven(outcome.places.back(), search);
   } else {
     DecideAmongConfigurations(question, search, outcome);
   }

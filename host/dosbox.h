@@ -35,6 +35,16 @@ std::vector<EmulatorMount> DriveCMounts(const std::filesystem::path& configFile,
 std::vector<std::filesystem::path> EmulatorConfigFiles(const std::filesystem::path& home,
                                                        const std::filesystem::path& configFolder);
 
+// Where the emulators' configurations are looked for, as this system
+// names them.
+#ifdef _WIN32
+constexpr const char* EmulatorConfigPlaces =
+    "%LOCALAPPDATA%\\DOSBox, %LOCALAPPDATA%\\DOSBox-X, Program Files\\DOSBox-X";
+#else
+constexpr const char* EmulatorConfigPlaces =
+    "~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, ~/.var/app/*/config, ~/snap/*/current";
+#endif
+
 // One way to drive C: that a start looked at, with why it counted or not.
 struct DriveCPlace {
   enum class Kind { Given, Configuration, StartFolder };
@@ -102,6 +112,12 @@ struct DriveCOutcome {
   const DriveCPlace& Taken() const { return places[taken]; }
   const VariantFolder& Variants() const { return places[taken].lookup.variants; }
   bool ConfigurationsRead() const;
+  // For a start that found no variants: where it looked and why nothing
+  // counted, one line for each place (the C: given, each configuration
+  // read, the start folder), the files not read and a search stopped
+  // early: "FILE mounts C: as ~/dos (line 3), which holds no MECH2\MEK
+  // folder with .MEK files within 3 folders below it".
+  std::vector<std::string> WhereLooked() const;
 };
 
 // Drive C: is, by preference: the folder given (an option or a setting);

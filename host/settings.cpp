@@ -1,10 +1,13 @@
 #include "host/settings.h"
 
+#include <cstdint>
 #include <sstream>
+#include <system_error>
 
 #include "host/folders.h"
 #include "host/smallfile.h"
 #include "host/text.h"
+#include "pc/hostfiles.h"
 
 namespace host {
 
@@ -65,10 +68,11 @@ std::string SettingArgument(const std::string& line, std::string& problem) {
   const std::string name = key.empty() ? std::string() : Lower(key[0]);
   const bool drive = name == "drive" && key.size() == 2 && IsDriveLetter(key[1]);
   const bool plain =
-      key.size() == 1 && (name == "scale" || name == "scaling" || name == "fullscreen" || name == "dosbox");
+      key.size() == 1 &&
+      (name == "scale" || name == "scaling" || name == "fullscreen" || name == "dosbox" || name == "video");
   if (!drive && !plain) {
     problem = "unknown setting " + Quoted(Trimmed(line.substr(0, equals))) +
-              "; the settings are drive X, dosbox, scale, scaling and fullscreen";
+              "; the settings are drive X, dosbox, scale, scaling, fullscreen and video";
     return {};
   }
   if (value.empty()) {
@@ -79,6 +83,24 @@ std::string SettingArgument(const std::string& line, std::string& problem) {
   if (name == "dosbox") return EmulatorConfigArgument(value, problem);
   if (name == "fullscreen") return FullscreenArgument(value, problem);
   return "--" + name + "=" + value;
+}
+
+// The line's key sets drive C ("drive C =", "drive c: =").
+bool SetsDriveC(const std::string& line) {
+  const std::string trimmed = Trimmed(line);
+  const size_t equals = trimmed.find('=');
+  if (trimmed.empty() || trimmed[0] == '#' || equals == std::string::npos) return false;
+  const std::vector<std::string> key = Words(trimmed.substr(0, equals));
+  return key.size() == 2 && Lower(key[0]) == "drive" && IsDriveLetter(key[1]) && Lower(key[1].substr(0, 1)) == "c";
+}
+
+// The file's lines, each with its own line end; a last line without one
+// gets one.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  return lines;
 }
 
 }  // namespace
@@ -114,6 +136,37 @@ SettingsFile ReadSettingsFile(const std::filesystem::path& file) {
     none.problemLines.push_back(0);
   }
   return none;
+}
+
+int KeepDriveCSetting(const std::filesystem::path& file, const std::filesystem::path& folder,
+                      std::string& problem) {
+  const std::string setting = "drive C = " + folder.string();
+  if (setting.find_first_of("\r\n") != std::string::npos) {
+    problem = "the folder's name holds a line break, which " + file.string() + " cannot hold";
+    return 0;
+  }
+  const SmallFile read = ReadSmallFile(file, SettingsFileLimits);
+  if (!read.read && !read.missing) {
+    problem = file.string() + " cannot be read, so drive C: was not kept in it: " + read.skipped;
+    return 0;
+  }
+  std::vector<std::string> lines = LinesOf(read.text);
+  size_t at = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (SetsDriveC(lines[i])) at = i;
+  const std::string lineEnd = at < lines.size() && lines[at].ends_with("\r\n") ? "\r\n" : "\n";
+  if (at == lines.size()) lines.emplace_back();
+  lines[at] = setting + lineEnd;
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  std::string reason;
+  if (!pc::ReplaceWholeFile(file, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &reason)) {
+    problem = file.string() + ": drive C: could not be kept: " + reason;
+    return 0;
+  }
+  return static_cast<int>(at) + 1;
 }
 
 std::string SettingProblem(const SettingsFile& settings, int line, const std::string& problem) {

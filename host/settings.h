@@ -37,6 +37,16 @@ struct SettingsFile {
 SettingsFile ReadSettingsFile(const std::filesystem::path& file);
 SettingsFile ParseSettings(const std::filesystem::path& file, const std::string& text);
 
+// Drive C: kept in the settings file as "drive C = FOLDER": the last line
+// that sets drive C (the one in force) is replaced, else the line is added
+// at the end; every other line, comments and blanks included, stays as it
+// was. The file is rewritten whole beside itself and renamed into place,
+// its folder made when missing. The number of the line, or 0 with problem
+// set when the file could not be read (it is then left as it is) or
+// written.
+int KeepDriveCSetting(const std::filesystem::path& file, const std::filesystem::path& folder,
+                      std::string& problem);
+
 // "tonnager.conf, line N: problem" with the file's full name.
 std::string SettingProblem(const SettingsFile& settings, int line, const std::string& problem);
 

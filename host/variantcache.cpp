@@ -10,6 +10,7 @@
 #include "host/smallfile.h"
 #include "host/text.h"
 #include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 
 namespace host {
 

@@ -226,6 +226,8 @@ bool StillHolds(const fs::path& driveC, const VariantFolder& variants) {
 
 VariantFolder FindVariantFolder(const fs::path& driveC) { return VariantSearch().Find(driveC).variants; }
 
+bool HoldsVariantFiles(const fs::path& folder) { return ListsVariantFiles(folder, ListFolder(folder)); }
+
 std::string NoVariantFolderNote() {
   return "which holds no MECH2\\MEK folder with .MEK files within " + std::to_string(DeepestGameFolder) +
          " folders below it";

@@ -85,6 +85,8 @@ bool StillHolds(const std::filesystem::path& driveC, const VariantFolder& varian
 
 // One search with the start's bounds and no cache.
 VariantFolder FindVariantFolder(const std::filesystem::path& driveC);
+// True when folder itself holds a .MEK file with a DOS name (one listing).
+bool HoldsVariantFiles(const std::filesystem::path& folder);
 
 // Why a C: without them does not count: "which holds no MECH2\MEK folder
 // with .MEK files within 3 folders below it"; "which is a proc file system,

@@ -1,10 +1,11 @@
 // DOS file services on channel 1, the memory image load and the error trap.
-// Reads and writes go straight to a host file handle at the channel's
-// position, so nothing is held back in a buffer. A file open for writing is
-// written whole or not at all: termination signals wait until it is closed,
-// and a failed write or flush puts back every byte written since the open.
-// It is also locked from the open to the close, so that what a save checks
-// after opening is still so when it writes, for every other Tonnager.
+// Reads go straight to a host file handle at the channel's position. A file
+// open for writing is locked from the open to the close, so that what a
+// save checks after opening is still so when it writes, for every other
+// Tonnager; its writes are kept, in order, as DOS keeps them in its
+// buffers, and the close hands them to the writer (pc/hostwriter.h), which
+// writes them whole or not at all and makes them safe on disk. A read sees
+// the writes kept.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -33,9 +34,23 @@ constexpr size_t LineChunk = 256;
 constexpr size_t LineLimit = 4096;
 constexpr size_t ImageHeaderBytes = 7;
 
-int64_t FileSize(int fd) {
-  EntryStatus status;
-  return HandleStatus(fd, status) ? status.size : -1;
+// The length of the file as the program sees it: the writes kept that
+// reach past the end of what the disk holds lengthen it.
+int64_t SizeWithWrites(const ChannelState& channel, int64_t size) {
+  for (const BytesAt& write : channel.pending)
+    size = std::max(size, write.offset + static_cast<int64_t>(write.bytes.size()));
+  return size;
+}
+
+// The writes kept laid over bytes read at offset, in the order made.
+void LayWritesOver(const ChannelState& channel, int64_t offset, std::string& bytes) {
+  const int64_t end = offset + static_cast<int64_t>(bytes.size());
+  for (const BytesAt& write : channel.pending) {
+    const int64_t from = std::max(offset, write.offset);
+    const int64_t to = std::min(end, write.offset + static_cast<int64_t>(write.bytes.size()));
+    for (int64_t at = from; at < to; ++at)
+      bytes[static_cast<size_t>(at - offset)] = write.bytes[static_cast<size_t>(at - write.offset)];
+  }
 }
 
 std::string ShortReadReason(const char* what) {
@@ -48,43 +63,60 @@ void Fail(const std::string& operation, const std::string& file, const std::stri
   RaiseFailure(operation, file, reason);
 }
 
-// Puts back what the writes since the open replaced, newest first, and
-// the length the file had; then flushes. As far as the disk lets: a put
-// back that fails too is not retried.
-void TakeBackWrites(ChannelState& channel) {
-  for (auto entry = channel.replaced.rbegin(); entry != channel.replaced.rend(); ++entry) {
-    WriteFully(channel.fd, entry->bytes.data(), entry->bytes.size(), entry->offset);
-    if (fileHooks.afterWriting) fileHooks.afterWriting(channel.host, entry->offset, entry->bytes);
-  }
-  if (FileSize(channel.fd) > channel.sizeAtOpen) (void)hostfs::Truncate(channel.fd, channel.sizeAtOpen);
-  (void)FlushToDisk(channel.fd);
-  channel.replaced.clear();
+// A failure that a handler will take gets a line on standard error too:
+// the program's window cannot say which host call failed. (Without a
+// handler RaiseFailure says it as it ends the program.)
+void TellIfTrapped(const std::string& operation, const std::string& file, const std::string& reason) {
+  if (dos.trap.handler != nullptr && !dos.trap.handlerRunning) TellFailure(operation, file, reason);
 }
 
-// Closes channel 1; the result is the reason when the data could not be
-// made safe on disk (the writes are then taken back), empty when all went
-// well or nothing was open.
-std::string ReleaseChannel() {
+// A host call that failed on the file open for writing.
+void FailHostCall(const std::string& operation, const std::string& reason, int16_t error) {
+  const std::string& file = dos.channel.name;
+  if (dos.channel.mode == FileMode::ByteAccess) TellIfTrapped(operation, file, reason);
+  Fail(operation, file, reason, error);
+}
+
+// The front end's hooks, told of the writer's writes into the host file.
+WriteMirror MirrorOf(const std::filesystem::path& host) {
+  WriteMirror mirror;
+  if (fileHooks.afterWriting)
+    mirror.written = [host](int64_t offset, const std::string& bytes) { return fileHooks.afterWriting(host, offset, bytes); };
+  if (fileHooks.afterClosing) mirror.finished = [host] { return fileHooks.afterClosing(host); };
+  return mirror;
+}
+
+// Closes channel 1; a file open for writing gets the writes kept first.
+// The report says what became of them (nothing failed when nothing was open
+// or the file was only read).
+WriteReport ReleaseChannel() {
   ChannelState& channel = dos.channel;
   if (channel.fd < 0) return {};
-  std::string reason;
+  WriteReport report;
   if (channel.mode == FileMode::ByteAccess) {
-    if (!FlushToDisk(channel.fd)) reason = ErrnoReason(errno);
-    if (fileHooks.afterClosing) {
-      std::string kept = fileHooks.afterClosing(channel.host);
-      if (reason.empty()) reason = kept;
-    }
-    if (!reason.empty()) {
-      TakeBackWrites(channel);
-      if (fileHooks.afterClosing) fileHooks.afterClosing(channel.host);
-    }
+    report = WriteLocked(channel.fd, channel.pending, MirrorOf(channel.host));
+    FinishWriting(channel.fd, report);
+  } else {
+    (void)hostfs::Close(channel.fd);
   }
-  bool writing = channel.mode == FileMode::ByteAccess;
-  if (writing) UnlockForWriting(channel.fd);
-  if (!hostfs::Close(channel.fd) && reason.empty()) reason = ErrnoReason(errno);
   channel = ChannelState{};
-  if (writing) ReleaseTermination();
-  return reason;
+  return report;
+}
+
+// Said once a run, of the first file opened for writing where it is so.
+void NoteLockWithinMount(int fd, const std::string& name) {
+  static bool noted = false;
+  if (noted || !LockHoldsOnlyWithinMount(fd)) return;
+  noted = true;
+  TellFailure("", name, LockWithinMountNote);
+}
+
+int16_t DosErrorOf(HostCall failed) {
+  switch (failed) {
+    case HostCall::Write: return WriteFaultError;
+    case HostCall::Read: return ReadFaultError;
+    default: return GeneralFailureError;
+  }
 }
 
 std::string ChannelNotAvailable(int16_t channel) {
@@ -109,6 +141,11 @@ bool UsableChannel(const char* operation, int16_t channel) {
 int OpenRegularFile(const char* operation, const std::string& dosName, bool forWriting,
                     std::filesystem::path& host) {
   OpenedName opened = OpenDosFile(dosName, forWriting);
+  // The program's window names a file not found, read-only or locked, but
+  // no other failure of the host: standard error does.
+  const bool named = opened.error == FileNotFoundError || opened.error == PathNotFoundError ||
+                     opened.error == AccessDeniedError || opened.error == SharingViolationError;
+  if (opened.fd < 0 && forWriting && !named) TellIfTrapped(operation, dosName, opened.reason);
   if (opened.fd < 0) Fail(operation, dosName, opened.reason, opened.error);
   host = opened.host;
   return opened.fd;
@@ -127,12 +164,16 @@ void RaiseFailure(const std::string& operation, const std::string& file, const s
     trap.handler();
     return;
   }
-  std::string message = "tonnager: cannot " + operation;
-  if (!file.empty()) message += " " + file;
-  message += ": " + reason + "\n";
+  TellFailure(operation, file, reason);
+  EndProgram(3);
+}
+
+void TellFailure(const std::string& operation, const std::string& file, const std::string& reason) {
+  std::string message = "tonnager: ";
+  if (!operation.empty()) message += "cannot " + operation + (file.empty() ? "" : " ");
+  message += file + ": " + reason + "\n";
   std::fputs(message.c_str(), stderr);
   std::fflush(stderr);
-  EndProgram(3);
 }
 
 void PrepareFolder(const std::filesystem::path& folder) {
@@ -173,20 +214,20 @@ void OpenFile(const std::string& name, int16_t channel, FileMode mode) {
   int fd = pc::OpenRegularFile("open", name, mode == FileMode::ByteAccess, host);
   if (fd < 0) return;
   if (std::string reason; mode == FileMode::ByteAccess && !pc::LockForWriting(fd, reason)) {
+    // Another writer kept it locked, or the host could not lock it at all.
+    const bool busy = errno == EAGAIN;
     pc::hostfs::Close(fd);
-    pc::Fail("open", name, reason, LockViolationError);
+    if (!busy) pc::TellIfTrapped("open", name, reason);
+    pc::Fail("open", name, reason, busy ? LockViolationError : GeneralFailureError);
     return;
   }
+  if (mode == FileMode::ByteAccess) pc::NoteLockWithinMount(fd, name);
   pc::ChannelState& open = dos.channel;
   open.fd = fd;
   open.mode = mode;
   open.position = 0;
   open.name = name;
   open.host = host;
-  if (mode == FileMode::ByteAccess) {
-    open.sizeAtOpen = pc::FileSize(fd);
-    pc::HoldTermination();
-  }
 }
 
 std::string ReadLine(int16_t channel) {
@@ -204,7 +245,9 @@ std::string ReadLine(int16_t channel) {
     }
     if (got == 0) break;
     size_t before = text.size();
-    text.append(chunk, static_cast<size_t>(got));
+    std::string read(chunk, static_cast<size_t>(got));
+    pc::LayWritesOver(open, offset, read);
+    text += read;
     lineEnd = text.find('\n', before);
     offset += got;
   }
@@ -239,16 +282,27 @@ std::string ReadBytes(int16_t count, int16_t channel) {
     pc::Fail("read", open.name, "negative byte count");
     return {};
   }
-  int64_t size = pc::FileSize(open.fd);
-  if (size < 0 || open.position + count > size) {
-    pc::Fail("read", open.name, "past the end of the file");
+  const int64_t onDisk = pc::FileSizeNow(open.fd);
+  if (onDisk < 0) {
+    pc::FailHostCall("read", pc::ErrnoReason(errno), ReadFaultError);
+    return {};
+  }
+  const int64_t size = pc::SizeWithWrites(open, onDisk);
+  if (open.position + count > size) {
+    pc::Fail("read", open.name, "past the end of the file", EndOfFileError);
     return {};
   }
   std::string bytes(static_cast<size_t>(count), '\0');
-  if (!pc::ReadFully(open.fd, bytes.data(), bytes.size(), open.position)) {
-    pc::Fail("read", open.name, pc::ShortReadReason("past the end of the file"));
+  const int64_t fromDisk = std::clamp<int64_t>(onDisk - open.position, 0, count);
+  if (!pc::ReadFully(open.fd, bytes.data(), static_cast<size_t>(fromDisk), open.position)) {
+    if (errno != 0) {
+      pc::FailHostCall("read", pc::ErrnoReason(errno), ReadFaultError);
+    } else {
+      pc::Fail("read", open.name, "past the end of the file", EndOfFileError);
+    }
     return {};
   }
+  pc::LayWritesOver(open, open.position, bytes);
   open.position += count;
   return bytes;
 }
@@ -260,45 +314,17 @@ void WriteBytes(int16_t channel, const std::string& bytes) {
     pc::Fail("write", open.name, "file is open for reading only", AccessDeniedError);
     return;
   }
-  if (open.writeFailed) {
-    pc::Fail("write", open.name, "an earlier write to it failed");
-    return;
-  }
-  // What this write replaces, up to the end of the file; the length at the
-  // open covers the rest.
-  int64_t size = pc::FileSize(open.fd);
-  size_t kept = size > open.position ? static_cast<size_t>(std::min<int64_t>(size - open.position, static_cast<int64_t>(bytes.size()))) : 0;
-  pc::ReplacedBytes replaced{open.position, std::string(kept, '\0')};
-  if (size < 0 || !pc::ReadFully(open.fd, replaced.bytes.data(), kept, open.position)) {
-    pc::Fail("write", open.name, pc::ShortReadReason("the bytes to be replaced cannot be read"));
-    return;
-  }
-  open.replaced.push_back(std::move(replaced));
-  std::string reason;
-  if (!pc::WriteFully(open.fd, bytes.data(), bytes.size(), open.position)) {
-    reason = pc::ErrnoReason(errno);
-  } else if (pc::fileHooks.afterWriting) {
-    reason = pc::fileHooks.afterWriting(open.host, open.position, bytes);
-  }
-  if (!reason.empty()) {
-    pc::TakeBackWrites(open);
-    open.writeFailed = true;
-    // Nothing of this save is left on disk, so a signal may now act and
-    // another writer may go on; the handler's window must not wait for the
-    // user with signals held or the file locked.
-    pc::ReleaseTermination();
-    pc::UnlockForWriting(open.fd);
-    pc::Fail("write", open.name, reason);
-    return;
-  }
+  open.pending.push_back({open.position, bytes});
   open.position += static_cast<int64_t>(bytes.size());
 }
 
 void CloseFile(int16_t channel) {
   if (channel != pc::FileChannel || dos.channel.fd < 0) return;
-  std::string name = dos.channel.name;
-  std::string reason = pc::ReleaseChannel();
-  if (!reason.empty()) pc::Fail("close", name, reason);
+  const std::string name = dos.channel.name;
+  const pc::WriteReport report = pc::ReleaseChannel();
+  if (report.Succeeded()) return;
+  pc::TellIfTrapped("", name, report.Text());
+  pc::Fail("", name, report.Text(), pc::DosErrorOf(report.failed));
 }
 
 void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array, int32_t index) {
@@ -338,9 +364,11 @@ void LoadMemoryImage(const std::string& name, std::vector<int16_t>& array, int32
 
 FileIdentity ChannelFileIdentity(int16_t channel) {
   FileIdentity identity;
-  if (channel != pc::FileChannel || dos.channel.fd < 0 ||
-      !pc::IdentifyFile(dos.channel.fd, identity.device, identity.inode))
+  if (channel != pc::FileChannel || dos.channel.fd < 0) return {};
+  if (!pc::IdentifyFile(dos.channel.fd, identity.device, identity.inode)) {
+    pc::FailHostCall("look at", pc::ErrnoReason(errno), ReadFaultError);
     return {};
+  }
   return identity;
 }
 

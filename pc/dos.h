@@ -16,13 +16,14 @@ enum class FileMode {
 };
 
 // A name leads to a file only inside its drive (C: when it names none);
-// a name that a link would take out of it is not found. While a file is
-// open for ByteAccess, termination signals wait until CloseFile, and a
-// failing write or flush puts back every byte written since the open
-// before the failure is raised. A file opened for ByteAccess is locked
-// against every other Tonnager writer until CloseFile (LockForWriting,
-// pc/hostfiles.h); when the lock cannot be had within a short time, the
-// open fails.
+// a name that a link would take out of it is not found. A file opened for
+// ByteAccess is locked against every other Tonnager writer until CloseFile
+// (LockForWriting, pc/hostwriter.h); when the lock cannot be had within a
+// short time, the open fails. Its writes are kept until CloseFile, which
+// makes them in order (bytes side by side in one write) with termination
+// signals held, and makes them safe on disk; when a write or the flush
+// fails, every byte written is put back before the failure is raised (and
+// said on standard error when a handler is armed).
 
 void OpenFile(const std::string& name, int16_t channel, FileMode mode);
 // The next line without its line end (CR LF or LF), at most 4096
@@ -32,13 +33,15 @@ std::string ReadLine(int16_t channel);
 void SeekFile(int16_t channel, int32_t position);
 // count bytes from the position; the position advances. Past the end fails.
 std::string ReadBytes(int16_t count, int16_t channel);
-// Exactly the bytes of s at the position; the position advances.
+// Exactly the bytes of s at the position; the position advances. Kept
+// until the close; a read in between sees them.
 void WriteBytes(int16_t channel, const std::string& bytes);
-// Written data is on disk before it returns.
+// Written data is on disk before it returns, or none of it is.
 void CloseFile(int16_t channel);
 
 // Which host file an open channel holds; a save compares it with the one it
-// loaded, so that it writes only into that very file. {} when not open.
+// loaded, so that it writes only into that very file. {} when not open, or
+// after the failure was raised when the host cannot tell.
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
@@ -51,9 +54,14 @@ int16_t LastFileError();
 constexpr int16_t FileNotFoundError = 2;
 constexpr int16_t PathNotFoundError = 3;
 constexpr int16_t AccessDeniedError = 5;  // also a read-only file opened for writing
+constexpr int16_t WriteFaultError = 29;
+constexpr int16_t ReadFaultError = 30;
+// Another program has the file open without sharing it (on Windows).
+constexpr int16_t SharingViolationError = 32;
 constexpr int16_t GeneralFailureError = 31;  // any other failure
 // Another Tonnager kept the file locked for writing too long.
 constexpr int16_t LockViolationError = 33;
+constexpr int16_t EndOfFileError = 38;  // a read past the end
 
 // Reads a memory image file (7-byte header: identification byte, segment,
 // offset, length) and copies length bytes into the array from element index

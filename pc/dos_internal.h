@@ -13,6 +13,7 @@
 
 #include "pc/dos.h"
 #include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 #include "pc/machine.h"
 #include "pc/hostfs.h"
 
@@ -29,27 +30,21 @@ constexpr uint32_t PspBytes = 0x100;
 constexpr uint32_t ScratchBytes = 0x1000;  // DataSegment:0000 on
 constexpr uint32_t MemoryBytes = PspBytes + ScratchBytes;
 
-// The bytes a write replaced, kept so that a save can be taken back whole.
-struct ReplacedBytes {
-  int64_t offset = 0;
-  std::string bytes;
-};
-
 struct ChannelState {
   int fd = -1;
   FileMode mode = FileMode::LineRead;
   int64_t position = 0;  // 0-based
   std::string name;      // as the program gave it
   std::filesystem::path host;
-  // Open for writing: the length at the open and what each write replaced;
-  // after a failed write the channel takes no more writes.
-  int64_t sizeAtOpen = 0;
-  std::vector<ReplacedBytes> replaced;
-  bool writeFailed = false;
+  // Open for writing: the writes not yet made, in the order the program
+  // made them; the writer makes them at the close (WriteLocked).
+  std::vector<BytesAt> pending;
 };
 
 struct FoundEntry {
   std::string name;  // as DOS spells it
+  std::string hostName;
+  uint64_t device = 0, index = 0;  // the file it leads to
   uint8_t attribute = 0;
   uint16_t time = 0, date = 0;
   uint32_t size = 0;
@@ -80,6 +75,9 @@ struct DriveState {
   std::map<std::string, std::vector<std::filesystem::path>> programFileFolders;
   // The variant folder the host found, "" for none (SetInitialVariantPath).
   std::string initialVariantPath;
+  // The variant file given at the start, a DOS path; "" for none
+  // (SetInitialVariantFile).
+  std::string initialVariantFile;
 };
 
 struct DosState {
@@ -131,6 +129,15 @@ std::vector<std::string> FolderEntryNames(const HostFolder& folder);
 // drive are followed, and its status; false for anything else.
 bool IsRegularEntry(const HostFolder& folder, const std::string& name, EntryStatus& status);
 
+
+// A file name ("TBR00.MEK", "*.MEK") in the blank-padded 11 characters
+// DOS compares names in, "*" spread into "?".
+std::string ElevenCharacterForm(const std::string& fileName);
+// Every ordinary file of folder that the pattern (in that form) takes, in
+// name order, each DOS name once: of host names that differ only in case,
+// the first in name order that is a file, which is the one that opens by
+// that name.
+std::vector<FoundEntry> ListMatches(const HostFolder& folder, const std::string& pattern);
 
 // The folder the program file name is read from: the start folder when it
 // holds one, else the first of the program file's folders that does, else

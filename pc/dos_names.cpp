@@ -11,6 +11,7 @@
 
 #include "pc/ascii.h"
 #include "pc/dos_internal.h"
+#include "pc/dosfiles.h"
 #include "pc/hostfs.h"
 #include "pc/internal.h"
 #include "pc/machine.h"
@@ -274,11 +275,17 @@ OpenedName OpenLeaf(const HostFolder& folder, const Leaf& leaf, bool forWriting)
   int fd = hostfs::OpenFileIn(folder.fd, leaf.name, forWriting);
   if (fd < 0) {
     if (errno == ELOOP) return Refused("", 0);  // became a link: walk again
+    if (errno == EBUSY) return Refused(ErrnoReason(errno), SharingViolationError);
     return Refused(ErrnoReason(errno), errno == EACCES || errno == EPERM || errno == EROFS ? AccessDeniedError
                                                                                      : GeneralFailureError);
   }
   EntryStatus status;
-  if (!HandleStatus(fd, status) || status.type != EntryType::Regular) {
+  if (!HandleStatus(fd, status)) {
+    const int error = errno;
+    hostfs::Close(fd);
+    return Refused(ErrnoReason(error), GeneralFailureError);
+  }
+  if (status.type != EntryType::Regular) {
     hostfs::Close(fd);
     return Refused("not a file", FileNotFoundError);
   }
@@ -369,6 +376,53 @@ bool MapDosPath(const std::string& dosName, std::filesystem::path& host) {
   for (const Step& step : steps)
     if (!step.name.empty() && step.name != "." && step.name != "..") host /= PathFromUtf8(step.name);
   return true;
+}
+
+DosFile OpenDosName(const std::string& dosName, bool forWriting) {
+  OpenedName opened = OpenDosFile(dosName, forWriting);
+  return DosFile{opened.fd, opened.reason, opened.host};
+}
+
+struct DosListing::Held {
+  HostFolder folder;
+  std::vector<FoundEntry> entries;
+};
+
+DosListing::DosListing() = default;
+DosListing::~DosListing() = default;
+
+bool DosListing::List(const std::string& mask) {
+  held_ = std::make_unique<Held>();
+  names_.clear();
+  std::string filePart;
+  if (!OpenFolderOf(mask, held_->folder, filePart)) return false;
+  if (!filePart.empty()) held_->entries = ListMatches(held_->folder, ElevenCharacterForm(filePart));
+  for (const FoundEntry& entry : held_->entries) names_.push_back(entry.name);
+  return true;
+}
+
+std::filesystem::path DosListing::Folder() const { return held_ ? HostPath(held_->folder) : std::filesystem::path(); }
+
+DosFile DosListing::Open(size_t i, bool forWriting) const {
+  const FoundEntry& entry = held_->entries.at(i);
+  for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+    HostFolder folder;
+    if (!CopyFolder(held_->folder, folder)) return DosFile{-1, ErrnoReason(errno), {}};
+    std::deque<Step> steps{Step{entry.hostName, false}};
+    Leaf leaf;
+    const WalkEnd end = Walk(folder, steps, true, Kind::File, leaf);
+    if (end != WalkEnd::Reached) return DosFile{-1, WalkFailure(end).reason, {}};
+    OpenedName opened = OpenLeaf(folder, leaf, forWriting);
+    if (opened.fd < 0 && opened.reason.empty()) continue;  // became a link: walk again
+    if (opened.fd < 0) return DosFile{-1, opened.reason, {}};
+    const std::filesystem::path host = HostPath(folder) / PathFromUtf8(leaf.name);
+    uint64_t device = 0, index = 0;
+    if (IdentifyFile(opened.fd, device, index) && device == entry.device && index == entry.index)
+      return DosFile{opened.fd, "", host};
+    hostfs::Close(opened.fd);
+    return DosFile{-1, "was replaced by another file after the folder was listed", host};
+  }
+  return DosFile{-1, "the file kept changing while it was opened", {}};
 }
 
 void SetCurrentFolder(const std::filesystem::path& folder) { dos.drives.startFolder = RealFolder(folder); }

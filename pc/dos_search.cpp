@@ -54,12 +54,16 @@ std::string PaddedPart(const std::string& part, size_t width) {
   return padded;
 }
 
+}  // namespace
+
 std::string ElevenCharacterForm(const std::string& fileName) {
   size_t dot = fileName.find('.');
   std::string name = fileName.substr(0, dot);
   std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
   return PaddedPart(name, 8) + PaddedPart(extension, 3);
 }
+
+namespace {
 
 bool MatchesPattern(const std::string& pattern, const std::string& dosName) {
   std::string form = ElevenCharacterForm(dosName);
@@ -87,11 +91,10 @@ void DescribeEntry(const EntryStatus& status, FoundEntry& found) {
   DosTimeAndDate(status.modified, found.time, found.date);
 }
 
-// Every ordinary file of folder that the pattern takes, in name order,
-// each DOS name once: of host names that differ only in case, the first
-// in name order that is a file, which is the one that opens by that name.
+}  // namespace
+
 std::vector<FoundEntry> ListMatches(const HostFolder& folder, const std::string& pattern) {
-  std::vector<std::pair<FoundEntry, std::string>> matches;  // with the host name
+  std::vector<FoundEntry> matches;
   for (const std::string& hostName : FolderEntryNames(folder)) {
     if (hostName[0] == '.') continue;
     FoundEntry found;
@@ -100,16 +103,21 @@ std::vector<FoundEntry> ListMatches(const HostFolder& folder, const std::string&
     EntryStatus status;
     if (!IsRegularEntry(folder, hostName, status)) continue;
     DescribeEntry(status, found);
-    matches.emplace_back(found, hostName);
+    found.hostName = hostName;
+    found.device = status.device;
+    found.index = status.index;
+    matches.push_back(std::move(found));
   }
-  std::sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) {
-    return a.first.name != b.first.name ? a.first.name < b.first.name : a.second < b.second;
+  std::sort(matches.begin(), matches.end(), [](const FoundEntry& a, const FoundEntry& b) {
+    return a.name != b.name ? a.name < b.name : a.hostName < b.hostName;
   });
   std::vector<FoundEntry> names;
-  for (const auto& match : matches)
-    if (names.empty() || names.back().name != match.first.name) names.push_back(match.first);
+  for (FoundEntry& match : matches)
+    if (names.empty() || names.back().name != match.name) names.push_back(std::move(match));
   return names;
 }
+
+namespace {
 
 void WriteWord(uint16_t offset, uint16_t value) {
   WriteMemoryByte(PspSegment, offset, static_cast<uint8_t>(value & 0xFF));

@@ -1,7 +1,7 @@
 // Small host file helpers that the DOS services share with the command
 // line, the settings and the front ends: the host's reason for a failure,
-// what kind of entry a name is, whole positional reads and writes, and
-// termination held off while a file is written. Each host system has them
+// what kind of entry a name is, and whole positional reads and writes.
+// (Writing a variant file's bytes in place is the writer's, hostwriter.h.) Each host system has them
 // in files of its own (hostfiles_posix.cpp, hostfiles_windows.cpp). Files
 // are the C library's descriptors, opened in binary mode, and names are
 // UTF-8; a failure leaves its reason in errno.
@@ -21,6 +21,13 @@ namespace pc {
 // string in the ANSI code page); a path's string() is UTF-8 everywhere.
 std::filesystem::path PathFromUtf8(const std::string& utf8);
 
+// The bytes into file as a whole: written into a new file beside it, then
+// renamed over it, so that a reader finds the old file or the new one; only
+// a regular file or a name not taken is replaced (a link, FIFO, device or
+// folder there is refused and left alone). Native builds only.
+bool ReplaceWholeFile(const std::filesystem::path& file, const uint8_t* bytes, size_t count,
+                      std::string* problem);
+
 // The host's text for an errno value, starting in lower case ("no such
 // file or directory").
 std::string ErrnoReason(int number);
@@ -32,6 +39,7 @@ struct EntryStatus {
   bool readOnly = false;  // nobody may write it
   int64_t size = 0;
   std::time_t modified = 0;
+  uint64_t device = 0, index = 0;  // as IdentifyFile gives them; 0 when unknown
 };
 
 // What a directory entry of this type is ("it is a FIFO"), for messages.
@@ -47,35 +55,55 @@ bool MayWrite(const std::filesystem::path& file);
 // writing: never created or truncated, not handed to child processes, and
 // without waiting for a FIFO's writer; -1 with errno.
 int OpenExisting(const std::filesystem::path& file, bool forWriting);
-// A folder held open, so that its files open by name in it without their
-// whole path being looked up again each time; -1 with errno, and always -1
-// on hosts that open files by whole paths only. Closed with CloseFolder.
-int OpenFolder(const std::filesystem::path& folder);
+// A folder held open as named (a link to it followed), with real, the
+// real path of the folder held (absolute, without links or ".."); -1 with
+// errno. Closed with CloseFolder.
+int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real);
 void CloseFolder(int folder);
-// As OpenExisting, the file named name in the folder OpenFolder gave.
-int OpenExistingIn(int folder, const std::string& name, bool forWriting);
 
 // A folder's entry that is a regular file, or a link to one, as its
-// listing gives it; the identity as IdentifyFile gives it, or 0 and 0 when
-// the listing cannot tell.
+// listing gives it; the identity as IdentifyFile gives it, each part 0
+// where the listing cannot tell. For a link: where it leads, and whether that
+// is inside the folder.
 struct ListedFile {
   std::string name;
   uint64_t device = 0, index = 0;
   bool throughLink = false;
+  std::filesystem::path target;
+  bool leadsOutside = false;
 };
-// The regular files of folder whose names wanted takes, links to them
-// followed, in the host's order; only the links are looked up one by one.
-// False with errno when the folder cannot be read.
-bool ListRegularFiles(const std::filesystem::path& folder,
+// The regular files of the folder held open whose names wanted takes,
+// links to them followed, in the host's order; only the links are looked
+// up one by one. False with errno when the folder cannot be read.
+bool ListRegularFiles(int folder, const std::filesystem::path& real,
                       const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files);
+// The file a listing of the folder held open (real its real path) showed,
+// opened once, in that folder: a plain entry without following a link at
+// the last step; a link followed, and the file it opened checked to lie
+// inside the folder. Either way the file opened must be a regular file,
+// and the very one the listing saw. -1 with the reason otherwise; status
+// is the opened file's as it was checked.
+int OpenListedFile(int folder, const std::filesystem::path& real, const ListedFile& file, bool forWriting,
+                   EntryStatus& status, std::string& reason);
 
 // A new file for writing, made here and nowhere else: no link followed,
 // no existing name reused (-1 with EEXIST).
 int CreateNewFile(const std::filesystem::path& file);
 
+// bytes written whole into a new file of folder, which then takes the
+// first of name(1), name(2) ... name(attempts) that no file has. Until it
+// is whole the file has no name anyone could take, follow or replace in
+// advance (none at all where the host makes nameless files, else a
+// random one made here and nowhere else); no existing file is ever
+// replaced, followed or removed. False with errno (EEXIST when every name
+// was taken), and nothing left behind; placed is the name taken.
+bool WriteNewFile(const std::filesystem::path& folder, const char* bytes, size_t count,
+                  const std::function<std::string(int n)>& name, int attempts, std::filesystem::path& placed);
+
 // Up to count bytes at offset, going on after interrupted calls: the count
-// read, 0 at the end of the file, -1 with errno on failure.
+// read (or written), 0 at the end of the file, -1 with errno on failure.
 int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset);
+int64_t WriteAt(int fd, const char* buffer, size_t count, int64_t offset);
 // Exactly count bytes at offset, going on after interrupted calls. A short
 // read gives false with errno 0 when the file simply ended; a write that
 // makes no progress gives false with ENOSPC (EFBIG past a size limit).
@@ -93,29 +121,6 @@ bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::pat
 // the device (on Windows the volume) and the file's number there; false
 // when the host cannot tell.
 bool IdentifyFile(int fd, uint64_t& device, uint64_t& index);
-
-// Tonnager's writers take turns on a file: an exclusive lock on the whole
-// file, held by the open file description fd refers to (so two threads
-// and two processes exclude each other alike). A lock another holds is
-// waited for while the file keeps changing (the writers ahead getting
-// through), up to a minute, and for about two seconds of a file standing
-// still; then false, with the reason. Programs that take no locks are not
-// kept out by it.
-bool LockForWriting(int fd, std::string& reason);
-void UnlockForWriting(int fd);
-
-// Termination signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) wait between
-// Hold and Release; a signal that came meanwhile acts at the Release.
-// On Windows the console's Ctrl+C, Ctrl+Break, close, log-off and
-// shut-down events wait the same way.
-void HoldTermination();
-void ReleaseTermination();
-bool TerminationHeld();
-// While held: whether a termination signal has come and waits.
-bool TerminationSignalWaiting();
-// A write past a file-size limit then fails with EFBIG instead of ending
-// the process.
-void IgnoreFileSizeSignal();
 
 // The local time of seconds since 1970; false when the host has none.
 bool LocalTime(std::time_t seconds, std::tm& local);

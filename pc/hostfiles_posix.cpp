@@ -1,5 +1,4 @@
 // The POSIX side of the host file helpers.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 
 #include "pc/hostfiles.h"
 #include "pc/hostfs_posix.h"
+#include "pc/hostwriter.h"
 
 namespace pc {
 
@@ -31,6 +31,8 @@ EntryStatus Described(const struct stat& status) {
   entry.readOnly = (status.st_mode & 0222) == 0;
   entry.size = static_cast<int64_t>(status.st_size);
   entry.modified = status.st_mtime;
+  entry.device = static_cast<uint64_t>(status.st_dev);
+  entry.index = static_cast<uint64_t>(status.st_ino);
   return entry;
 }
 
@@ -41,9 +43,21 @@ bool PathStatus(const std::filesystem::path& path, EntryStatus& status, bool fol
   return true;
 }
 
+namespace {
+
+// fstat, through the writer's fault seam.
+bool StatusOf(int fd, struct stat& found) {
+  for (;;) {
+    if (InjectedFault(HostCall::Status) <= 0 && ::fstat(fd, &found) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
 bool HandleStatus(int fd, EntryStatus& status) {
   struct stat found {};
-  if (::fstat(fd, &found) != 0) return false;
+  if (!StatusOf(fd, found)) return false;
   status = Described(found);
   return true;
 }
@@ -54,16 +68,24 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return ::open(file.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
-int OpenFolder(const std::filesystem::path& folder) {
-  return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-void CloseFolder(int folder) {
-  if (folder >= 0) ::close(folder);
-}
-
-int OpenExistingIn(int folder, const std::string& name, bool forWriting) {
-  return ::openat(folder, name.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+// Opened as named, then asked where it is, so that no folder above it
+// needs to be readable.
+int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  std::string held(4096, '\0');
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), held.data(), held.size());
+  if (length > 0 && static_cast<size_t>(length) < held.size()) {
+    held.resize(static_cast<size_t>(length));
+    real = held;
+    return fd;
+  }
+  std::error_code error;
+  real = std::filesystem::canonical(folder, error);  // no /proc to ask
+  if (!error) return fd;
+  ::close(fd);
+  errno = error.value();
+  return -1;
 }
 
 int CreateNewFile(const std::filesystem::path& file) {
@@ -72,81 +94,37 @@ int CreateNewFile(const std::filesystem::path& file) {
 
 int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
   for (;;) {
-    ssize_t got = ::pread(fd, buffer, count, offset);
+    const ssize_t got = InjectedFault(HostCall::Read) > 0 ? -1 : ::pread(fd, buffer, count, offset);
     if (got >= 0 || errno != EINTR) return got;
   }
 }
 
-bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
-  // Past a file-size limit the write fails with EFBIG, as SIGXFSZ is ignored.
-  size_t done = 0;
-  while (done < count) {
-    ssize_t put = ::pwrite(fd, buffer + done, count - done, offset + static_cast<int64_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(put);
+// Past a file-size limit a write fails with EFBIG, as SIGXFSZ is ignored.
+int64_t WriteAt(int fd, const char* buffer, size_t count, int64_t offset) {
+  for (;;) {
+    const int fault = InjectedFault(HostCall::Write);
+    if (fault == ShortWrite && count > 1) count = 1;
+    const ssize_t put = fault > 0 ? -1 : ::pwrite(fd, buffer, count, offset);
+    if (put >= 0 || errno != EINTR) return put;
   }
-  return true;
 }
 
-bool FlushToDisk(int fd) { return ::fsync(fd) == 0; }
+bool FlushToDisk(int fd) {
+  for (;;) {
+    if (InjectedFault(HostCall::Flush) <= 0 && ::fsync(fd) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
 
 bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return false;
+  if (!StatusOf(fd, status)) return false;
   device = static_cast<uint64_t>(status.st_dev);
   index = static_cast<uint64_t>(status.st_ino);
   return true;
 }
 
 bool LocalTime(std::time_t seconds, std::tm& local) { return ::localtime_r(&seconds, &local) != nullptr; }
-
-namespace {
-
-// An entry of a listing taken when it is a regular file; a link, or an
-// entry of no known kind, is looked up.
-bool ListedAsFile(int folder, const dirent& entry, uint64_t folderDevice, ListedFile& file) {
-  if (entry.d_type == DT_REG) {
-    file.device = folderDevice;
-    file.index = entry.d_ino;
-    return true;
-  }
-  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
-  struct stat status {};
-  if (::fstatat(folder, entry.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) return false;
-  file.device = status.st_dev;
-  file.index = status.st_ino;
-  file.throughLink = entry.d_type == DT_LNK;
-  return true;
-}
-
-}  // namespace
-
-bool ListRegularFiles(const std::filesystem::path& folder,
-                      const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files) {
-  DIR* listing = ::opendir(folder.c_str());
-  struct stat folderStatus {};
-  if (listing == nullptr || ::fstat(::dirfd(listing), &folderStatus) != 0) {
-    const int error = errno;
-    if (listing != nullptr) ::closedir(listing);
-    errno = error;
-    return false;
-  }
-  errno = 0;
-  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr; errno = 0) {
-    ListedFile file;
-    file.name = entry->d_name;
-    if (file.name == "." || file.name == ".." || !wanted(file.name)) continue;
-    if (ListedAsFile(::dirfd(listing), *entry, folderStatus.st_dev, file)) files.push_back(std::move(file));
-  }
-  const int error = errno;
-  ::closedir(listing);
-  errno = error;
-  return error == 0;
-}
 
 // A hard link cannot replace a file. Where the folder allows no links, the
 // name is claimed by creating it empty, then the file renamed over the claim.

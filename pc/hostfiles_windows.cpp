@@ -9,6 +9,7 @@
 
 #include "pc/hostfs.h"
 #include "pc/hostfs_windows.h"
+#include "pc/hostwriter.h"
 
 namespace pc {
 
@@ -33,11 +34,29 @@ std::string Utf8(const std::wstring& wide) {
 }
 
 std::wstring SystemPath(const std::filesystem::path& path) {
+  // A path with "\\?\" in front is for the system as it stands: its names
+  // are taken literally, and the C++ library's normal form would spoil it.
+  if (path.native().rfind(L"\\\\?\\", 0) == 0) return path.native();
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   // As Windows reads a plain path: "." and ".." taken away by their names,
   // every separator a backslash, so the path may go on with "\\?\" in front.
   return (error ? path : absolute).lexically_normal().wstring();
+}
+
+const std::wstring LiteralPrefix = L"\\\\?\\";
+const std::wstring LiteralUncPrefix = L"\\\\?\\UNC\\";
+
+std::wstring WithoutLiteralPrefix(const std::wstring& path) {
+  if (path.rfind(LiteralUncPrefix, 0) == 0) return L"\\\\" + path.substr(LiteralUncPrefix.size());
+  if (path.rfind(LiteralPrefix, 0) == 0) return path.substr(LiteralPrefix.size());
+  return path;
+}
+
+std::wstring Literal(const std::wstring& path) {
+  if (path.rfind(LiteralPrefix, 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return LiteralUncPrefix + path.substr(2);
+  return LiteralPrefix + path;
 }
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
@@ -62,9 +81,10 @@ int SetErrnoFromSystem(DWORD error) {
     case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_DRIVE: errno = ENOENT; break;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
     case ERROR_PRIVILEGE_NOT_HELD: errno = EACCES; break;
+    // Another program has the file open without sharing it, or locked.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: errno = EBUSY; break;
     case ERROR_WRITE_PROTECT: errno = EROFS; break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
@@ -114,8 +134,9 @@ OVERLAPPED At(int64_t offset) {
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// With "\\?\" in front, so that a path of any length opens.
 HANDLE OpenPath(const std::filesystem::path& path, DWORD access, DWORD flags) {
-  return CreateFileW(SystemPath(path).c_str(), access, ShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  return CreateFileW(Literal(SystemPath(path)).c_str(), access, ShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
 }  // namespace
@@ -141,6 +162,8 @@ bool HandleEntryStatus(HANDLE handle, EntryStatus& status) {
   status.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   status.size = Combined(information.nFileSizeHigh, information.nFileSizeLow);
   status.modified = UnixSeconds(information.ftLastWriteTime);
+  status.device = information.dwVolumeSerialNumber;
+  status.index = (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   return true;
 }
 
@@ -162,6 +185,7 @@ bool PathStatus(const std::filesystem::path& path, EntryStatus& status, bool fol
 }
 
 bool HandleStatus(int fd, EntryStatus& status) {
+  if (InjectedFault(HostCall::Status) > 0) return false;
   const HANDLE handle = HandleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) {
     errno = EBADF;
@@ -191,21 +215,18 @@ int OpenExisting(const std::filesystem::path& file, bool forWriting) {
   return windows::DescriptorOf(handle, forWriting);
 }
 
-// Files open by whole paths here; callers fall back to OpenExisting.
-int OpenFolder(const std::filesystem::path&) {
-  errno = ENOSYS;
-  return -1;
-}
-
-void CloseFolder(int) {}
-
-int OpenExistingIn(int, const std::string&, bool) {
-  errno = ENOSYS;
-  return -1;
+int OpenFolder(const std::filesystem::path& folder, std::filesystem::path& real) {
+  std::error_code error;
+  real = hostfs::RealPath(folder, error);
+  if (error) {
+    errno = error.value();
+    return -1;
+  }
+  return hostfs::OpenRealFolder(real);
 }
 
 int CreateNewFile(const std::filesystem::path& file) {
-  const std::wstring path = windows::SystemPath(file);
+  const std::wstring path = windows::Literal(windows::SystemPath(file));
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, windows::ShareAll, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -220,6 +241,7 @@ int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
     errno = EINVAL;
     return -1;
   }
+  if (InjectedFault(HostCall::Read) > 0) return -1;
   OVERLAPPED at = windows::At(offset);
   DWORD got = 0;
   const DWORD asked = count > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(count);
@@ -230,38 +252,34 @@ int64_t ReadAt(int fd, char* buffer, size_t count, int64_t offset) {
   return -1;
 }
 
-bool WriteFully(int fd, const char* buffer, size_t count, int64_t offset) {
+int64_t WriteAt(int fd, const char* buffer, size_t count, int64_t offset) {
   // An offset of all ones would write at the end of the file.
   if (offset < 0) {
     errno = EINVAL;
-    return false;
+    return -1;
   }
-  size_t done = 0;
-  while (done < count) {
-    OVERLAPPED at = windows::At(offset + static_cast<int64_t>(done));
-    const size_t left = count - done;
-    const DWORD asked = left > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(left);
-    DWORD put = 0;
-    if (!WriteFile(HandleOf(fd), buffer + done, asked, &put, &at)) {
-      SetErrnoFromSystem();
-      return false;
-    }
-    if (put == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += put;
+  const int fault = InjectedFault(HostCall::Write);
+  if (fault > 0) return -1;
+  if (fault == ShortWrite && count > 1) count = 1;
+  OVERLAPPED at = windows::At(offset);
+  const DWORD asked = count > UINT_MAX / 2 ? UINT_MAX / 2 : static_cast<DWORD>(count);
+  DWORD put = 0;
+  if (!WriteFile(HandleOf(fd), buffer, asked, &put, &at)) {
+    SetErrnoFromSystem();
+    return -1;
   }
-  return true;
+  return put;
 }
 
 bool FlushToDisk(int fd) {
+  if (InjectedFault(HostCall::Flush) > 0) return false;
   if (FlushFileBuffers(HandleOf(fd))) return true;
   SetErrnoFromSystem();
   return false;
 }
 
 bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
+  if (InjectedFault(HostCall::Status) > 0) return false;
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(HandleOf(fd), &information)) {
     SetErrnoFromSystem();
@@ -273,22 +291,6 @@ bool IdentifyFile(int fd, uint64_t& device, uint64_t& index) {
 }
 
 bool LocalTime(std::time_t seconds, std::tm& local) { return localtime_s(&local, &seconds) == 0; }
-
-bool ListRegularFiles(const std::filesystem::path& folder,
-                      const std::function<bool(const std::string& name)>& wanted, std::vector<ListedFile>& files) {
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    ListedFile file;
-    file.name = windows::Utf8(entry->path().filename().wstring());
-    std::error_code kind;
-    if (!wanted(file.name) || !std::filesystem::is_regular_file(entry->path(), kind)) continue;
-    file.throughLink = entry->is_symlink(kind);
-    files.push_back(std::move(file));
-  }
-  if (error) errno = error.value();
-  return !error;
-}
 
 bool MoveToNewName(const std::filesystem::path& from, const std::filesystem::path& to) {
   return hostfs::MoveInto(from, to, false);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -43,6 +44,11 @@ bool LinkTarget(int folder, const std::string& name, std::string& target);
 // The names in folder but "." and "..", in the host's order.
 std::vector<std::string> EntryNames(int folder);
 
+// The regular files of folder, and the links to them, whose names wanted
+// takes, in the host's order; false with errno when it cannot be read.
+bool ListFiles(int folder, const std::function<bool(const std::string& name)>& wanted,
+               std::vector<ListedFile>& files);
+
 // Whether an open handle lies in root or below it; true when the host
 // cannot tell.
 bool StillInside(int handle, const std::filesystem::path& root);
@@ -51,6 +57,15 @@ bool StillInside(int handle, const std::filesystem::path& root);
 bool SameName(const std::filesystem::path& a, const std::filesystem::path& b);
 
 bool Truncate(int handle, int64_t size);
+
+// A file of folder open for writing that has no name; -1 with errno
+// (EOPNOTSUPP where the host or its file system makes none).
+int CreateNameless(const std::filesystem::path& folder);
+// The nameless file gets the name to, which no file has (false with EEXIST
+// when it is taken).
+bool NameNameless(int handle, const std::filesystem::path& to);
+// Removes the name only while it still names the file open as handle.
+void RemoveIfSame(const std::filesystem::path& name, int handle);
 
 // from renamed to to. Without replace a name taken meanwhile is left as it
 // is (false with EEXIST), where the host can tell; with it, a file there is

@@ -87,9 +87,80 @@ bool StillInside(int handle, const std::filesystem::path& root) {
   return real.compare(0, prefix.size(), prefix) == 0 && (real.size() == prefix.size() || real[prefix.size()] == '/');
 }
 
+namespace {
+
+// An entry of a listing taken when it is a regular file; a link, or an
+// entry of no known kind, is looked up. A plain file's device is left
+// unknown: a file system stacked on others (overlayfs) gives its files
+// the devices of the layers below, not its folder's.
+bool ListedAsFile(int folder, const dirent& entry, ListedFile& file) {
+  if (entry.d_type == DT_REG) {
+    file.index = entry.d_ino;
+    return true;
+  }
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  if (::fstatat(folder, entry.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) return false;
+  file.device = status.st_dev;
+  file.index = status.st_ino;
+  struct stat itself {};
+  file.throughLink = ::fstatat(folder, entry.d_name, &itself, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(itself.st_mode);
+  return true;
+}
+
+}  // namespace
+
+bool ListFiles(int folder, const std::function<bool(const std::string& name)>& wanted,
+               std::vector<ListedFile>& files) {
+  const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listFd < 0 ? nullptr : ::fdopendir(listFd);
+  if (listing == nullptr) {
+    const int error = errno;
+    if (listFd >= 0) ::close(listFd);
+    errno = error;
+    return false;
+  }
+  errno = 0;
+  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr; errno = 0) {
+    ListedFile file;
+    file.name = entry->d_name;
+    if (file.name == "." || file.name == ".." || !wanted(file.name)) continue;
+    if (ListedAsFile(folder, *entry, file)) files.push_back(std::move(file));
+  }
+  const int error = errno;
+  ::closedir(listing);
+  errno = error;
+  return error == 0;
+}
+
 bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) { return a == b; }
 
 bool Truncate(int handle, int64_t size) { return ::ftruncate(handle, size) == 0; }
+
+int CreateNameless(const std::filesystem::path& folder) {
+#ifdef O_TMPFILE
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  // Kernels and file systems without it say so in more than one way.
+  if (fd < 0 && (errno == EISDIR || errno == EINVAL || errno == ENOENT)) errno = EOPNOTSUPP;
+  return fd;
+#else
+  (void)folder;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+bool NameNameless(int handle, const std::filesystem::path& to) {
+  // AT_EMPTY_PATH needs a privilege; /proc names the file for anyone.
+  const std::string self = "/proc/self/fd/" + std::to_string(handle);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+void RemoveIfSame(const std::filesystem::path& name, int handle) {
+  struct stat named {}, open {};
+  if (::lstat(name.c_str(), &named) != 0 || ::fstat(handle, &open) != 0) return;
+  if (named.st_dev == open.st_dev && named.st_ino == open.st_ino) ::unlink(name.c_str());
+}
 
 bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
 #ifdef RENAME_NOREPLACE

@@ -22,21 +22,14 @@ namespace {
 
 using windows::SetErrnoFromSystem;
 using windows::Utf8;
+using windows::Literal;
+using windows::LiteralPrefix;
 using windows::Wide;
+using windows::WithoutLiteralPrefix;
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD AsItIs = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
 constexpr DWORD FolderAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_TRAVERSE | SYNCHRONIZE;
-
-const std::wstring LiteralPrefix = L"\\\\?\\";
-const std::wstring LiteralUncPrefix = L"\\\\?\\UNC\\";
-
-// "\\?\C:\x" as "C:\x", "\\?\UNC\server\share" as "\\server\share".
-std::wstring WithoutLiteralPrefix(const std::wstring& path) {
-  if (path.rfind(LiteralUncPrefix, 0) == 0) return L"\\\\" + path.substr(LiteralUncPrefix.size());
-  if (path.rfind(LiteralPrefix, 0) == 0) return path.substr(LiteralPrefix.size());
-  return path;
-}
 
 // A junction's substitute name, "\??\C:\x", as a path.
 std::wstring SubstituteAsPath(const std::wstring& name) {
@@ -45,17 +38,19 @@ std::wstring SubstituteAsPath(const std::wstring& name) {
   return WithoutLiteralPrefix(LiteralPrefix + name.substr(objectPrefix.size()));
 }
 
-std::wstring Literal(const std::wstring& path) {
-  if (path.rfind(LiteralPrefix, 0) == 0) return path;
-  if (path.rfind(L"\\\\", 0) == 0) return LiteralUncPrefix + path.substr(2);
-  return LiteralPrefix + path;
-}
+// The longest path the system takes, with "\\?\" in front.
+constexpr size_t LongestPath = 32768;
 
 bool FinalPath(HANDLE handle, std::wstring& path) {
   path.assign(MAX_PATH, L'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    // Wine tells a buffer too short for a long path by failing.
+    if (length == 0 && GetLastError() == ERROR_MORE_DATA && path.size() < LongestPath) {
+      path.assign(LongestPath, L'\0');
+      continue;
+    }
     if (length == 0) break;
     if (length < path.size()) {
       path.resize(length);
@@ -263,6 +258,26 @@ std::vector<std::string> EntryNames(int folder) {
   return names;
 }
 
+bool ListFiles(int folder, const std::function<bool(const std::string& name)>& wanted,
+               std::vector<ListedFile>& files) {
+  std::wstring folderPath;
+  if (!FinalPath(windows::HandleOf(folder), folderPath)) return false;
+  for (const std::string& name : EntryNames(folder)) {
+    EntryStatus status;
+    if (!wanted(name) || !StatusIn(folder, name, status)) continue;
+    ListedFile file;
+    file.name = name;
+    file.throughLink = status.type == EntryType::Link;
+    const std::filesystem::path entry(WithoutLiteralPrefix(Joined(folderPath, Wide(name))));
+    if (file.throughLink && !PathStatus(entry, status)) continue;
+    if (status.type != EntryType::Regular) continue;
+    file.device = status.device;
+    file.index = status.index;
+    files.push_back(std::move(file));
+  }
+  return true;
+}
+
 bool StillInside(int handle, const std::filesystem::path& root) {
   std::wstring real;
   if (!FinalPath(windows::HandleOf(handle), real)) return false;
@@ -281,6 +296,23 @@ bool Truncate(int handle, int64_t size) {
   const errno_t failure = _chsize_s(handle, size);
   if (failure != 0) errno = failure;
   return failure == 0;
+}
+
+int CreateNameless(const std::filesystem::path&) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+bool NameNameless(int, const std::filesystem::path&) {
+  errno = EOPNOTSUPP;
+  return false;
+}
+
+void RemoveIfSame(const std::filesystem::path& name, int handle) {
+  uint64_t device = 0, index = 0;
+  EntryStatus named;
+  if (!PathStatus(name, named, false) || !IdentifyFile(handle, device, index)) return;
+  if (named.device == device && named.index == index) DeleteFileW(Literal(windows::SystemPath(name)).c_str());
 }
 
 bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {

@@ -18,6 +18,14 @@ std::string Utf8(const std::wstring& wide);
 // "..", with backslashes.
 std::wstring SystemPath(const std::filesystem::path& path);
 
+// "\\?\" and "\\?\UNC\" in front of a system path, which the system
+// then takes as it is, of any length: no trailing dot or space of a name
+// dropped, no device name taken for a file.
+extern const std::wstring LiteralPrefix;
+std::wstring Literal(const std::wstring& path);
+// "\\?\C:\x" as "C:\x", "\\?\UNC\server\share" as "\\server\share".
+std::wstring WithoutLiteralPrefix(const std::wstring& path);
+
 HANDLE HandleOf(int fd);
 // A descriptor that owns handle, in binary mode; -1 with errno (and the
 // handle closed) when none is left.

@@ -19,20 +19,14 @@ void MouseDriver(const RegTypeX& in, RegTypeX& out);
 void VideoBios(const RegTypeX& in);
 void DosInterrupt(const RegTypeX& in, RegTypeX& out);
 
-// The writers' lock on the host (hostfiles_lock_*.cpp), tried once:
-// taken, held by another writer, or failed with errno set. LockForWriting
-// (hostfiles.cpp) waits on it.
-enum class LockAttempt { Taken, HeldByAnother, Failed };
-LockAttempt TryWriterLock(int fd);
-// When the file last changed, in the host's own units; 0 when it cannot
-// tell. Each writer that gets through changes it.
-int64_t FileChangeStamp(int fd);
-
 // A platform operation failed. Calls the armed handler (and returns, so the
 // operation can give its neutral result) or, with none armed, ends the
 // program with status 3 after a message naming the operation and the file.
 void RaiseFailure(const std::string& operation, const std::string& file,
                   const std::string& reason);
+// The line such a failure gets on standard error: "tonnager: cannot
+// OPERATION FILE: REASON", or without an operation "tonnager: FILE: REASON".
+void TellFailure(const std::string& operation, const std::string& file, const std::string& reason);
 
 // LoadMemoryImage notes the array it filled and the file it read; a picture
 // of that array that cannot be drawn outside an armed trap is left out with

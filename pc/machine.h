@@ -188,6 +188,10 @@ void SetInitialVariantPath(const std::string& dosPath);
 // The settings folder as the closing page names it (SettingsFolderName);
 // the host sets it once, before the program runs.
 void SetSettingsFolderName(const std::string& name);
+// The variant file given to the program at its start (a full DOS path,
+// D:\TBR01.MEK), which the program loads once its about screen is
+// passed; "" for none.
+void SetInitialVariantFile(const std::string& dosPath);
 // Closes channel 1 if open, disarms the error trap and forgets the drive
 // mappings (C: back to the process's current folder).
 void ResetDos();
@@ -207,6 +211,9 @@ extern const int PointerWidth, PointerHeight;
 // the name is refused and left as it is. On failure problem says why.
 bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer,
                         std::string* problem = nullptr);
+// The screen as the bytes of a PNG picture; false, with the problem, when
+// it cannot be made.
+bool ScreenshotPng(bool withPointer, std::vector<uint8_t>& png, std::string* problem = nullptr);
 bool WritePixels(const std::filesystem::path& file, std::string* problem = nullptr);
 // The text view, one line a row.
 bool WriteTextView(const std::filesystem::path& file, std::string* problem = nullptr);

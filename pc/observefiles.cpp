@@ -52,37 +52,6 @@ int CreateTemporaryBeside(const std::filesystem::path& file, std::filesystem::pa
   return -1;
 }
 
-// The bytes into file as a whole: written beside it, then renamed over it.
-bool WriteObservation(const std::filesystem::path& file, const uint8_t* bytes, size_t count,
-                      std::string* problem) {
-  std::string reason;
-  bool taken = false;
-  if (!ObservationTarget(file, taken, reason)) {
-    if (problem) *problem = reason;
-    return false;
-  }
-  std::filesystem::path temporary;
-  const int fd = CreateTemporaryBeside(file, temporary);
-  bool done = fd >= 0 && WriteFully(fd, reinterpret_cast<const char*>(bytes), count, 0);
-  int number = errno;
-  if (fd >= 0 && !hostfs::Close(fd) && done) {
-    done = false;
-    number = errno;
-  }
-  // A name not taken when it was checked is claimed without replacing
-  // whatever may have appeared there since; a regular file is replaced whole.
-  if (done && !hostfs::MoveInto(temporary, file, taken)) {
-    done = false;
-    number = errno;
-  }
-  if (!done) {
-    std::error_code ignored;
-    if (fd >= 0) std::filesystem::remove(temporary, ignored);
-    if (problem) *problem = number == EEXIST ? "the name was taken while it was written" : ErrnoReason(number);
-  }
-  return done;
-}
-
 void DrawPointer(std::vector<uint8_t>& rgb) {
   const MouseDriverState& mouse = machine.mouse;
   for (int row = 0; row < PointerHeight; ++row) {
@@ -145,7 +114,43 @@ bool EncodePng(const PngCalls& calls, const std::vector<uint8_t>& rgb, std::vect
 
 }  // namespace
 
+bool ReplaceWholeFile(const std::filesystem::path& file, const uint8_t* bytes, size_t count,
+                      std::string* problem) {
+  std::string reason;
+  bool taken = false;
+  if (!ObservationTarget(file, taken, reason)) {
+    if (problem) *problem = reason;
+    return false;
+  }
+  std::filesystem::path temporary;
+  const int fd = CreateTemporaryBeside(file, temporary);
+  bool done = fd >= 0 && WriteFully(fd, reinterpret_cast<const char*>(bytes), count, 0);
+  int number = errno;
+  if (fd >= 0 && !hostfs::Close(fd) && done) {
+    done = false;
+    number = errno;
+  }
+  // A name not taken when it was checked is claimed without replacing
+  // whatever may have appeared there since; a regular file is replaced whole.
+  if (done && !hostfs::MoveInto(temporary, file, taken)) {
+    done = false;
+    number = errno;
+  }
+  if (!done) {
+    std::error_code ignored;
+    if (fd >= 0) std::filesystem::remove(temporary, ignored);
+    if (problem) *problem = number == EEXIST ? "the name was taken while it was written" : ErrnoReason(number);
+  }
+  return done;
+}
+
 bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std::string* problem) {
+  std::vector<uint8_t> encoded;
+  return ScreenshotPng(withPointer, encoded, problem) &&
+         ReplaceWholeFile(file, encoded.data(), encoded.size(), problem);
+}
+
+bool ScreenshotPng(bool withPointer, std::vector<uint8_t>& encoded, std::string* problem) {
   std::string reason;
   const PngCalls* png = LoadPng(reason);
   if (png == nullptr) {
@@ -163,22 +168,21 @@ bool WriteScreenshotPng(const std::filesystem::path& file, bool withPointer, std
     }
   }
   if (withPointer && machine.mouse.visibility >= 0) DrawPointer(rgb);
-  std::vector<uint8_t> encoded;
   if (!EncodePng(*png, rgb, encoded)) {
     if (problem) *problem = "the picture could not be encoded";
     return false;
   }
-  return WriteObservation(file, encoded.data(), encoded.size(), problem);
+  return true;
 }
 
 bool WritePixels(const std::filesystem::path& file, std::string* problem) {
-  return WriteObservation(file, &machine.video.pixels[0][0], sizeof machine.video.pixels, problem);
+  return ReplaceWholeFile(file, &machine.video.pixels[0][0], sizeof machine.video.pixels, problem);
 }
 
 bool WriteTextView(const std::filesystem::path& file, std::string* problem) {
   std::string view;
   for (const std::string& row : TextView()) view += row + "\n";
-  return WriteObservation(file, reinterpret_cast<const uint8_t*>(view.data()), view.size(), problem);
+  return ReplaceWholeFile(file, reinterpret_cast<const uint8_t*>(view.data()), view.size(), problem);
 }
 
 }  // namespace pc

@@ -53,6 +53,8 @@ std::string settingsFolderName = "~/.config/tonnager";
 
 void SetSettingsFolderName(const std::string& name) { settingsFolderName = name; }
 
+void SetInitialVariantFile(const std::string& dosPath) { dos.drives.initialVariantFile = dosPath; }
+
 std::filesystem::path ProgramFileFolder(const std::string& name) {
   const std::filesystem::path& start = dos.drives.startFolder;
   if (HoldsFile(start, name)) return start;
@@ -88,3 +90,5 @@ std::string InitialVariantPath(const std::string& programDefault) {
 }
 
 std::string SettingsFolderName() { return pc::settingsFolderName; }
+
+std::string InitialVariantFile() { return pc::dos.drives.initialVariantFile; }

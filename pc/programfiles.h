@@ -20,3 +20,7 @@ std::string InitialVariantPath(const std::string& programDefault);
 // "~/.config/tonnager", "$XDG_CONFIG_HOME/tonnager", "%APPDATA%\\Tonnager"
 // (SetSettingsFolderName; "~/.config/tonnager" until it is set).
 std::string SettingsFolderName();
+
+// The variant file the host was given to open at the start, a full DOS
+// path (D:\TBR01.MEK; SetInitialVariantFile); "" for none.
+std::string InitialVariantFile();

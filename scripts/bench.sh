@@ -9,6 +9,8 @@
 #   in both scalings, against one 60 Hz refresh;
 # - the window against DOSBox, and smooth against crisp, side by side
 #   (bench/window/run.sh), and the window's peak memory;
+# - the window under Wayland against X11, side by side
+#   (bench/window/wayland.sh);
 # - runs without a window against /bin/true and a minimal C reader and
 #   writer (bench/cli/run.sh), with the libraries they load;
 # - start-up on a DOSBox C: of 1,000 to 100,000 folders, the first start
@@ -32,7 +34,7 @@ trap 'rm -rf "$work"' EXIT
 window_build=no
 grep -q '^TONNAGER_WINDOW:BOOL=ON' "$dir/CMakeCache.txt" && window_build=yes
 targets=(tonnager gf_file demo_files)
-[ "$window_build" = yes ] && targets+=(window_scaler_bench)
+[ "$window_build" = yes ] && targets+=(window_scaler_bench window_input)
 if ! cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   echo "bench: the build in $dir failed" >&2
@@ -56,6 +58,12 @@ if [ "$window_build" = yes ]; then
                                            for (i = 2; i <= NF; i++) printf " %.1f", $i / 1024; print "" }'
   else
     echo "  (no window figures: Xvfb, xdotool or dosbox is missing)"
+  fi
+  echo
+  if command -v sway >/dev/null && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    bench/window/wayland.sh "$tonnager" "$rounds" 10 | grep -v '^round '
+  else
+    echo "  (no Wayland figures: sway, Xvfb or xdotool is missing)"
   fi
   echo
 fi

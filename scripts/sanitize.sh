@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tonnager with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-sanitize/ and runs every test there. Any report fails the run, also
+# build-sanitize/ and runs every test there, the window's too (its scaler,
+# its presents and its tests under Xvfb). Any report fails the run, also
 # one from a program a test starts and whose output the test keeps to itself:
 # every report is written to build-sanitize/sanitizer-reports/ as well.
 # JOBS sets the parallel build and test jobs (default: all processors).
@@ -11,7 +12,7 @@ jobs="${JOBS:-$(nproc)}"
 dir=build-sanitize
 reports="$PWD/$dir/sanitizer-reports"
 
-cmake -S . -B "$dir" -DTONNAGER_SANITIZE=ON -DTONNAGER_WINDOW=OFF >/dev/null
+cmake -S . -B "$dir" -DTONNAGER_SANITIZE=ON -DTONNAGER_WINDOW=ON >/dev/null
 cmake --build "$dir" -j"$jobs"
 
 rm -rf "$reports"

@@ -11,15 +11,17 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libx11-dev libxcb-shm0-dev libxcb-render0-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libxcb-shm0-dev libxcb-render0-dev libdbus-1-dev libwayland-dev libpng-dev zlib1g-dev
   console-data console-setup-linux
 )
 test_packages=(
   libgtest-dev
   xvfb xdotool imagemagick x11-utils openbox
+  sway grim jq libxkbcommon-dev
   clang libclang-rt-14-dev valgrind
-  emscripten chromium nodejs
+  emscripten chromium firefox-esr nodejs
   dosbox desktop-file-utils appstream mandoc lintian dpkg-dev
+  bindfs fuse3
 )
 # The Windows edition: the cross compiler, zlib for it, the sources of
 # GoogleTest, apt-get source's unpacker, wine to test it, the installer

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows edition with mingw-w64 into build-windows/:
 #   tonnager.exe                     the program (64-bit, window and headless)
+#   tonnager.com                     its console twin, for cmd and PowerShell
 #   tonnager-VERSION-win64.zip       the program, TONNAGER.GF, the demo
 #                                    variants and the licence texts
 #   tonnager-VERSION-win64-setup.exe its installer (NSIS, per user)

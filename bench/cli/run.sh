@@ -82,13 +82,11 @@ for ((r = 1; r <= rounds; r++)); do
        "tmpfs $(memory_pair)"
 done | tee "$work/rounds.txt"
 
+# One figure's min, median and max over the rounds (bench/figure.awk).
 spread() {  # column label unit
-  awk -v c="$1" -v label="$2" -v unit="$3" '{ v[++n] = $(c) }
-    END {
-      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-      printf "  %-52s %9s %9s %9s %s\n", label, v[1], v[int((n + 1) / 2)], v[n], unit }' "$work/rounds.txt"
+  awk -v c="$1" '{ print $(c) }' "$work/rounds.txt" | awk -v label="$2" -v unit="$3" -f "$here/../figure.awk"
 }
-echo "  figure                                                     min    median       max"
+echo "  figure                                                              min    median       max"
 spread 4 "headless load-and-save, start to exit (goal <= 5)" "ms"
 spread 5 "/bin/true, start to exit" "ms"
 spread 6 "ratio headless / /bin/true" ""

@@ -86,10 +86,15 @@ async function round(seconds) {
   }
 }
 
-function spread(values, digits) {
+// min, median and max; a goal named in the label ("goal <= 1.2") that the
+// median misses is marked, as bench/figure.awk marks the other benches'.
+function spread(label, values, digits) {
   const sorted = [...values].sort((a, b) => a - b);
   const show = v => v.toFixed(digits);
-  return `${show(sorted[0])} ${show(sorted[Math.floor(sorted.length / 2)])} ${show(sorted[sorted.length - 1])}`;
+  const median = sorted[Math.floor(sorted.length / 2)];
+  const goal = /goal (<=|<) ([0-9.]+)/.exec(label);
+  const missed = goal && (goal[1] === '<=' ? median > Number(goal[2]) : median >= Number(goal[2]));
+  return `${show(sorted[0])} ${show(median)} ${show(sorted[sorted.length - 1])}${missed ? '  missed' : ''}`;
 }
 
 (async () => {
@@ -111,7 +116,7 @@ function spread(values, digits) {
     ['Ratio first frame page / DOS emulator page', column(r => r.firstFrameMs.page / r.firstFrameMs.jsdos), 2],
   ];
   console.log(`Page figures, ${rounds} rounds of ${seconds} s, min median max (three browsers side by side)`);
-  for (const [name, values, digits] of rows) console.log(`  ${name.padEnd(50)} ${spread(values, digits)}`);
+  for (const [name, values, digits] of rows) console.log(`  ${name.padEnd(50)} ${spread(name, values, digits)}`);
   console.log(`  ${'Page download, gzip, KB'.padEnd(50)} ${gzipKilobytes().toFixed(0)}`);
 })().catch(error => {
   console.error(`bench: ${error.message}`);

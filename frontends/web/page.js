@@ -43,14 +43,15 @@
   const inBrowserFullScreen = () => !document.fullscreenElement && browserFullScreen.matches;
 
   // The largest whole number of device pixels per screen pixel that fits;
-  // in full screen the whole height (or width), smooth where no whole
-  // number fills it.
+  // in full screen the whole height (or width), and in a window too small
+  // for one device pixel a screen pixel the largest size that fits, smooth
+  // where no whole number fills it.
   function fit() {
     document.body.classList.toggle('alone', inBrowserFullScreen());
     const fullScreen = document.fullscreenElement === stage || inBrowserFullScreen();
     const ratio = window.devicePixelRatio || 1;
     const fits = Math.min(stage.clientWidth * ratio / Width, stage.clientHeight * ratio / Height);
-    const filling = fullScreen && !Number.isInteger(fits);
+    const filling = (fullScreen || fits < 1) && !Number.isInteger(fits) && fits > 0;
     const factor = filling ? fits : Math.max(1, Math.floor(fits));
     screen.style.imageRendering = filling ? 'auto' : '';
     const scale = factor / ratio;  // CSS pixels per screen pixel
@@ -123,6 +124,10 @@
   function showLoadedFile(name, changed) {
     unsaved = name !== '' && changed;
     document.title = name ? `Tonnager - ${name}${changed ? ' (changed)' : ''}` : 'Tonnager';
+    if (name !== done.loaded || changed !== done.changed) done.special = '';
+    Object.assign(done, { loaded: name, changed });
+    if (changed || name !== done.saved) done.saved = '';
+    guide();
   }
   window.addEventListener('beforeunload', event => {
     if (unsaved && window.tonnagerEnded === undefined) event.preventDefault();
@@ -195,6 +200,15 @@
     picking: Promise.resolve(),  // the folder being taken as drive C:
     variantsBelow: '',      // the variants' DOS path when a few folders below the picked C:
     folderTaken: false,     // the editor has taken its variant folder, as it does once
+  };
+
+  // What the player has done, which the line above the screen follows.
+  const done = {
+    loadTried: false,  // a Load listed the variants before anything was open
+    special: '',       // what a folder just picked asks for, if anything
+    loaded: '',        // the loaded file's name
+    changed: false,    // whether it has changes not saved
+    saved: '',         // the file just saved
   };
 
   const exists = path => fs().analyzePath(path).exists;
@@ -282,13 +296,17 @@
   async function variantFolderTaken() {
     await files.picking;
     files.folderTaken = true;
+    guide();
     return files.variantsBelow;
   }
 
   // Names and kinds as the folder has them now; files stay empty until opened.
   async function beforeListing(folder) {
     if (folder === ProgramFolder) return files.picking.then(refreshIni);
-    if (!files.mount && files.opened.size === 0) return sayNext(true);
+    if (!files.mount && files.opened.size === 0) {
+      done.loadTried = true;
+      return guide();
+    }
     const parts = partsBelowMount(folder);
     if (parts === null) return;
     const listing = new Map();
@@ -397,6 +415,8 @@
       return reasonOf(error);
     }
     await readBack(file, save);
+    done.saved = file.slice(file.lastIndexOf('/') + 1);
+    guide();
     return '';
   }
 
@@ -424,8 +444,8 @@
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     status(`Saved: your browser offers ${name} as a download.`);
-    tellNext(`Your browser saved ${name} as a download. To use it in the game, put it back into the game's ` +
-      `MEK folder (C:\\MECH2\\MEK\\ of your emulator) in place of the old ${name}.`, false);
+    done.saved = name;
+    guide();
   }
 
   async function hasEntry(folder, test) {
@@ -450,7 +470,8 @@
 
   // The nearest MECH2\MEK folder holding .MEK files at most three folders
   // below a picked C: (as the native program finds it below the emulator's
-  // C:), as a DOS path; '' for none. Only folders DOS can name are walked.
+  // C:): { path, folder }, path a DOS path; null for none. Only folders DOS
+  // can name are walked.
   const DosName = /^[A-Za-z0-9!#$%&'()@^_`{}~-]{1,8}(\.[A-Za-z0-9!#$%&'()@^_`{}~-]{1,3})?$/;
   const MostFoldersWalked = 2000;
   async function dosSubfolders(handle) {
@@ -466,11 +487,11 @@
       const next = [];
       for (const [path, handle] of level) {
         for (const [name, folder] of await dosSubfolders(handle)) {
-          if (++walked > MostFoldersWalked) return '';
+          if (++walked > MostFoldersWalked) return null;
           if (name === 'MECH2') {
             for (const [inner, mek] of await dosSubfolders(folder)) {
-              if (inner === 'MEK' && await hasEntry(mek, (n, h) => h.kind === 'file' && /\.MEK$/i.test(n))) {
-                return `${path}\\MECH2\\MEK\\`;
+              if (inner === 'MEK' && (await variantNames(mek)).length > 0) {
+                return { path: `${path}\\MECH2\\MEK\\`, folder: mek };
               }
             }
           }
@@ -479,7 +500,41 @@
       }
       level = next;
     }
-    return '';
+    return null;
+  }
+
+  async function variantNames(folder) {
+    const names = [];
+    for await (const [name, handle] of folder.entries()) {
+      if (handle.kind === 'file' && /\.MEK$/i.test(name)) names.push(name);
+    }
+    return names.sort();
+  }
+
+  async function subfolderNamed(folder, wanted) {
+    for await (const [name, handle] of folder.entries()) {
+      if (handle.kind === 'directory' && name.toUpperCase() === wanted) return handle;
+    }
+    return null;
+  }
+
+  // What the footer says of a picked folder: which folder it is, and which
+  // variants were found where the editor looks.
+  async function folderFound(handle, path, below) {
+    const shown = `C:${path.slice(DriveC.length).replaceAll('/', '\\')}\\`.replace(/\\\\$/, '\\');
+    const picked = `The folder${handle.name ? ` "${handle.name}"` : ''} is ${shown}`;
+    let variants = null, where = DefaultVariantPath;
+    if (path === VariantFolder) variants = handle;
+    else if (path === `${DriveC}/MECH2`) variants = await subfolderNamed(handle, 'MEK');
+    else if (below) [variants, where] = [below.folder, below.path];
+    const names = variants ? await variantNames(variants) : [];
+    if (names.length === 0) {
+      return `${picked}; no variants (.MEK files) are in ${where}` +
+        (path === DriveC ? ' nor in a MECH2\\MEK folder up to three folders below it.' : '.') +
+        ' Pick the folder your emulator uses as drive C:, its MECH2 folder or its MEK folder.';
+    }
+    const listed = names.length > 6 ? `${names.slice(0, 6).join(', ')}, …` : names.join(', ');
+    return `${picked}; ${where} holds ${names.length} variant${names.length === 1 ? '' : 's'}: ${listed}`;
   }
 
   function useFolder(handle) {
@@ -495,11 +550,11 @@
     fs().mkdirTree(path);
     files.root = handle;
     files.mount = { path, handle };
-    sayNext(false);
-    const shown = path.slice(DriveC.length).replaceAll('/', '\\');
-    status(`The folder${handle.name ? ` "${handle.name}"` : ''} is C:${shown || '\\'}`);
-    const below = path === DriveC ? await variantFolderBelow(handle).catch(() => '') : '';
-    await startInVariants(below && below !== DefaultVariantPath ? below : '', handle);
+    Object.assign(done, { loadTried: false, special: '' });
+    guide();
+    const below = path === DriveC ? await variantFolderBelow(handle).catch(() => null) : null;
+    status(await folderFound(handle, path, below).catch(error => `The folder could not be read: ${reasonOf(error)}`));
+    await startInVariants(below && below.path !== DefaultVariantPath ? below.path : '', handle);
   }
 
   // The editor starts in the variants found below a picked C:, as the
@@ -509,13 +564,14 @@
     files.variantsBelow = below;
     if (!below) return;
     if (files.folderTaken) {
-      tellNext(`The variants of this folder are in ${below}: after L, type ${below} as the path.`, false);
-      return;
+      done.special = `The variants of this folder are in ${below}: after L, type ${below} as the path.`;
+    } else {
+      const hasIni = await hasEntry(handle, (n, h) => h.kind === 'file' && n.toUpperCase() === 'TONNAGER.INI');
+      done.special = hasIni
+        ? `The variants of this folder are in ${below}, but its TONNAGER.INI names the folder the editor starts in.`
+        : `The variants of this folder are in ${below}, where the editor starts: press Space, then L and Y.`;
     }
-    const hasIni = await hasEntry(handle, (n, h) => h.kind === 'file' && n.toUpperCase() === 'TONNAGER.INI');
-    tellNext(hasIni
-      ? `The variants of this folder are in ${below}, but its TONNAGER.INI names the folder the editor starts in.`
-      : `The variants of this folder are in ${below}, where the editor starts: press Space, then L and Y.`, false);
+    guide();
   }
 
   async function useFiles(list) {
@@ -531,7 +587,8 @@
       names.push(file.name);
     }
     status(names.length ? `In C:\\MECH2\\MEK\\: ${names.join(', ')}` : 'No .MEK file was opened.');
-    sayNext(names.length === 0);
+    Object.assign(done, { loadTried: names.length === 0, special: '' });
+    guide();
   }
 
   // ---- The page ----------------------------------------------------------------
@@ -546,7 +603,7 @@
       'put it back in your MEK folder yourself.';
   element('rule').textContent = rule;
 
-  // What to do next, above the screen, until there is something to load.
+  // What to do next, above the screen, before anything is open.
   const nextStep = hasPicker
     ? 'Next: choose Open folder… and pick the folder your emulator uses as drive C: (or its MECH2 or MEK ' +
       'folder). Then press Space and L to load a variant.'
@@ -559,13 +616,40 @@
     next.textContent = text;
     fit();
   }
-  function sayNext(nothingFound) {
-    if (files.mount !== null || files.opened.size > 0) return tellNext('', false);
-    if (!nothingFound) return tellNext(nextStep, false);
-    return tellNext(`Nothing is open yet, so there are no variants to load. ${nextStep.replace('Next: c', 'C')}`,
-      true);
+
+  // What to do next follows what the player has done: nothing open yet
+  // (the button to open with stands out, more so after a Load that found
+  // nothing), a folder picked, a file loaded, changed, saved.
+  function guide() {
+    const nothingOpen = files.mount === null && files.opened.size === 0;
+    for (const id of ['pick', 'files-label']) {
+      element(id).classList.toggle('wanted', nothingOpen);
+      element(id).classList.toggle('alert', nothingOpen && done.loadTried);
+    }
+    if (nothingOpen) {
+      if (!done.loadTried) return tellNext(nextStep, false);
+      return tellNext(`Nothing is open yet, so there are no variants to load. ${nextStep.replace('Next: c', 'C')}`,
+        true);
+    }
+    if (done.special) return tellNext(done.special, false);
+    const { loaded, changed, saved } = done;
+    const downloads = files.opened.size > 0;
+    if (loaded && changed) {
+      return tellNext(`${loaded} has changes not saved: press S to save ${downloads
+        ? 'it as a download' : 'them into the file'}.`, false);
+    }
+    if (loaded && saved === loaded) return tellNext(downloads ? downloadedText(loaded) : `${loaded} is saved in ` +
+      'your folder. Press L to load another variant, or Q to quit and go back to the game.', false);
+    if (loaded) {
+      return tellNext(`${loaded} is loaded: change its values with the arrow keys or the buttons on the screen, ` +
+        'then press S to save.', false);
+    }
+    return tellNext(files.folderTaken ? 'Next: press L, then Y, to list the variants.'
+      : 'Next: press Space, then L and Y, to list the variants.', false);
   }
-  sayNext(false);
+  const downloadedText = name => `Your browser saved ${name} as a download. To use it in the game, put it back ` +
+    `into the game's MEK folder (C:\\MECH2\\MEK\\ of your emulator) in place of the old ${name}.`;
+  guide();
   element(hasPicker ? 'pick' : 'files-label').hidden = false;
   element('pick').addEventListener('click', async () => {
     try {
@@ -594,14 +678,60 @@
   window.tonnagerSettled = () =>
     window.tonnagerEnded !== undefined || (events.length === 0 && restsSinceTake > 0);
 
+  // ---- The page's own files -----------------------------------------------------
+
+  // A file beside the page. A file: copy reads it with XMLHttpRequest, where
+  // the browser lets such a page read the files beside it at all.
+  function fileBeside(name) {
+    if (location.protocol !== 'file:') {
+      return fetch(name).then(response =>
+        (response.ok ? response.arrayBuffer() : Promise.reject(new Error(response.statusText))));
+    }
+    return new Promise((resolve, reject) => {
+      const request = new XMLHttpRequest();
+      const refused = () => reject(new Error('this browser does not let a page opened from a file read ' +
+        'the files beside it; serve the folder instead'));
+      request.open('GET', name);
+      request.responseType = 'arraybuffer';
+      request.onload = () => (request.response ? resolve(request.response) : refused());
+      request.onerror = refused;
+      request.send();
+    });
+  }
+
+  // The browser keeps the page's files (service-worker.js) where it may: on
+  // a page served over HTTPS or from 127.0.0.1. A new version served while
+  // the page runs is fetched and kept apart, and waits: the browser takes it
+  // at the next start, once no page of the old version is open, so nothing
+  // changes under an edit.
+  const NewVersionReady = 'A new version of Tonnager is ready: it starts the next time you open the page, ' +
+    'once every Tonnager tab and window is closed.';
+  async function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
+    let registration;
+    try {
+      registration = await navigator.serviceWorker.register('service-worker.js');
+    } catch {
+      return;  // the page works as well without
+    }
+    const controlled = () => navigator.serviceWorker.controller !== null;
+    if (registration.waiting && controlled()) status(NewVersionReady);
+    registration.addEventListener('updatefound', () => {
+      const coming = registration.installing;
+      coming.addEventListener('statechange', () => {
+        if (coming.state === 'installed' && controlled()) status(NewVersionReady);
+      });
+    });
+  }
+  keepForOffline();
+
   window.Module = {
     preRun: [() => {
       fs().mkdir(ProgramFolder);
       fs().mkdir(DriveC);
       driveMade();
       Module.addRunDependency('TONNAGER.GF');
-      fetch('TONNAGER.GF')
-        .then(response => (response.ok ? response.arrayBuffer() : Promise.reject(new Error(response.statusText))))
+      fileBeside('TONNAGER.GF')
         .then(data => fs().writeFile(`${ProgramFolder}/TONNAGER.GF`, new Uint8Array(data)))
         .catch(error => { lastProblem = `TONNAGER.GF could not be loaded: ${reasonOf(error)}.`; })
         .finally(() => Module.removeRunDependency('TONNAGER.GF'));
@@ -626,5 +756,14 @@
     },
     tonnagerFiles: { beforeListing, beforeOpening, afterWriting, afterClosing, variantFolderTaken },
   };
+  if (location.protocol === 'file:') {
+    Module.instantiateWasm = (imports, receive) => {
+      fileBeside('tonnager.wasm')
+        .then(bytes => WebAssembly.instantiate(bytes, imports))
+        .then(result => receive(result.instance, result.module))
+        .catch(error => status(`Tonnager could not be started: ${reasonOf(error)}`));
+      return {};
+    };
+  }
   fit();
 })();

@@ -1,5 +1,5 @@
 // The browser front end, shared by the frontends/web/web_*.cpp files only. The
-// page's script (web/tonnager.js) keeps the canvas, the input queue and the
+// page's script (frontends/web/page.js) keeps the canvas, the input queue and the
 // folder handles; these files reach it through Module.tonnagerPage and
 // Module.tonnagerFiles.
 #pragma once

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontends/frontends.h"
 #include "frontends/window/window.h"
@@ -44,15 +45,33 @@ std::string DriverFailure(const std::string& name) {
   return name + ": " + SDL_GetError();
 }
 
-// The first video driver that shows a window, unless the user named one.
-bool InitVideo(std::string& reason) {
+// SDL's video drivers in the order to try them: in a Wayland session its
+// own driver before X11's, which would reach the compositor through
+// XWayland and have it enlarge the picture on a high-density screen.
+std::vector<std::string> DriversToTry() {
+  std::vector<std::string> names;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) names.emplace_back(SDL_GetVideoDriver(i));
+  const char* session = SDL_getenv("WAYLAND_DISPLAY");
+  if (session != nullptr && *session != '\0')
+    std::stable_partition(names.begin(), names.end(), [](const std::string& name) { return name == "wayland"; });
+  return names;
+}
+
+// The first video driver that shows a window, unless the user named one:
+// by --video (or the settings), else by SDL_VIDEODRIVER.
+bool InitVideo(const std::string& chosen, std::string& reason) {
+  if (!chosen.empty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, chosen.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    reason = DriverFailure(chosen);
+    return false;
+  }
   if (SDL_getenv("SDL_VIDEODRIVER")) {
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
     reason = SDL_GetError();
     return false;
   }
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string name = SDL_GetVideoDriver(i);
+  for (const std::string& name : DriversToTry()) {
     if (!DriverWorthTrying(name)) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
@@ -72,12 +91,13 @@ int FittingScale(int borderWidth, int borderHeight) {
                               (usable.h - borderHeight) / ScreenHeight));
 }
 
-// The window manager tells the decorations' size once the window is shown.
+// The window manager tells the decorations' size once the window is shown;
+// a system that never tells (Wayland) is not waited for.
 void FitDecorations() {
   int top = 0, left = 0, bottom = 0, right = 0;
   for (int tries = 0; tries < 20 && top + left + bottom + right == 0; ++tries) {
     SDL_PumpEvents();
-    SDL_GetWindowBordersSize(state.window, &top, &left, &bottom, &right);
+    if (SDL_GetWindowBordersSize(state.window, &top, &left, &bottom, &right) != 0) break;
     if (top + left + bottom + right == 0) SDL_Delay(5);
   }
   const int scale = FittingScale(left + right, top + bottom);
@@ -87,20 +107,29 @@ void FitDecorations() {
   SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-bool OpenSdlWindow(std::string& reason) {
-  // Scaling into the window surface in software and sending only what
-  // changed costs far less than presenting whole frames through a renderer.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+// Scaling into the window surface in software and sending only what
+// changed costs far less than presenting whole frames through a renderer.
+// Under Wayland, where the window presents on its own, SDL's surface is
+// left its renderer: the only one it has there.
+void PreferSoftwareSurface() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string(driver) != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+bool OpenSdlWindow(const std::string& videoDriver, std::string& reason) {
   // A close of the window is a question for the program; only a signal
   // arrives as SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // An editor waiting for a key lets the screen saver run.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   PrepareX11Start();
-  if (!InitVideo(reason)) return false;
-  const bool chooseScale = state.scale == 0;
-  if (chooseScale) state.scale = FittingScale(0, 0);
-  const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (!InitVideo(videoDriver, reason)) return false;
+  PreferSoftwareSurface();
+  // A scale asked for that does not fit comes down to the largest that does.
+  const int asked = state.scale;
+  if (asked == 0 || asked > FittingScale(0, 0)) state.scale = FittingScale(0, 0);
+  // On a high-density screen the picture is drawn in device pixels.
+  const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   state.window = SDL_CreateWindow("Tonnager", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ScreenWidth * state.scale, ScreenHeight * state.scale, flags);
   if (state.window == nullptr) {
@@ -112,7 +141,10 @@ bool OpenSdlWindow(std::string& reason) {
   WatchX11Window(state.window);
   SDL_ShowWindow(state.window);
   state.windowManager = X11WindowManagerRunning(state.window);
-  if (chooseScale && state.windowManager) FitDecorations();
+  if (state.windowManager) FitDecorations();
+  if (asked > state.scale)
+    std::fprintf(stderr, "tonnager: scale %d (%dx%d) does not fit the desktop; the window opens at scale %d\n",
+                 asked, ScreenWidth * asked, ScreenHeight * asked, state.scale);
   if (state.fullscreen) {
     state.fullscreen = false;
     ToggleFullscreen();
@@ -141,12 +173,19 @@ void CloseSdlWindow() {
 
 }  // namespace pc::sdl
 
-int RunWindow(const FrontEndOptions& options, const std::function<void()>& program) {
+int RunWindow(const FrontEndOptions& given, const std::function<void()>& program) {
   using namespace pc::sdl;
+  if (!given.refusal.empty()) {
+    ShowStartRefusal(given.refusal);
+    return BadCommandLineStatus;
+  }
+  FrontEndOptions options = given;
+  AskForVariantFolder(options);
   pc::ResetMachine();
   pc::MapDrives(options.drives);
   pc::SetProgramFileFolders(options.programFiles);
   pc::SetInitialVariantPath(options.initialVariantPath);
+  pc::SetInitialVariantFile(options.initialVariantFile);
   pc::machine.clock.realTime = true;
   ResetSdlState();
   state.scale = options.scale;
@@ -157,7 +196,7 @@ int RunWindow(const FrontEndOptions& options, const std::function<void()>& progr
   state.stats.startMs = options.processStartMs != 0 ? options.processStartMs : ProcessStartMilliseconds();
 
   std::string reason;
-  if (!OpenSdlWindow(reason)) {
+  if (!OpenSdlWindow(options.videoDriver, reason)) {
     std::fprintf(stderr,
                  "tonnager: cannot open a window: %s.\n"
                  "Start it from a desktop session (or set DISPLAY, e.g. DISPLAY=:0), or use\n"

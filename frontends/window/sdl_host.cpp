@@ -1,13 +1,11 @@
 // The window's title, its close requests and the screenshot key: the
 // host's side of what the program reports and asks through host.h.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "frontends/window/window.h"
 #include "host/folders.h"
@@ -53,22 +51,13 @@ std::string TimeStamp() {
   return text;
 }
 
-// The next free name of this second's screenshot: -2, -3 ... added when
-// the plain one is taken.
-std::filesystem::path ScreenshotName(const std::filesystem::path& folder, const std::string& stem, int n) {
-  return folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
+// The n-th name of this second's screenshot: -2, -3 ... added when the
+// plain one is taken.
+std::string ScreenshotName(const std::string& stem, int n) {
+  return stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
 }
 
-// Puts the finished picture under a name that no file has.
-bool PlaceUnderNewName(const std::filesystem::path& picture, std::filesystem::path& file) {
-  const std::string stem = "tonnager-" + TimeStamp();
-  for (int n = 1; n < 100; ++n) {
-    file = ScreenshotName(picture.parent_path(), stem, n);
-    if (pc::MoveToNewName(picture, file)) return true;
-    if (errno != EEXIST) return false;
-  }
-  return false;
-}
+constexpr int ScreenshotNames = 99;
 
 }  // namespace
 
@@ -97,13 +86,16 @@ void ExpireNotice() {
   ShowTitle();
 }
 
+// Written whole before it takes a name, and never over a file there.
 void SaveScreenshot() {
   const std::filesystem::path folder = host::PicturesFolder();
-  const std::filesystem::path picture = folder / (".tonnager-screenshot-" + std::to_string(::getpid()) + ".png");
+  const std::string stem = "tonnager-" + TimeStamp();
+  std::vector<uint8_t> png;
   std::filesystem::path file;
-  const bool saved = WriteScreenshotPng(picture, false) && PlaceUnderNewName(picture, file);
-  std::error_code error;
-  std::filesystem::remove(picture, error);
+  const bool saved =
+      ScreenshotPng(false, png) &&
+      pc::WriteNewFile(folder, reinterpret_cast<const char*>(png.data()), png.size(),
+                       [&stem](int n) { return ScreenshotName(stem, n); }, ScreenshotNames, file);
   ShowNotice(saved ? "screenshot saved as " + file.string()
                    : "screenshot not saved: " + folder.string() + " cannot be written");
 }

@@ -145,10 +145,22 @@ void ShowHostPointer(bool inRange) {
   SDL_ShowCursor(inRange ? SDL_DISABLE : SDL_ENABLE);
 }
 
+// Window positions come in the window's units, the layout is in its
+// pixels: more of them on a high-density screen.
+void ToPixels(int& x, int& y) {
+  int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(state.window, &width, &height);
+  SDL_GetWindowSizeInPixels(state.window, &pixelWidth, &pixelHeight);
+  if (width <= 0 || height <= 0 || (width == pixelWidth && height == pixelHeight)) return;
+  x = static_cast<int>(static_cast<int64_t>(x) * pixelWidth / width);
+  y = static_cast<int>(static_cast<int64_t>(y) * pixelHeight / height);
+}
+
 // The screen pixel under a window position, letterboxing accounted for.
 void MovePointerTo(int windowX, int windowY) {
   const Layout& layout = state.layout;
   if (layout.width <= 0 || layout.height <= 0) return;
+  ToPixels(windowX, windowY);
   const int column = std::clamp(windowX - layout.left, 0, layout.width - 1);
   const int row = std::clamp(windowY - layout.top, 0, layout.height - 1);
   const int x = layout.sourceColumn[column], y = layout.sourceRow[row];

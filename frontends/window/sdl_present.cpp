@@ -932,12 +932,17 @@ bool Present() {
     return true;
   }
   SDL_Surface* own = X11PresentSurface(state.window);
-  SDL_Surface* surface = own != nullptr ? own : SDL_GetWindowSurface(state.window);
+  bool buffersHeld = false;
+  SDL_Surface* wayland = own != nullptr ? nullptr : WaylandPresentSurface(state.window, buffersHeld);
+  if (buffersHeld) return false;  // tried again a refresh later
+  SDL_Surface* surface = own != nullptr ? own : wayland != nullptr ? wayland : SDL_GetWindowSurface(state.window);
   if (surface == nullptr) return false;  // tried again a refresh later
   std::vector<SDL_Rect>& rects = state.presentRects;
   if (!DrawIntoSurface(surface, rects)) return false;
   if (own != nullptr) {
     X11PutRects(rects);
+  } else if (wayland != nullptr) {
+    WaylandPutRects(rects);
   } else {
     SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
     // Under X11 that ends with a round trip, which read what the display
@@ -962,7 +967,7 @@ bool DrawIntoSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
 
 void FollowWindowSize() {
   int width = 0, height = 0;
-  SDL_GetWindowSize(state.window, &width, &height);
+  SDL_GetWindowSizeInPixels(state.window, &width, &height);
   if (width != state.layout.surfaceWidth || height != state.layout.surfaceHeight) {
     state.layout = MakeLayout(width, height, ScalingInUse());
     state.redrawAll = true;

@@ -18,5 +18,10 @@ SDL_Surface* X11PresentSurface(SDL_Window*) { return nullptr; }
 void X11PutRects(const std::vector<SDL_Rect>&) {}
 SDL_Surface* X11ScreenSurface(SDL_Window*) { return nullptr; }
 bool X11ScaleRects(const std::vector<SDL_Rect>&, const Layout&) { return false; }
+SDL_Surface* WaylandPresentSurface(SDL_Window*, bool& tryLater) {
+  tryLater = false;
+  return nullptr;
+}
+void WaylandPutRects(const std::vector<SDL_Rect>&) {}
 
 }  // namespace pc::sdl

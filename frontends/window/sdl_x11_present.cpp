@@ -305,15 +305,7 @@ void GiveUp() {
 }
 
 bool Connected(SDL_Window* window) {
-  if (own.failed) return false;
-  if (!own.tried) {
-    own.tried = true;
-    if (!Connect(window)) {
-      GiveUp();
-      return false;
-    }
-  }
-  return true;
+  return ReadyOnce(own.tried, own.failed, [&] { return Connect(window); }, GiveUp);
 }
 
 // The whole factors the screen is enlarged by before it is sampled into

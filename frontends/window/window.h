@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontends/frontends.h"
 #include "frontends/pacing.h"
 #include "pc/machine.h"
 
@@ -205,6 +207,28 @@ bool X11Connected();
 SDL_Surface* X11PresentSurface(SDL_Window* window);
 // Sends the rectangles of that surface to the window.
 void X11PutRects(const std::vector<SDL_Rect>& rects);
+// A present of the window's own is ready: set up by `connect` at the first
+// call, and when that fails given up by `giveUp` (which sets `failed`).
+template <typename Connect, typename GiveUp>
+bool ReadyOnce(bool& tried, const bool& failed, Connect connect, GiveUp giveUp) {
+  if (failed) return false;
+  if (!tried) {
+    tried = true;
+    if (!connect()) {
+      giveUp();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The window's own present under Wayland (sdl_wayland_present.cpp): a
+// surface in device pixels to draw into, ready for it; nullptr where the
+// window is not a Wayland one or the compositor cannot take shared memory,
+// and, with tryLater set, while the compositor holds every buffer.
+SDL_Surface* WaylandPresentSurface(SDL_Window* window, bool& tryLater);
+// Sends the rectangles drawn into that surface.
+void WaylandPutRects(const std::vector<SDL_Rect>& rects);
 // Smooth scaling by the display under X11: a surface of the screen's own
 // size to draw into, ready for it; nullptr where the display cannot scale
 // (then the program scales), always elsewhere.
@@ -223,5 +247,17 @@ void NotePresent(bool programDrew);
 // The program went quiet after an input that it drew nothing for.
 void NoteIdle();
 void PrintStats();
+
+// ---- Before the start (sdl_folderdialog.cpp) ----
+// When no variant folder was found, the desktop's own dialog says where
+// Tonnager looked and offers to choose a folder (options.takeChosenFolder
+// takes it) or to continue.
+void AskForVariantFolder(FrontEndOptions& options);
+// Why the program does not start, in the desktop's own dialog.
+void ShowStartRefusal(const std::string& problem);
+// The desktop's folder chooser (sdl_folderchooser_posix.cpp,
+// sdl_folderchooser_windows.cpp): the folder chosen; empty when the player
+// cancelled, or with problem set when no chooser could be shown.
+std::filesystem::path ChooseFolder(const std::string& title, std::string& problem);
 
 }  // namespace pc::sdl

@@ -3,6 +3,9 @@
 ; and an uninstaller. /ALLUSERS, run as administrator, installs for every
 ; user into Program Files. makensis gets VERSION, STAGE (the unpacked zip's
 ; folder), ICON, OUTFILE and FILELIST (the uninstaller's list) as defines (scripts/windows/package.sh).
+; The demo variants in MECH2\MEK are the player's to edit: an install puts
+; them in only where they are missing, and the uninstaller removes only
+; those still byte for byte as installed.
 ; A 64-bit installer for the 64-bit program (wine64 runs it without wine32).
 Target amd64-unicode
 ManifestDPIAware true
@@ -54,7 +57,12 @@ FunctionEnd
 
 Section "Tonnager"
   SetOutPath "$INSTDIR"
-  File /r "${STAGE}\*"
+  File /r /x MECH2 "${STAGE}\*"
+  SetOutPath "$INSTDIR\MECH2\MEK"
+  SetOverwrite off
+  File "${STAGE}\MECH2\MEK\*.MEK"
+  SetOverwrite on
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; The entry starts in the program's folder, where MECH2\MEK holds the demo.
   CreateShortCut "$SMPROGRAMS\Tonnager.lnk" "$INSTDIR\tonnager.exe" "" "$INSTDIR\tonnager.exe" 0
@@ -86,9 +94,53 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
+; Whether the files $0 and $1 hold the same bytes: $2 is 1 if so, else 0.
+Function un.SameBytes
+  StrCpy $2 0
+  ClearErrors
+  FileOpen $3 $0 r
+  IfErrors done
+  FileOpen $4 $1 r
+  IfErrors closeFirst
+  loop:
+    ClearErrors
+    FileReadByte $3 $5
+    IfErrors firstEnded
+    FileReadByte $4 $6
+    IfErrors close
+    StrCmp $5 $6 loop close
+  firstEnded:
+    ClearErrors
+    FileReadByte $4 $6
+    IfErrors 0 close
+    StrCpy $2 1
+  close:
+    FileClose $4
+  closeFirst:
+    FileClose $3
+  done:
+FunctionEnd
+
+; A demo variant goes only if it is as the installer wrote it (its copy in
+; the uninstaller); one the player changed stays.
+!macro RemoveIfAsInstalled NAME
+  StrCpy $0 "$INSTDIR\MECH2\MEK\${NAME}"
+  StrCpy $1 "$PLUGINSDIR\demo\${NAME}"
+  Call un.SameBytes
+  ${If} $2 == 1
+    Delete $0
+  ${ElseIf} ${FileExists} $0
+    DetailPrint "Kept MECH2\MEK\${NAME}: it was changed after it was installed"
+  ${EndIf}
+!macroend
+
 ; Only what the installer put there goes: the player's variants and
 ; settings (in %APPDATA%\Tonnager) stay.
 Section "Uninstall"
+  InitPluginsDir
+  SetOutPath "$PLUGINSDIR\demo"
+  File "${STAGE}\MECH2\MEK\*.MEK"
+  SetOutPath "$PLUGINSDIR"
   !include "${FILELIST}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

@@ -25,12 +25,15 @@ const WrongLine WrongLines[] = {
     {{"set", "--speed", "+", "FILE"}, "not '+'"},
     {{"set", "--speed", "--5", "FILE"}, "not '--5'"},
     {{"set", "--speed=", "FILE"}, "not ''"},
-    {{"set", "--speed", "1234567890", "FILE"}, "not '1234567890'"},
+    {{"set", "--speed", "1234567890", "FILE"}, "--speed 1234567890 goes far outside its limits 1-255"},
+    {{"set", "--speed", "+2147483647", "FILE"}, "--speed +2147483647 goes far outside its limits 1-255"},
+    {{"set", "--max-weight", "-99999999999", "FILE"}, "--max-weight -99999999999 goes far outside its limits 1-300"},
     {{"set", "--speed", "1", "--speed", "2", "FILE"}, "--speed is given twice"},
     {{"set", "--weight", "50", "FILE"}, "unknown option '--weight'"},
     {{"set", "--json", "--speed", "5", "FILE"}, "unknown option '--json'"},
     {{"show", "--dry-run", "FILE"}, "unknown option '--dry-run'"},
     {{"show", "-x", "FILE"}, "unknown option '-x'"},
+    {{"show", "FILE", "--drive"}, "--drive needs a value"},
 };
 
 class CommandLineTest : public CliTest {};
@@ -88,6 +91,33 @@ TEST(CommandLineReaderTest, ReadsEachChangeAndEveryPath) {
     }
     EXPECT_EQ(request.paths, line.paths);
   }
+}
+
+// The editor's --drive and --dosbox, before or after the command, are
+// kept for the editor's drives, each with its value.
+TEST(CommandLineReaderTest, TakesTheEditorsDriveOptionsBeforeOrAfterTheCommand) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> options, paths;
+  };
+  const Case cases[] = {
+      {{"--dosbox", "F.conf", "show", "A"}, {"--dosbox=F.conf"}, {"A"}},
+      {{"--drive=C=/x", "--dosbox", "F", "set", "--speed", "1", "A"}, {"--drive=C=/x", "--dosbox=F"}, {"A"}},
+      {{"show", "--drive", "D=/y", "A", "--dosbox=G"}, {"--drive=D=/y", "--dosbox=G"}, {"A"}},
+      {{"--drive", "C=/x", "show", "--drive", "C=/z"}, {"--drive=C=/x", "--drive=C=/z"}, {}},
+      {{"show", "--", "--drive", "D=/y"}, {}, {"--drive", "D=/y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    EXPECT_TRUE(cli::IsVariantCommand(c.args));
+    cli::CommandRequest request;
+    ASSERT_EQ(cli::ReadCommandLine(c.args, request), "");
+    EXPECT_EQ(request.editorOptions, c.options);
+    EXPECT_EQ(request.paths, c.paths);
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--dosbox", "show"}, {"--scale", "2", "show"}, {"A", "show"}, {"--drive"}})
+    EXPECT_FALSE(cli::IsVariantCommand(args)) << args[0];
 }
 
 TEST(CommandLineReaderTest, ShowTakesJsonAndBothTakeHelp) {

@@ -42,13 +42,20 @@ TEST_F(ProgramTest, ShowListsTheDemoVariants) {
   EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
+// It says what it changed; --quiet says nothing.
 TEST_F(ProgramTest, ASpeedStepChangesExactlyTheSpeedByte) {
   std::string expected = Read("mek/TBR00.MEK");
-  expected[4] = static_cast<char>(expected[4] + 1);
-  const Result result = RunProgram({"set", "--speed", "+1", Path("mek/TBR00.MEK")});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out + result.err, "");
-  EXPECT_EQ(Read("mek/TBR00.MEK"), expected);
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "saying what it did");
+    expected[4] = static_cast<char>(expected[4] + 1);
+    std::vector<std::string> args = {"set", "--speed", "+1", Path("mek/TBR00.MEK")};
+    if (quiet) args.insert(args.begin() + 1, "--quiet");
+    const Result result = RunProgram(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, quiet ? "" : Path("mek/TBR00.MEK") + ": speed 5 -> 6\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Read("mek/TBR00.MEK"), expected);
+  }
 }
 
 struct StatusCase {
@@ -67,7 +74,7 @@ TEST_F(ProgramTest, TheExitStatusSaysHowItWent) {
 #ifdef _WIN32  // the host's own drive letter there
       {{"show", "Q:\\MECH2\\MEK"}, 1, "Q:\\MECH2\\MEK: no such file or directory"},
 #else
-      {{"show", "Q:\\MECH2\\MEK"}, 1, "Q:\\MECH2\\MEK: its drive is not mapped"},
+      {{"show", "Q:\\MECH2\\MEK"}, 1, "Q:\\MECH2\\MEK: its drive is not mapped (--drive or tonnager.conf)"},
 #endif
   };
   const DiskState before = Disk();
@@ -119,8 +126,9 @@ TEST_F(EditorFolderTest, WithoutAPathShowAndSetTakeTheFolderTheEditorOpens) {
   const fs::path game = Drive() / "GAMES/SIM/MECH2/MEK";
   const Result shown = RunFromElsewhere({"show"});
   ASSERT_EQ(shown.status, 0) << shown.err;
-  EXPECT_EQ(ShownFiles(shown.out),
-            (std::vector<std::string>{(game / "nva01.mek").string(), (game / "TBR00.MEK").string()}));
+  // Named as the editor's picker lists them.
+  EXPECT_EQ(ShownFiles(shown.out), (std::vector<std::string>{"C:\\GAMES\\SIM\\MECH2\\MEK\\NVA01.MEK",
+                                                              "C:\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK"}));
   EXPECT_NE(shown.err.find("the editor's folder C:\\GAMES\\SIM\\MECH2\\MEK\\ is " + game.string()), std::string::npos)
       << shown.err;
 
@@ -129,45 +137,64 @@ TEST_F(EditorFolderTest, WithoutAPathShowAndSetTakeTheFolderTheEditorOpens) {
   const Result set = RunFromElsewhere({"set", "--speed", "+1"});
   EXPECT_EQ(set.status, 0) << set.err;
   EXPECT_EQ(Read("GAMES/SIM/MECH2/MEK/TBR00.MEK"), expected);
+  // Its report names the folder first, then each file changed.
+  EXPECT_EQ(set.out,
+            "C:\\GAMES\\SIM\\MECH2\\MEK\\:\n"
+            "C:\\GAMES\\SIM\\MECH2\\MEK\\NVA01.MEK: speed 5 -> 6\n"
+            "C:\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK: speed 5 -> 6\n");
+  const Result quiet = RunFromElsewhere({"set", "--quiet", "--speed", "-1"});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
 
   // TONNAGER.INI of the settings folder names the editor's folder.
   Put("MINE/DRW00.MEK", VariantBytes({100, 3, 0, 20, 9}));
   support::WriteFileBytes(Home() / ".config/tonnager/TONNAGER.INI", "C:\\MINE\\\r\n");
   const Result ini = RunFromElsewhere({"show"});
   ASSERT_EQ(ini.status, 0) << ini.err;
-  EXPECT_EQ(ShownFiles(ini.out), std::vector<std::string>{(Drive() / "MINE/DRW00.MEK").string()});
+  EXPECT_EQ(ShownFiles(ini.out), std::vector<std::string>{"C:\\MINE\\DRW00.MEK"});
 }
 
-// DOS paths go through the editor's drives: any case, ".." kept at the
-// root, a link followed only while it stays inside C:.
+// DOS paths go through the editor's drives: any case, "/" or "\\", ".."
+// kept at the root, a link followed only while it stays inside C:. Each
+// file is named and decoded by its DOS name, also one that is a link.
 TEST_F(EditorFolderTest, DosPathsAreTheEditorsFiles) {
 #ifdef _WIN32
   GTEST_SKIP() << "a drive letter names the host's own drive on Windows";
 #endif
   fs::create_directory_symlink(folder / "elsewhere", Drive() / "OUT");
   fs::create_directory_symlink(Drive() / "GAMES/SIM", Drive() / "SIM");
+  fs::create_symlink("TBR00.MEK", Drive() / "GAMES/SIM/MECH2/MEK/TBR04.MEK");
   support::WriteFileBytes(folder / "elsewhere/TBR00.MEK", VariantBytes({75, 5, 0, 15, 9}));
-  const fs::path tbr = Drive() / "GAMES/SIM/MECH2/MEK/TBR00.MEK";
   struct Case {
     const char* path;
     int status;
-    std::string shown;  // the one file shown, or a part of the error
+    std::string shown;  // the line's first cells, or a part of the error
   };
   const Case cases[] = {
-      {"C:\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, tbr.string()},
-      {"c:\\games\\sim\\mech2\\mek\\tbr00.mek", 0, tbr.string()},
-      {"C:\\..\\..\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, tbr.string()},
-      {"C:\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, tbr.string()},
-      {"C:\\OUT\\TBR00.MEK", 1,
-       "C:\\OUT\\TBR00.MEK: its drive is not mapped (--drive or tonnager.conf), or the path leads out of it"},
-      {"D:\\TBR00.MEK", 1, "D:\\TBR00.MEK: its drive is not mapped"},
+      {"C:\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, "C:\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK  TIMBER WOLF        1"},
+      {"c:\\games\\sim\\mech2\\mek\\tbr00.mek", 0, "c:\\games\\sim\\mech2\\mek\\tbr00.mek  TIMBER WOLF        1"},
+      {"C:/GAMES/SIM/MECH2/MEK/TBR00.MEK", 0, "C:\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK  TIMBER WOLF        1"},
+      {"C:\\..\\..\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, "C:\\..\\..\\GAMES\\SIM\\MECH2\\MEK\\TBR00.MEK  TIMBER WOLF"},
+      {"C:\\SIM\\MECH2\\MEK\\TBR00.MEK", 0, "C:\\SIM\\MECH2\\MEK\\TBR00.MEK  TIMBER WOLF        1"},
+      {"C:\\SIM\\MECH2\\MEK\\TBR04.MEK", 0, "C:\\SIM\\MECH2\\MEK\\TBR04.MEK  TIMBER WOLF        5"},
+      {"C:/GAMES/SIM/MECH2/MEK/", 0, "C:\\GAMES\\SIM\\MECH2\\MEK\\NVA01.MEK  NOVA"},
+      {"C:\\OUT\\TBR00.MEK", 1, "C:\\OUT\\TBR00.MEK: the path leads out of its drive"},
+      {"D:\\TBR00.MEK", 1, "D:\\TBR00.MEK: its drive is not mapped (--drive or tonnager.conf)"},
+      // As a shell leaves C:\GAMES\SIM\MECH2\MEK\TBR00.MEK without quotes.
+      {"C:GAMESSIMMECH2MEKTBR00.MEK", 1, "C:GAMESSIMMECH2MEKTBR00.MEK: no such file (unquoted, a shell takes the "
+                                          "backslashes out of a DOS path: put it in quotes, as in "
+                                          "'C:\\MECH2\\MEK\\TBR00.MEK')"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const Result result = RunFromElsewhere({"show", c.path});
     EXPECT_EQ(result.status, c.status) << result.err;
     if (c.status == 0) {
-      EXPECT_EQ(ShownFiles(result.out), std::vector<std::string>{c.shown});
+      std::istringstream lines(result.out);
+      std::string line;
+      std::getline(lines, line);
+      std::getline(lines, line);
+      EXPECT_EQ(line.rfind(c.shown, 0), 0u) << result.out;
     } else {
       EXPECT_NE(result.err.find(c.shown), std::string::npos) << result.err;
       EXPECT_EQ(result.out, "");
@@ -179,13 +206,54 @@ TEST_F(EditorFolderTest, DosPathsAreTheEditorsFiles) {
                           "drive D = " + (Drive() / "GAMES").string() + "\n");
   const Result mapped = RunFromElsewhere({"show", "d:\\sim\\mech2\\mek"});
   EXPECT_EQ(mapped.status, 0) << mapped.err;
-  EXPECT_EQ(ShownFiles(mapped.out).size(), 2u) << mapped.out;
+  EXPECT_EQ(ShownFiles(mapped.out).size(), 3u) << mapped.out;
+}
+
+// --dosbox and --drive choose the editor's C: for show and set as they do
+// for the editor, before or after the command; a wrong one is refused as
+// the editor refuses it.
+TEST_F(EditorFolderTest, TheEditorsDriveOptionsChooseDriveC) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the settings folder is %APPDATA%\\Tonnager on Windows, not ~/.config";
+#endif
+  Write("other/MECH2/MEK/DRW00.MEK", VariantBytes({100, 3, 0, 20, 9}));
+  const std::string other = (folder / "other").string();
+  support::WriteFileBytes(folder / "other.conf", "[autoexec]\nmount c \"" + other + "\"\n");
+  const std::string conf = (folder / "other.conf").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string said;  // the first file shown, or a part of the error
+  };
+  const Case cases[] = {
+      {{"--dosbox", conf, "show"}, 0, "C:\\MECH2\\MEK\\DRW00.MEK"},
+      {{"show", "--dosbox=" + conf}, 0, "C:\\MECH2\\MEK\\DRW00.MEK"},
+      {{"show", "--drive", "C=" + other, "C:\\MECH2\\MEK"}, 0, "C:\\MECH2\\MEK\\DRW00.MEK"},
+      {{"--drive", "D=" + other, "show", "D:\\MECH2\\MEK\\DRW00.MEK"}, 0, "D:\\MECH2\\MEK\\DRW00.MEK"},
+      {{"show"}, 0, "C:\\GAMES\\SIM\\MECH2\\MEK\\NVA01.MEK"},
+      {{"set", "--speed", "+1", "--drive", "C=" + (folder / "nowhere").string()}, 2, "--drive C: no such folder"},
+      {{"show", "--dosbox", (folder / "none.conf").string()}, 2, "--dosbox: no such file"},
+  };
+  const DiskState before = Disk();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
+    const Result result = RunFromElsewhere(c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.status == 0) {
+      const std::vector<std::string> files = ShownFiles(result.out);
+      ASSERT_FALSE(files.empty()) << result.err;
+      EXPECT_EQ(files[0], c.said);
+    } else {
+      EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    }
+  }
+  EXPECT_EQ(Differences(before, Disk()), "");
 }
 
 TEST_F(ProgramTest, HelpDescribesBothCommands) {
   const Result result = RunProgram({"--help"});
   EXPECT_EQ(result.status, 0);
-  for (const char* text : {"tonnager show [--json] PATH...", "tonnager set [--dry-run]", "tonnager set --speed +1"})
+  for (const char* text : {"tonnager show [--json] [PATH...]", "tonnager set [--dry-run]", "tonnager set --speed +1"})
     EXPECT_NE(result.out.find(text), std::string::npos) << text;
 }
 

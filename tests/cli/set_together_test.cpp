@@ -4,14 +4,20 @@
 // replaced meanwhile is reported, and a write cut short by a file-size
 // limit says what became of the bytes written.
 #include <unistd.h>
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
 
 #include <chrono>
+#include <csignal>
 #include <sstream>
 #include <thread>
 
 #include "cli/cli.h"
 #include "cli_support.h"
 #include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 #include "support/files.h"
 #include "support/locks.h"
 #include "support/process.h"
@@ -143,6 +149,53 @@ TEST_F(WritersTest, AHolderThatKeepsWritingIsWaitedForPastTheStillLimit) {
   const Result result = set.Finish();
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Read("mek/TBR00.MEK")[4], 40);
+}
+
+// Ctrl+C while set waits for the lock another writer keeps ends set at
+// once, as it ends any program, with nothing written to any file.
+TEST_F(WritersTest, CtrlCEndsALockWaitAtOnceWithNothingWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows sends no signals by number";
+#else
+  HeldLock other(Drive() / "mek/TBR00.MEK");
+  ASSERT_TRUE(other.held());
+  const DiskState before = Disk();
+  const std::string program = support::BuiltProgram().string(), tbr = Path("mek/TBR00.MEK"), hlb = Path("mek/HLB00.MEK");
+  const char* argv[] = {program.c_str(), "set", "--speed", "+1", tbr.c_str(), hlb.c_str(), nullptr};
+  pid_t child = -1;
+  ASSERT_EQ(::posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+  Pause(300);  // well into the wait for TBR00.MEK's lock
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(child, SIGINT);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::chrono::duration<double> ending = std::chrono::steady_clock::now() - sent;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_LT(ending.count(), 1.0);
+  EXPECT_EQ(Differences(before, Disk()), "");
+#endif
+}
+
+// A FUSE mount of the folder (bindfs) keeps its locks to itself: set says
+// so once a run, and sets the files.
+TEST_F(WritersTest, AFileOnAFuseMountIsSaidToBeLockedWithinItOnly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no FUSE on Windows";
+#else
+  const fs::path mount = folder / "mounted";
+  fs::create_directories(mount);
+  const support::ProgramRun mounted = support::RunProgram(
+      "bindfs", {(Drive() / "mek").string(), mount.string()}, folder, 30, folder / "bindfs.out", folder / "bindfs.err");
+  if (!mounted.exited || mounted.status != 0) GTEST_SKIP() << "bindfs cannot mount here: " << mounted.err;
+  struct Unmount {
+    fs::path at, folder;
+    ~Unmount() { support::RunProgram("fusermount", {"-u", at.string()}, folder, 30, folder / "u.out", folder / "u.err"); }
+  } unmount{mount, folder};
+  const Result result = Run({"set", "--speed", "+1", (mount / "TBR00.MEK").string(), (mount / "HLB00.MEK").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "tonnager: " + (mount / "TBR00.MEK").string() + ": " + pc::LockWithinMountNote + "\n");
+  EXPECT_EQ(Read("mek/TBR00.MEK")[4], 6);
+#endif
 }
 
 TEST_F(WritersTest, ALockHeldTooLongIsAFailureThatWritesNothing) {

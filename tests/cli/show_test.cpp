@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "cli/cli.h"
 #include "cli_support.h"
 #include "support/system.h"
 
@@ -225,9 +226,7 @@ TEST_F(ShowTest, FilesThatCannotBeShownAreNamedAndTheOthersStillShown) {
   EXPECT_EQ(problems[2], "tonnager: " + Path("empty") + ": no such file or directory");
   EXPECT_NE(problems[3].find("KTF00.MEK: too short"), std::string::npos);
   // A DOS path is the file of the editor's drive C:, here the current folder.
-  EXPECT_EQ(Run({"show", "C:\\MECH2\\MEK\\TBR00.MEK"}).err,
-            "tonnager: " + (fs::canonical(fs::current_path()) / "MECH2/MEK/TBR00.MEK").string() +
-                ": no such file or directory\n");
+  EXPECT_EQ(Run({"show", "C:\\MECH2\\MEK\\TBR00.MEK"}).err, "tonnager: C:\\MECH2\\MEK\\TBR00.MEK: no such folder\n");
   Json array;
   std::string error;
   ASSERT_TRUE(ParseJson(result.out, array, error)) << error;
@@ -268,6 +267,39 @@ TEST_F(ShowTest, AFolderWithoutVariantsGivesAnEmptyArray) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "[]\n");
   EXPECT_EQ(result.err, "tonnager: " + Path("empty") + ": the folder holds no .MEK file\n");
+}
+
+}  // namespace
+}  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+// With no path, show takes the files the editor's picker lists in its
+// folder, by the names the picker gives them: no name longer than DOS
+// takes, one file of two names that differ only in case, and a link that
+// stays inside C:.
+TEST_F(ShowTest, WithoutAPathTheFilesAreThoseOfThePicker) {
+#ifdef _WIN32
+  GTEST_SKIP() << "wine makes no symbolic links";
+#endif
+  Put("PICK/TBR00.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  Put("PICK/tbr00.mek", VariantBytes({1, 1, 1, 1, 1}));
+  Put("PICK/TIMBERWOLF.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  Put("PICK/TBR 01.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  Put("OTHER/NVA01.MEK", VariantBytes({50, 5, 5, 16, 9}));
+  fs::create_symlink("../OTHER/NVA01.MEK", Drive() / "PICK/NVA01.MEK");
+  const fs::path drive = Drive();
+  std::ostringstream out, err;
+  const int status = cli::RunVariantCommand({"show"}, out, err, [drive](const std::vector<std::string>&, std::ostream&) {
+    return cli::EditorDrives{{{'C', drive}}, {}, "C:\\PICK\\", ""};
+  });
+  EXPECT_EQ(status, 0) << err.str();
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 3u) << out.str();
+  EXPECT_EQ(Cells(lines[1]), ExpectedCells("C:\\PICK\\NVA01.MEK", FolderListing[3]));
+  EXPECT_EQ(Cells(lines[2]), ExpectedCells("C:\\PICK\\TBR00.MEK", FolderListing[5]));
+  EXPECT_EQ(err.str(), "tonnager: the editor's folder C:\\PICK\\ is " + (fs::canonical(drive) / "PICK").string() + "\n");
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ class WindowCloseTest : public AboutClosingTest {
   std::string Speed() const { return ReadFile("MECH2/MEK/TBR00.MEK").substr(4, 1); }
 };
 
-TEST_F(WindowCloseTest, ChangesNotSavedAreOfferedAndAConfirmedCloseSkipsTheClosingPage) {
+TEST_F(WindowCloseTest, ChangesNotSavedAreOfferedAndAConfirmedCloseEndsWithoutPageOrNotice) {
   struct Case {
     std::vector<Input> answers;
     int endStatus;    // -1: back to the editor
@@ -141,7 +141,7 @@ TEST_F(WindowCloseTest, ChangesNotSavedAreOfferedAndAConfirmedCloseSkipsTheClosi
   const Case cases[] = {
       {{Key("a")}, -1, '\x05', " Save changes to:"},
       {{Key("n")}, 0, '\x05', " -> TBR00.MEK"},
-      {{Key("y"), Key("o")}, 0, '\x06', "File Successfully Saved!"},
+      {{Key("y")}, 0, '\x06', " -> TBR00.MEK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -153,6 +153,7 @@ TEST_F(WindowCloseTest, ChangesNotSavedAreOfferedAndAConfirmedCloseSkipsTheClosi
     EXPECT_EQ(run.endStatus, c.endStatus);
     EXPECT_TRUE(Showed(run, c.shown));
     EXPECT_FALSE(Showed(run, BannerText(BannerPattern[0])));
+    EXPECT_FALSE(Showed(run, "File Successfully Saved!"));
     EXPECT_EQ(Speed(), std::string(1, c.speedInFile));
     EXPECT_EQ(VariantRecord.Speed, 6);
   }

@@ -114,29 +114,51 @@ std::vector<std::string> PageSeenAfter(const std::string& keys, void (*show)()) 
   return ReadTextView(seen);
 }
 
-// Pieces without a closing blank run into the next one.
-TEST(HelpPageText, PiecesAreJoinedWithNothingBetweenThem) {
-  const std::vector<std::string> page = PageSeenAfter("", ShowHelpHeatSinks);
-  EXPECT_EQ(TextAt(page, 16 + 9, 17, 46), "room for them.These heat sinks will show up in");
-  EXPECT_EQ(TextAt(page, 16 + 11, 17, 44), "your weight total.You might pretend they are");
+// What stands on given rows of a page once the keys before it were pressed:
+// pieces without a closing blank run into the next one, and the keyboard
+// page's second screen replaces its first, arrow gap included.
+struct PageLines {
+  const char* label;
+  const char* keys;
+  void (*show)();
+  struct Line {
+    int row, column, width;
+    const char* text;  // nullptr: blank across the width
+  };
+  std::vector<Line> lines;
+};
+
+void PrintTo(const PageLines& c, std::ostream* os) { *os << c.label; }
+
+class HelpPageText : public ::testing::TestWithParam<PageLines> {};
+
+TEST_P(HelpPageText, ShowsTheseLines) {
+  const PageLines& c = GetParam();
+  const std::vector<std::string> page = PageSeenAfter(c.keys, c.show);
+  for (const PageLines::Line& line : c.lines) {
+    const std::string expected = line.text ? line.text : std::string(line.width, ' ');
+    EXPECT_EQ(TextAt(page, line.row, line.column, line.width), expected) << "row " << line.row;
+  }
 }
 
-TEST(HelpPageText, KeyboardPageFirstScreen) {
-  const std::vector<std::string> page = PageSeenAfter("", ShowHelpKeyboard);
-  EXPECT_EQ(TextAt(page, 21, 17, 49), "Tonnager can be used without ever touching the   ");
-  EXPECT_EQ(TextAt(page, 30, 17, 49), "On most of the command buttons there are         ");
-}
-
-TEST(HelpPageText, KeyboardPageSecondScreenShowsTheArrowInItsGap) {
-  const std::vector<std::string> page = PageSeenAfter("key O\n", ShowHelpKeyboard);
-  EXPECT_EQ(TextAt(page, 17, 16, 50), "     Tonnager Help System - Keyboard Commands     ");
-  EXPECT_EQ(TextAt(page, 21, 16, 50), " The keyboard interface indicator arrow (->)      ");
-  EXPECT_EQ(TextAt(page, 23, 17, 49), "shows you which mech attribute you can currently ");
-  EXPECT_EQ(TextAt(page, 30, 16, 50), std::string(50, ' ')) << "the first screen's text is gone";
-}
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HelpPageText,
+    ::testing::Values(
+        PageLines{"PiecesJoinedWithNothingBetween", "", ShowHelpHeatSinks,
+                  {{16 + 9, 17, 46, "room for them.These heat sinks will show up in"},
+                   {16 + 11, 17, 44, "your weight total.You might pretend they are"}}},
+        PageLines{"KeyboardFirstScreen", "", ShowHelpKeyboard,
+                  {{21, 17, 49, "Tonnager can be used without ever touching the   "},
+                   {30, 17, 49, "On most of the command buttons there are         "}}},
+        PageLines{"KeyboardSecondScreenArrowInItsGap", "key O\n", ShowHelpKeyboard,
+                  {{17, 16, 50, "     Tonnager Help System - Keyboard Commands     "},
+                   {21, 16, 50, " The keyboard interface indicator arrow (->)      "},
+                   {23, 17, 49, "shows you which mech attribute you can currently "},
+                   {30, 16, 50, nullptr}}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // The script ends on the second screen, which then stays on the screen.
-TEST(HelpPageText, TheArrowIsDrawnInTheEditorsArrowColour) {
+TEST(HelpPageArrow, IsDrawnInTheEditorsArrowColour) {
   ScratchFolder drive;
   RunAfterStartUp(drive.path(), "key O\n", [&] {
     DrawBackground();

@@ -169,6 +169,20 @@ TEST_F(DosboxTest, SaysWhyNoFileCounts) {
 // whose C: holds the game; the start folder holding MECH2\MEK (the demo
 // variants beside the program); the newest configuration; the start
 // folder.
+// A start in root/START, home in root/home, with --drive C=root/GIVEN
+// unless given is "".
+host::DriveCQuestion Question(const fs::path& root, const char* start, const char* given) {
+  host::DriveCQuestion question;
+  question.startFolder = root / start;
+  question.home = root / "home";
+  question.configFolder = root / "home" / ".config";
+  if (*given != '\0') {
+    question.givenDriveC = root / given;
+    question.givenPlace = "--drive C=";
+  }
+  return question;
+}
+
 TEST_F(DosboxTest, ThePlayersGameWinsOverTheStartFoldersVariantsWhichWinOverAnEmptyC) {
   Write("start/MECH2/MEK/DRW00.MEK", "demo");
   Write("game/GAMES/MECH2/MEK/TBR03.MEK", "variant");
@@ -195,15 +209,7 @@ TEST_F(DosboxTest, ThePlayersGameWinsOverTheStartFoldersVariantsWhichWinOverAnEm
     SCOPED_TRACE(c.what);
     fs::remove(conf);
     if (*c.mounted != '\0') Write(conf.lexically_relative(root), "[autoexec]\nmount c \"" + (root / c.mounted).string() + "\"\n");
-    host::DriveCQuestion question;
-    question.startFolder = root / c.start;
-    question.home = root / "home";
-    question.configFolder = root / "home" / ".config";
-    if (*c.given != '\0') {
-      question.givenDriveC = root / c.given;
-      question.givenPlace = "--drive C=";
-    }
-    const host::DriveCOutcome outcome = host::DecideDriveC(question);
+    const host::DriveCOutcome outcome = host::DecideDriveC(Question(root, c.start, c.given));
     EXPECT_EQ(outcome.Taken().kind, c.taken);
     EXPECT_EQ(outcome.Taken().driveC, root / c.driveC);
     EXPECT_TRUE(outcome.Taken().taken);
@@ -213,6 +219,48 @@ TEST_F(DosboxTest, ThePlayersGameWinsOverTheStartFoldersVariantsWhichWinOverAnEm
                             std::string(c.mounted) != "start";
     EXPECT_EQ(outcome.places.back().note.find("holds MECH2\\MEK too") != std::string::npos, passedOver)
         << outcome.places.back().note;
+  }
+}
+
+// A start without variants names each place it looked at and why it did
+// not count, for the window's dialog; a C: given that is itself a folder of
+// variants has them at C:\.
+TEST_F(DosboxTest, AStartWithoutVariantsSaysWhereItLookedAndWhy) {
+  Write("flat/TBR03.MEK", "variant");
+  fs::create_directories(root / "empty");
+  fs::create_directories(root / "bare");
+  const fs::path conf = root / "home/.config/dosbox/dosbox-staging.conf";
+  const auto shown = [](fs::path file) { return file.make_preferred().string(); };
+  const std::string emptyHolds = ", which holds no MECH2\\MEK folder with .MEK files within 3 folders below it";
+  struct Case {
+    const char* what;
+    const char* mounted;  // "" for no configuration
+    const char* given;    // "" for none
+    std::string variants;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"no configuration", "", "", "",
+       {"the start folder " + shown(root / "bare") + emptyHolds,
+        std::string("no DOSBox configuration file was found (") + host::EmulatorConfigPlaces + ")"}},
+      {"DOSBox's C: without the game", "empty", "", "",
+       {shown(conf) + " mounts C: as " + shown(root / "empty") + " (line 2)" + emptyHolds,
+        "the start folder " + shown(root / "bare") + ", which holds no MECH2\\MEK folder"}},
+      {"a C: given without the game", "empty", "empty", "",
+       {"drive C: " + (root / "empty").string() + " (--drive C=)" + emptyHolds}},
+      {"a C: given that holds .MEK files itself", "empty", "flat", "C:\\", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(conf);
+    if (*c.mounted != '\0') Write(conf.lexically_relative(root), "[autoexec]\nmount c " + (root / c.mounted).string() + "\n");
+    const host::DriveCOutcome outcome = host::DecideDriveC(Question(root, "bare", c.given));
+    EXPECT_EQ(outcome.Variants().dosPath, c.variants);
+    if (c.variants.empty()) {
+      EXPECT_EQ(outcome.WhereLooked(), c.lines);
+    } else {
+      EXPECT_EQ(outcome.Variants().hostFolder, root / c.given);
+    }
   }
 }
 

@@ -28,6 +28,7 @@ TEST_F(SettingsTest, EachLineStandsForItsOption) {
       {"fullscreen = Yes", "--fullscreen"},
       {"fullscreen = on", "--fullscreen"},
       {"fullscreen = no", ""},
+      {"video = wayland", "--video=wayland"},
       {"# drive C = /nowhere", ""},
       {"   ", ""},
   };
@@ -88,6 +89,49 @@ TEST_F(SettingsTest, AMissingFileSetsNothingAndAFolderInItsPlaceIsAProblem) {
   const host::SettingsFile real = host::ReadSettingsFile(root / "real.conf");
   ASSERT_EQ(real.settings.size(), 1u);
   EXPECT_EQ(real.settings[0].argument, "--scale=4");
+}
+
+TEST_F(SettingsTest, KeepingDriveCReplacesTheLineInForceAndLeavesEveryOtherLine) {
+  const std::string dos = (root / "dos").string();
+  const struct {
+    const char* what;
+    const char* before;  // nullptr: no file yet, in a folder not made yet
+    std::string after;
+    int line;
+  } cases[] = {
+      {"no file", nullptr, "drive C = " + dos + "\n", 1},
+      {"no drive C line", "# mine\nscale = 2", "# mine\nscale = 2\ndrive C = " + dos + "\n", 3},
+      {"the last of two, CRLF kept", "drive C = /a\r\n# drive C = /b\r\ndrive c: = /c\r\nscale = 2\r\n",
+       "drive C = /a\r\n# drive C = /b\r\ndrive C = " + dos + "\r\nscale = 2\r\n", 3},
+      {"other drives and wrong lines stay", "drive D = /d\nnonsense\n  Drive   C = /old\n",
+       "drive D = /d\nnonsense\ndrive C = " + dos + "\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = root / c.what / "tonnager.conf";
+    if (c.before != nullptr) Write(std::filesystem::path(c.what) / "tonnager.conf", c.before);
+    std::string problem;
+    EXPECT_EQ(host::KeepDriveCSetting(file, root / "dos", problem), c.line);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(support::ReadFileBytes(file), c.after);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1)
+        << "a file was left beside it";
+  }
+}
+
+TEST_F(SettingsTest, ASettingsFileThatCannotBeReadIsNotRewritten) {
+  std::filesystem::create_directories(root / "folder.conf");
+  Write("huge.conf", std::string(65 * 1024, '#'));
+  for (const char* name : {"folder.conf", "huge.conf"}) {
+    SCOPED_TRACE(name);
+    const std::string before = std::filesystem::is_directory(root / name) ? "" : support::ReadFileBytes(root / name);
+    std::string problem;
+    EXPECT_EQ(host::KeepDriveCSetting(root / name, root / "dos", problem), 0);
+    EXPECT_NE(problem.find("cannot be read, so drive C: was not kept"), std::string::npos) << problem;
+    if (!before.empty()) {
+      EXPECT_EQ(support::ReadFileBytes(root / name), before);
+    }
+  }
 }
 
 }  // namespace

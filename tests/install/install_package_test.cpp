@@ -37,7 +37,7 @@ TEST_F(PackageTest, InstallsTheProgramAndItsFilesUnderUsr) {
   ASSERT_EQ(listing.status, 0) << listing.err;
   std::vector<std::string> files = {"./usr/games/tonnager", "./usr/share/tonnager/TONNAGER.GF",
                                     "./usr/share/man/man6/tonnager.6.gz", "./usr/share/doc/tonnager/copyright",
-                                    "./usr/share/doc/tonnager/changelog.gz"};
+                                    "./usr/share/doc/tonnager/changelog.gz", "./usr/share/doc/tonnager/TUTORIAL.md"};
   if (WindowModuleBuild) files.push_back("/tonnager/tonnager-window.so");
   if (WindowBuild) {
     files.push_back("./usr/share/applications/tonnager.desktop");

@@ -15,7 +15,7 @@ using InstallTest = InstalledTest;
 
 TEST_F(InstallTest, PutsEachFileInPlaceAndTheProgramStripped) {
   std::vector<std::string> files = {"bin/tonnager", "share/tonnager/TONNAGER.GF", "share/man/man6/tonnager.6.gz",
-                                    "share/doc/tonnager/copyright"};
+                                    "share/doc/tonnager/copyright", "share/doc/tonnager/TUTORIAL.md"};
   if (WindowBuild) {
     for (const char* size : {"32x32", "48x48", "64x64", "128x128"})
       files.push_back(std::string("share/icons/hicolor/") + size + "/apps/tonnager.png");

@@ -64,7 +64,8 @@ TEST_F(DosLockTest, ALockKeptByAnotherWriterFailsTheOpenAfterAShortWait) {
 }
 
 // Once a failed write is put back, the file is free for other writers
-// while the program's error window waits for the user.
+// while the program's error window waits for the user; the write fails at
+// the close, which makes the writes kept.
 TEST_F(DosLockTest, AFailedWriteLetsGoOfTheLock) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no setrlimit to make a write fail";
@@ -82,11 +83,13 @@ TEST_F(DosLockTest, AFailedWriteLetsGoOfTheLock) {
   seen = &lockedInHandler;
   Arm([] { *seen = !OthersCouldLock(*watched); });
   OpenFile("F.MEK", 1, FileMode::ByteAccess);
+  SeekFile(1, 1);
+  WriteBytes(1, "y");
   SeekFile(1, 21);
   WriteBytes(1, "y");
+  CloseFile(1);
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_FALSE(lockedInHandler);
-  CloseFile(1);
   Disarm();
   EXPECT_EQ(Read("F.MEK"), std::string(40, 'x'));
 #endif

@@ -1,8 +1,9 @@
-// A file open for writing is written whole or not at all: termination
-// signals (on Windows the console's events) wait until it is closed, and a
-// write that fails puts back what the writes before it changed. The
-// signals are sent in a child process, which they end. Tonnager's writers
-// take turns on a file.
+// A file open for writing is written whole or not at all: its writes are
+// kept until the close, termination signals (on Windows the console's
+// events) wait while the close makes them and at no other time, and a
+// write or read that fails puts back what the writes before it changed.
+// The signals are sent in a child process, which they end. Tonnager's
+// writers take turns on a file.
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -18,6 +19,7 @@
 
 #include "dos_fixture.h"
 #include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 
 namespace {
 
@@ -68,36 +70,48 @@ class DosSaveTest : public DosTest {
 using DosSaveTest = DosTest;
 #endif
 
-TEST_F(DosSaveTest, TerminationSignalsWaitUntilTheFileIsClosed) {
+// Sent while the close makes the writes, a signal waits until they are
+// done; sent while the file is open but nothing is being written, it acts
+// at once and nothing is written.
+TEST_F(DosSaveTest, TerminationSignalsWaitOnlyWhileBytesAreWritten) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows sends no signals by number; ConsoleEventsWaitUntilTheFileIsClosed holds its events";
+  GTEST_SKIP() << "Windows sends no signals by number; ConsoleEventsWaitWhileBytesAreWritten holds its events";
 #else
+  std::string written = Original;
+  written[0] = 'A';
+  written[4] = 'B';
+  written[24] = 'C';
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(signal);
-    Write("REC.MEK", Original);
-    int status = InChild([&] {
-      OpenFile("REC.MEK", 1, FileMode::ByteAccess);
-      ::kill(::getpid(), signal);
-      WriteAt(1, "A");
-      WriteAt(5, "B");
-      WriteAt(25, "C");
-      Write("WRITTEN", "all three");
-      CloseFile(1);
-      Write("AFTER", "the signal waited too long");
-    });
-    EXPECT_EQ(status, 128 + signal);
-    EXPECT_EQ(Read("WRITTEN"), "all three");
-    EXPECT_FALSE(std::filesystem::exists(root / "AFTER"));
-    std::string expected = Original;
-    expected[0] = 'A';
-    expected[4] = 'B';
-    expected[24] = 'C';
-    EXPECT_EQ(Read("REC.MEK"), expected);
-    std::filesystem::remove(root / "WRITTEN");
+    for (const bool whileWriting : {true, false}) {
+      SCOPED_TRACE(std::to_string(signal) + (whileWriting ? " while writing" : " while open"));
+      Write("REC.MEK", Original);
+      int status = InChild([&] {
+        OpenFile("REC.MEK", 1, FileMode::ByteAccess);
+        WriteAt(1, "A");
+        if (whileWriting) {
+          pc::SetHostCallFault([signal](pc::HostCall call) {
+            if (call == pc::HostCall::Write) ::kill(::getpid(), signal);
+            return 0;
+          });
+        } else {
+          ::kill(::getpid(), signal);
+        }
+        WriteAt(5, "B");
+        WriteAt(25, "C");
+        CloseFile(1);
+        Write("AFTER", "the signal waited too long");
+      });
+      EXPECT_EQ(status, 128 + signal);
+      EXPECT_FALSE(std::filesystem::exists(root / "AFTER"));
+      EXPECT_EQ(Read("REC.MEK"), whileWriting ? written : Original);
+    }
   }
 #endif
 }
 
+// The writes are made at the close, so a write past a file-size limit
+// fails there, once, and every write before it is put back, the file's
+// length too.
 TEST_F(DosSaveTest, AFailingWritePutsBackTheWritesBeforeIt) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no setrlimit to make a write fail";
@@ -119,22 +133,69 @@ TEST_F(DosSaveTest, AFailingWritePutsBackTheWritesBeforeIt) {
     WriteAt(1, "XY");
     WriteAt(5, "B");
     if (c.lengthen) WriteAt(37, "longer");
+    WriteAt(c.failingPosition, "F");
+    WriteAt(9, "L");
+    EXPECT_EQ(handlerCalls, 0);
     {
       FileSizeLimit limit(static_cast<rlim_t>(c.failingPosition - 1));
-      WriteAt(c.failingPosition, "F");
+      CloseFile(1);
     }
     EXPECT_EQ(handlerCalls, 1);
-    WriteAt(9, "L");
-    EXPECT_EQ(handlerCalls, 2) << "a write after the failed one was taken";
-    CloseFile(1);
     Disarm();
     EXPECT_EQ(Read("REC.MEK"), Original);
   }
 #endif
 }
 
+// Every read the close makes of the bytes it is about to replace comes
+// before its first write: a failing third read leaves 0123456789 as it was
+// (not A123B56789), fails once and frees the file.
+TEST_F(DosSaveTest, AFailingReadOfTheBytesToBeReplacedWritesNothing) {
+  Write("REC.MEK", "0123456789");
+  handlerCalls = 0;
+  Arm(CountingHandler);
+  OpenFile("REC.MEK", 1, FileMode::ByteAccess);
+  WriteAt(1, "A");
+  WriteAt(5, "B");
+  WriteAt(9, "C");
+  int reads = 0;
+  pc::SetHostCallFault([&reads](pc::HostCall call) { return call == pc::HostCall::Read && ++reads == 3 ? EIO : 0; });
+  CloseFile(1);
+  pc::SetHostCallFault({});
+  Disarm();
+  EXPECT_EQ(handlerCalls, 1);
+  EXPECT_EQ(LastFileError(), ReadFaultError);
+  EXPECT_EQ(Read("REC.MEK"), "0123456789");
+  OpenFile("REC.MEK", 1, FileMode::ByteAccess);
+  WriteAt(1, "A");
+  CloseFile(1);
+  EXPECT_EQ(Read("REC.MEK"), "A123456789");
+}
+
+// Bytes written side by side reach the file in one write, so that a kill
+// between them cannot leave half of a two-byte value; a read before the
+// close sees the writes kept.
+TEST_F(DosSaveTest, BytesSideBySideReachTheFileInOneWrite) {
+  Write("REC.MEK", Original);
+  OpenFile("REC.MEK", 1, FileMode::ByteAccess);
+  WriteAt(1, "A");
+  WriteAt(2, "B");
+  WriteAt(5, "C");
+  SeekFile(1, 1);
+  EXPECT_EQ(ReadBytes(5, 1), "AB23C");
+  EXPECT_EQ(Read("REC.MEK"), Original) << "written before the close";
+  int writes = 0;
+  pc::SetHostCallFault([&writes](pc::HostCall call) { return call == pc::HostCall::Write ? (++writes, 0) : 0; });
+  CloseFile(1);
+  pc::SetHostCallFault({});
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(Read("REC.MEK"), "AB23C" + Original.substr(5));
+}
+
 std::filesystem::path handlerMarker;
 
+// A signal that comes while the writes are made, one of which then fails,
+// acts once they are put back, before the handler's window would wait.
 TEST_F(DosSaveTest, ASignalHeldDuringAFailedWriteActsBeforeTheHandlerWaits) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has neither signals by number nor setrlimit";
@@ -145,9 +206,13 @@ TEST_F(DosSaveTest, ASignalHeldDuringAFailedWriteActsBeforeTheHandlerWaits) {
     Arm(+[] { std::ofstream(handlerMarker) << "the handler ran with the signal held"; });
     OpenFile("REC.MEK", 1, FileMode::ByteAccess);
     WriteAt(1, "A");
-    ::kill(::getpid(), SIGTERM);
-    FileSizeLimit limit(4);
     WriteAt(5, "B");
+    pc::SetHostCallFault([](pc::HostCall call) {
+      if (call == pc::HostCall::Write) ::kill(::getpid(), SIGTERM);
+      return 0;
+    });
+    FileSizeLimit limit(4);
+    CloseFile(1);
   });
   EXPECT_EQ(status, 128 + SIGTERM);
   EXPECT_FALSE(std::filesystem::exists(root / "HANDLED"));
@@ -185,27 +250,29 @@ class DosSaveWindowsTest : public DosTest {
   std::filesystem::path shared;
 };
 
-// Ctrl+C from the console arrives while the file is open for writing: the
-// writes and the close are done, then the process ends as Ctrl+C ends it.
-TEST_F(DosSaveWindowsTest, ConsoleEventsWaitUntilTheFileIsClosed) {
-  const std::filesystem::path written = shared / "WRITTEN", after = shared / "AFTER";
+// Ctrl+C from the console arrives while the close makes the writes: they
+// are done, then the process ends as Ctrl+C ends it.
+TEST_F(DosSaveWindowsTest, ConsoleEventsWaitWhileBytesAreWritten) {
+  const std::filesystem::path after = shared / "AFTER";
   EXPECT_EXIT(
       {
         FreeConsole();
         if (!AllocConsole()) std::exit(90);  // no console to send the event through
         OpenFile("REC.MEK", 1, FileMode::ByteAccess);
-        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-        Sleep(500);  // the event's thread has come and gone
         WriteAt(1, "A");
         WriteAt(25, "C");
-        std::ofstream(written) << "both";
+        pc::SetHostCallFault([](pc::HostCall call) {
+          if (call != pc::HostCall::Write) return 0;
+          GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+          Sleep(500);  // the event's thread has come and gone
+          return 0;
+        });
         CloseFile(1);
         Sleep(500);
         std::ofstream(after) << "the event waited too long";
         std::exit(0);
       },
       ::testing::ExitedWithCode(static_cast<int>(STATUS_CONTROL_C_EXIT)), "");
-  EXPECT_EQ(SharedFile("WRITTEN"), "both");
   EXPECT_FALSE(std::filesystem::exists(after));
   std::string expected = Original;
   expected[0] = 'A';

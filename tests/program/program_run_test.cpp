@@ -75,7 +75,7 @@ TEST_F(ProgramTest, BadCommandLinesGiveStatus2AndSayWhy) {
     const char* message;
   } cases[] = {
       {{"--frobnicate"}, "unknown argument '--frobnicate'"},
-      {{"extra"}, "unknown argument 'extra'"},
+      {{"extra"}, "no such file 'extra'"},  // a word that is no option names a variant file
       {{"--headless"}, "--headless needs --script FILE"},
       {{"--script", "s.txt"}, "add --headless"},
       {{"--headless", "--script"}, "--script needs a value"},
@@ -87,6 +87,7 @@ TEST_F(ProgramTest, BadCommandLinesGiveStatus2AndSayWhy) {
       {{"--drive", "d=" + (folder / "plain").string()}, "plain is not a folder"},
       {{"--scaling", "blurry"}, "--scaling expects crisp or smooth, not 'blurry'"},
       {{"--scaling"}, "--scaling needs a value"},
+      {{"--video", "Wayland;"}, "--video expects the name of a video driver, such as wayland or x11, not 'Wayland;'"},
   };
   for (const auto& c : cases) {
     const support::ProgramRun o = Run(c.args);

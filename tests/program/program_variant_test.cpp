@@ -47,9 +47,10 @@ TEST_F(FaultVariant, AShortVariantIsRefusedAndTheOneLoadedBeforeStays) {
 }
 
 // Under a file-size limit of 5 bytes the writes at offsets 0, 1 and 4 are
-// taken and the one at offset 8 is refused: the three are put back and the
-// program goes on (SIGXFSZ would have ended it with status 153). The same
-// run without the limit shows that the script does reach the writes.
+// taken and the one at offset 8 is refused: the three are put back, a line
+// on standard error (cut by the same limit) says so, and the program goes
+// on (SIGXFSZ would have ended it with status 153). The same run without
+// the limit shows that the script does reach the writes.
 TEST_F(FaultVariant, ASaveStoppedByAFileSizeLimitLeavesTheRecordAsItWas) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no file-size limit (prlimit) to make writes fail after the open";
@@ -62,7 +63,10 @@ TEST_F(FaultVariant, ASaveStoppedByAFileSizeLimitLeavesTheRecordAsItWas) {
   launcher = "prlimit --fsize=5";
   const Outcome limited = Run(script);
   EXPECT_EQ(limited.status, 0) << limited.err;
-  EXPECT_EQ(limited.err, "");
+  const std::string said = "tonnager: C:\\MECH2\\MEK\\TBR00.MEK: cannot be written: file too large; "
+                           "the 3 bytes already written were put back\n";
+  EXPECT_FALSE(limited.err.empty());
+  EXPECT_EQ(said.substr(0, limited.err.size()), limited.err);
   EXPECT_EQ(Differences(before, Disk()), "");
 
   launcher.clear();

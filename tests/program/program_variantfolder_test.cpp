@@ -108,6 +108,11 @@ TEST_F(VariantFolderBelowC, TheEditorStartsInTheNearestVariantFolderBelowAGivenC
        "tonnager: drive C: is the start folder " + Shown("start") +
            "; the variants are in C:\\GAMES\\MECH2\\MEK\\ (" + Shown("start/GAMES/MECH2/MEK") +
            "), found below C:, where the editor starts\n"},
+      {"a C: given that holds .MEK files itself, and no MECH2\\MEK",
+       {"mine/NVA01.MEK", "mine/GAMES/README.TXT"}, "", {"--drive", "C=" + Shown("mine")},
+       " -> C:\\ ", "NVA01.MEK",
+       "tonnager: drive C: is " + Shown("mine") + " (--drive C=); the variants are in C:\\ (" + Shown("mine") +
+           "), in C: itself, where the editor starts\n"},
       {"the variants at C:\\MECH2\\MEK\\ and deeper too, silently",
        {"dos/MECH2/MEK/TBR00.MEK", "dos/GAMES/MECH2/MEK/NVA01.MEK"}, "", {"--drive", "C=" + Shown("dos")},
        " -> C:\\MECH2\\MEK\\ ", "TBR00.MEK", ""},
@@ -143,7 +148,8 @@ TEST_F(VariantFolderBelowC, TonnagerIniStillNamesTheFolderAndShowListsTheFolderF
   support::WriteFileBytes(Settings() / "tonnager.conf", "drive C = " + (folder / "dos").string() + "\n");
   const Outcome listed = RunCommand({"show"});
   EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(Out().find(Shown("dos/GAMES/MECH2/MEK/TBR00.MEK")), std::string::npos) << Out();
+  // Named as the editor's picker names it.
+  EXPECT_NE(Out().find("C:\\GAMES\\MECH2\\MEK\\TBR00.MEK  TIMBER WOLF"), std::string::npos) << Out();
 
   for (const fs::path& ini : {Start() / "TONNAGER.INI", Settings() / "TONNAGER.INI"}) {
     SCOPED_TRACE(ini.string());

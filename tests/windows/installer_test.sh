@@ -4,7 +4,8 @@
 # licences in %LOCALAPPDATA%\Programs\Tonnager, a Start-menu entry, an
 # uninstall entry for this user; the installed program runs from there; the
 # uninstaller then leaves the prefix's files and this user's uninstall
-# entries as they were before.
+# entries as they were before. A demo variant the player edited survives a
+# reinstall and the uninstaller, an unchanged one goes with the rest.
 #   installer_test.sh SETUP.exe BUILD_WINDOWS_DIR
 set -u
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -37,7 +38,7 @@ prefix_files >"$work/before"
 "$here/wine_program.sh" "$setup" /S >"$work/setup.log" 2>&1
 wineserver -w
 check "the installer ends well" test -f "$installed/uninstall.exe"
-for file in tonnager.exe TONNAGER.GF README.txt MECH2/MEK/DRW00.MEK licences/Tonnager.txt licences/SDL2.txt; do
+for file in tonnager.exe tonnager.com TONNAGER.GF README.txt MECH2/MEK/DRW00.MEK licences/Tonnager.txt licences/SDL2.txt; do
   check "it installs $file" test -f "$installed/$file"
 done
 check "the Start menu has an entry" test -f "$entry"
@@ -50,9 +51,25 @@ printf 'key Space\ntext editor.txt\n' >"$work/script"
 check "the installed program runs in its folder" grep -q 'MAX WEIGHT' "$installed/editor.txt"
 rm -f "$installed/editor.txt"
 
+# The player's edit, with the Linux program: the same bytes, without wine.
+edited=$installed/MECH2/MEK/DRW00.MEK
+cp "$edited" "$work/installed.MEK"
+"$2/native/tonnager" set --speed 77 "$edited" >/dev/null 2>&1
+cp "$edited" "$work/edited.MEK"
+check "the edit changed the variant" bash -c "! cmp -s '$work/installed.MEK' '$edited'"
+rm "$installed/MECH2/MEK/TBR00.MEK"
+"$here/wine_program.sh" "$setup" /S >"$work/reinstall.log" 2>&1
+wineserver -w
+check "a reinstall keeps the edited variant" cmp "$work/edited.MEK" "$edited"
+check "... and puts back a missing one" test -f "$installed/MECH2/MEK/TBR00.MEK"
+
 "$here/wine_program.sh" "$installed/uninstall.exe" /S >"$work/uninstall.log" 2>&1
 wineserver -w
-check "the uninstaller removes the folder" test ! -e "$installed"
+check "the uninstaller keeps the edited variant" cmp "$work/edited.MEK" "$edited"
+check "... and removes all else it installed" test "$(cd "$installed" && find . -type f)" = ./MECH2/MEK/DRW00.MEK
+# What the player keeps, taken away here for the comparison below.
+rm -f "$edited"
+rmdir "$installed/MECH2/MEK" "$installed/MECH2" "$installed" "$user_dir/AppData/Local/Programs"
 check "... and the Start-menu entry" test ! -e "$entry"
 check "... and the uninstall entry" bash -c "! grep -qF '[$uninstall_key]' '$WINEPREFIX/user.reg'"
 prefix_files >"$work/after"

@@ -3,8 +3,9 @@
 # and letters beyond ASCII, the program runs from its own folder (drive C:
 # there, with the demo variants) and from another folder (TONNAGER.GF found
 # beside the program); show and set reach the variants through the folder's
-# full Windows name; with a DOSBox configuration mounting the player's C:,
-# the player's variants win over the demo ones beside the program.
+# full Windows name, the console twin's too; with a DOSBox configuration
+# mounting the player's C:, the player's variants win over the demo ones
+# beside the program.
 #   zip_test.sh ZIP BUILD_WINDOWS_DIR
 set -u
 zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -26,7 +27,7 @@ printf 'key Space\ntext editor.txt\nkey L\nkey Y\nkey Enter\nkey Y\ntext loaded.
 run_in() {  # FOLDER ARGUMENTS... (output in $work/out, $work/err)
   local dir=$1
   shift
-  (cd "$dir" && "$here/wine_program.sh" "$exe" "$@" >"$work/out" 2>"$work/err" </dev/null)
+  (cd "$dir" && "$here/wine_program.sh" "${program:-$exe}" "$@" >"$work/out" 2>"$work/err" </dev/null)
 }
 shows_editor() { grep -q 'MAX WEIGHT' "$1/editor.txt" 2>/dev/null; }
 loaded_demo() { grep -q 'DIRE WOLF' "$1/loaded.txt" 2>/dev/null; }
@@ -38,7 +39,9 @@ check "the program runs from another folder" run_in "$work/other" --headless --s
 check "... and finds TONNAGER.GF beside itself" shows_editor "$work/other"
 
 mek=$(windows_path "$folder/MECH2/MEK")
-check "show lists the demo variants by the folder's Windows name" run_in "$work/other" show "$mek"
+program=$folder/tonnager.com
+check "show, by the console twin, lists the demo variants by the folder's Windows name" \
+  run_in "$work/other" show "$mek"
 check "... all five" test "$(grep -c '\.MEK' "$work/out")" = 5
 check "set writes through that name" run_in "$work/other" set --speed 8 "$mek\\DRW00.MEK"
 unzip -p "$zip" '*/MECH2/MEK/DRW00.MEK' >"$work/original.MEK"

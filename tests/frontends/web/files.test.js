@@ -8,6 +8,8 @@ const fs = require('fs');
 const path = require('path');
 const support = require('./support');
 
+const chromium = support.browserForTests(test, 'files');
+
 const Load = ['screen about', 'key Space', 'wait 1', 'key L', 'key Y', 'key Enter', 'key Y', 'key Right'];
 const SaveAndQuit = ['key S', 'screen save', 'key O', 'key Q', 'key Y', 'key Space'];
 
@@ -76,7 +78,7 @@ for (const [what, refuse, leftOver, otherReason] of Refusals) {
     const screens = support.headlessScreens([...Load, ...SaveAndQuit], folder => {
       fs.chmodSync(path.join(folder, 'MECH2', 'MEK', 'DRW00.MEK'), 0o444);
     });
-    const { page, problems, close } = await support.launch('refused');
+    const { page, problems, close } = await chromium.open();
     t.after(close);
     await support.pickDemoFolder(page);
     const check = (name, expected) =>
@@ -91,8 +93,8 @@ for (const [what, refuse, leftOver, otherReason] of Refusals) {
 
 // Another program writes while the save is open: its change comes between
 // the browser's copy being made and that copy replacing the file. The save
-// is refused with the program's error window and the other program's
-// bytes stay; a change that comes only after the file was replaced is
+// is refused with the program's error window, the page says why, and the
+// other program's bytes stay; a change that comes only after the file was replaced is
 // found when the file is read back and said on the page.
 const DuringSave = [
   ['is refused when another program changes the file while it is open', () => {
@@ -102,7 +104,8 @@ const DuringSave = [
       await window.otherProgramWrites({ 200: 90 });
       return write.apply(this, args);
     };
-  }, withDrw00(setBytes({ 200: 90 })), false, /^The folder/],
+  }, withDrw00(setBytes({ 200: 90 })), false,
+  /^tonnager: C:\\MECH2\\MEK\\DRW00\.MEK: cannot be made safe on disk: another program changed the file;/],
   ['says so when the file read back holds a change of another program', () => {
     const close = FileSystemWritableFileStream.prototype.close;
     FileSystemWritableFileStream.prototype.close = async function (...args) {
@@ -117,7 +120,7 @@ const DuringSave = [
 for (const [what, meddle, leftOver, saved, said] of DuringSave) {
   test(`a save ${what}`, async t => {
     const screens = support.headlessScreens([...Load, ...SaveAndQuit]);
-    const { page, problems, close } = await support.launch('during');
+    const { page, problems, close } = await chromium.open();
     t.after(close);
     await support.pickDemoFolder(page);
     await support.playOnPage(page, Load, screens, () => {});
@@ -145,7 +148,7 @@ test('TONNAGER.INI in the picked folder names the folder of the variants', async
     fs.writeFileSync(path.join(folder, 'TONNAGER.INI'), ini);
     fs.renameSync(path.join(folder, 'MECH2', 'MEK'), path.join(folder, 'VARIANTS'));
   });
-  const { page, problems, close } = await support.launch('ini');
+  const { page, problems, close } = await chromium.open();
   t.after(close);
   const variants = support.demoFiles().map(([name, bytes]) => [`VARIANTS/${name}`, bytes]);
   await support.pickFolder(page, [['TONNAGER.INI', [...Buffer.from(ini)]], ...variants]);
@@ -162,7 +165,7 @@ test('a page whose TONNAGER.GF cannot be had shows the program\'s start-up error
   }
   const steps = ['screen error', 'key Space'];
   const screens = support.headlessScreens(steps, folder => fs.rmSync(path.join(folder, 'TONNAGER.GF')), 1);
-  const { page, problems, close } = await support.launch('nogf', site);
+  const { page, problems, close } = await chromium.open(site);
   t.after(close);
   // Below its first lines the native program lists the host folders it
   // looked in; the page has none to name.
@@ -178,9 +181,9 @@ test('a page whose TONNAGER.GF cannot be had shows the program\'s start-up error
 test('without a folder: opened .MEK files form C:\\MECH2\\MEK\\ and a save is a download', async t => {
   const downloads = support.temporaryFolder('downloads');
   t.after(() => fs.rmSync(downloads, { recursive: true, force: true }));
-  const { browser, page, problems, close } = await support.launch('download');
+  const { page, problems, close } = await chromium.open();
   t.after(close);
-  const session = await browser.target().createCDPSession();
+  const session = await chromium.browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
   const names = support.demoFiles().map(([name]) => name);

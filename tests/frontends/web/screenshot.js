@@ -7,7 +7,7 @@ const { launch, pickDemoFolder, playOnPage } = require('./support');
 (async () => {
   const { page, close } = await launch('screenshot');
   try {
-    await page.setViewport({ width: 1340, height: 1060 });
+    await page.setViewport({ width: 1340, height: 1100 });
     await pickDemoFolder(page);
     await playOnPage(page, ['key Space', 'key L', 'key Y', 'key Enter', 'key Y', 'wait 2'], {}, () => {});
     await page.screenshot({ path: path.join(__dirname, '../../../docs/web.png') });

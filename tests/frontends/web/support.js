@@ -14,6 +14,7 @@ const Top = path.resolve(__dirname, '../../..');
 const NativeBuild = path.resolve(Top, process.env.TONNAGER_NATIVE_BUILD || 'build');
 const Site = path.join(Top, 'build-web');
 const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const Firefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
 const Width = 640, Height = 480;
 const DemoVariants = path.join(NativeBuild, 'demo', 'MECH2', 'MEK');
 
@@ -109,13 +110,13 @@ function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `tonnager-web-${name}-`));
 }
 
-// Chromium with a fresh profile on a page of site (default build-web/),
-// on a screen of that size ({ width, height }) when one is given.
-async function launch(name, site = Site, file = '', screen = null) {
+// Chromium with a fresh profile, on a screen of that size ({ width, height })
+// when one is given; extra: more of its arguments.
+async function startBrowser(name, screen = null, extra = []) {
   const profile = temporaryFolder(`${name}-profile`);
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    `--user-data-dir=${profile}`];
+    `--user-data-dir=${profile}`, ...extra];
   if (screen) args.push(`--screen-info={${screen.width}x${screen.height}}`);
   args.push(screen ? `--window-size=${screen.width},${screen.height}` : '--window-size=1400,1100');
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -123,17 +124,82 @@ async function launch(name, site = Site, file = '', screen = null) {
     executablePath: Chromium, ignoreDefaultArgs: true, args: [...args, 'about:blank'],
     defaultViewport: { width: 1400, height: 1100 },
   });
+  const close = async () => {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// Debian's Firefox ESR (over WebDriver BiDi) with a fresh profile and home,
+// saving downloads into the folder downloads without asking.
+async function startFirefox(name, downloads) {
+  const home = temporaryFolder(`${name}-home`);
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: Firefox, headless: true, userDataDir: path.join(home, 'profile'),
+    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'),
+      XDG_CACHE_HOME: path.join(home, '.cache') },
+    defaultViewport: { width: 1400, height: 1100 },
+    extraPrefsFirefox: {
+      'browser.download.folderList': 2, 'browser.download.dir': downloads,
+      'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false,
+      'browser.helperApps.neverAsk.saveToDisk': 'application/octet-stream',
+      'browser.download.start_downloads_in_tmp_dir': false,
+    },
+  }).catch(error => {
+    fs.rmSync(home, { recursive: true, force: true });
+    throw error;
+  });
+  const close = async () => {
+    await browser.close();
+    fs.rmSync(home, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// A new tab of browser on file of site (default build-web/), served on a
+// port of its own, so that each page is an origin of its own; file may
+// also be a whole address. The page's errors are gathered in problems;
+// prepare(page) runs before the page is opened.
+async function openPage(browser, site = Site, file = '', prepare = async () => {}) {
   const server = await serve(site, 0);
+  const address = `http://127.0.0.1:${server.address().port}/`;
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', error => problems.push(error.message));
-  await page.goto(`http://127.0.0.1:${server.address().port}/${file}`);
+  await prepare(page);
+  await page.goto(file.includes('://') ? file : `${address}${file}`);
   const close = async () => {
-    await browser.close();
+    await page.close().catch(() => {});
+    server.closeAllConnections();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, page, problems, close };
+  return { page, problems, server, address, close };
+}
+
+// One Chromium for the tests of a file (node:test's module), started before
+// the first and closed after the last; open() gives each test a page of
+// its own origin, as openPage.
+function browserForTests(test, name, extra = []) {
+  let started = null;
+  test.before(async () => { started = await startBrowser(name, null, extra); });
+  test.after(() => started && started.close());
+  return {
+    open: (site = Site, file = '', prepare = undefined) => openPage(started.browser, site, file, prepare),
+    get browser() { return started.browser; },
+  };
+}
+
+// Chromium with a fresh profile on a page of site, as startBrowser and
+// openPage.
+async function launch(name, site = Site, file = '', screen = null) {
+  const started = await startBrowser(name, screen);
+  const opened = await openPage(started.browser, site, file);
+  const close = async () => {
+    await opened.close();
+    await started.close();
+  };
+  return { ...opened, browser: started.browser, close };
 }
 
 // ---- The headless program's screens ----------------------------------------
@@ -283,6 +349,6 @@ async function playOnPage(page, steps, screens, check) {
 }
 
 module.exports = {
-  launch, shownCheck, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
+  launch, startBrowser, browserForTests, startFirefox, openPage, shownCheck, headlessScreens, screenCheck, screenShows, playOnPage, settle, temporaryFolder,
   pickFolder, pickDemoFolder, pickedFolderFiles, demoFiles, demoFilesSavedWith, AnimationPanel, DemoVariants, Site,
 };

@@ -13,7 +13,9 @@
 #   whole factor after F10 or with --scaling crisp; a close while the help
 #   menu is open is asked once the editor is back: with a change not saved
 #   whether to save it (Abort goes back, a second close ends, No ends, Yes
-#   saves), else the exit question, and a confirmed close ends at once; a
+#   saves, ending without its notice), else the exit question, and a
+#   confirmed close ends at once; a scale too large comes down, with a
+#   word; a variant file given opens loaded past the about screen; a
 #   window killed or destroyed by another client ends the program with
 #   status 0.
 # no_wm: without a window manager, Alt let go in another window does not
@@ -162,17 +164,17 @@ run_desktop() {
   expect_window_shows "the help menu" ../help.png 640 480 130 110
   xdotool key alt+F4
   wm_caught_up  # the close reaches the program before the key does
-  sleep 0.5
+  handled_all_keys
   app_ended && fail "a close in the help menu ended the program"
   xdotool key e
-  sleep 0.5
+  handled_all_keys
   app_ended && fail "the save question did not wait for an answer"
   xdotool key a
   expect_window_shows "the editor after Abort to the save question" ../full.png 640 480 130 110
   expect_title "Tonnager - TBR03.MEK (changed)" "after Abort"
   xdotool key alt+F4
   wm_caught_up
-  sleep 0.5
+  handled_all_keys
   app_ended && fail "the first close ended the program"
   xdotool key alt+F4
   expect_end 0 "the second close"
@@ -187,11 +189,11 @@ run_desktop() {
     [ "${by_display:-}" = 0 ] || fail "frames were scaled by a display that draws in software: $(grep frames "$work/stderr")"
   fi
 
-  # No ends without saving, Yes saves as S does (its notice answered), and
+  # No ends without saving, Yes saves as S does (without its notice), and
   # with nothing unsaved Yes to the exit question ends: each at once, with
-  # no closing page waiting for a key.
+  # no closing page or notice waiting for a key.
   local answers
-  for answers in "Right:n" "Right:y o" ":y"; do
+  for answers in "Right:n" "Right:y" ":y"; do
     start_app
     load_first_variant
     if [ -n "${answers%%:*}" ]; then
@@ -200,17 +202,30 @@ run_desktop() {
     fi
     xdotool key alt+F4
     wm_caught_up
-    sleep 0.5
+    handled_all_keys
     app_ended && fail "$answers: the close did not ask"
     # shellcheck disable=SC2086
     xdotool key ${answers#*:}
     expect_end 0 "the close answered $answers"
     case $answers in
-      *y\ o) [ "$(head -c 1 MECH2/MEK/TBR03.MEK)" = 3 ] || fail "Yes did not save the change" ;;
+      Right:y) [ "$(head -c 1 MECH2/MEK/TBR03.MEK)" = 3 ] || fail "Yes did not save the change" ;;
       *) cmp -s MECH2/MEK/TBR03.MEK ../original.MEK || fail "$answers: the close wrote the variant file" ;;
     esac
     cp ../original.MEK MECH2/MEK/TBR03.MEK
   done
+
+  # A scale too large for the screen comes down to the largest that fits,
+  # with a word why; a variant file given is loaded past the about screen.
+  start_app --scale 2 MECH2/MEK/TBR03.MEK
+  wait_until size_is 640x480 || fail "--scale 2 on 1366x768: the window is $(window_size), not 640x480"
+  wait_until grep -q 'scale 2 (1280x960) does not fit the desktop; the window opens at scale 1$' "$work/stderr" ||
+    fail "--scale 2 on 1366x768 was brought down without a word"
+  xdotool mousemove --window "$window" 10 10
+  expect_focus
+  xdotool key space
+  expect_title "Tonnager - TBR03.MEK" "with the variant file given"
+  kill "$app_pid"
+  expect_end 0 "SIGTERM"
 
   # --scaling crisp keeps whole pixels in full screen; F11 goes there.
   start_app --scaling crisp
@@ -247,7 +262,8 @@ x11.XSync(display, 0)' "$window" || fail "could not destroy the window from anot
   fi
 }
 
-# The program has handled every key sent before: F10 twice, each seen in
+# The program has handled every key sent before (and every event before
+# them, such as a close): F10 twice, each seen in
 # the title, the second sent once the first showed (so in a later batch of
 # events than anything before it). The scaling ends as it was in use.
 scaling_notice_is() { case $(xdotool getwindowname "$window" 2>/dev/null) in "Tonnager - "$1" scaling"*) ;; *) return 1 ;; esac; }
@@ -276,14 +292,14 @@ run_no_wm() {
     local other=$!
     wait_until xdotool search --onlyvisible --class Xmessage >/dev/null ||
       fail "the other window did not show"
+    # The server hands each event to the window under the pointer, in the
+    # order sent; the program has taken them all once F10 shows.
     xdotool keydown alt
     xdotool mousemove 1150 650
-    sleep 0.5
     xdotool keyup alt
     xdotool mousemove --window "$window" 20 20
-    sleep 0.5
     xdotool key Return
-    sleep 1
+    handled_all_keys
     kill "$other"
     size_is 640x480 || fail "Enter after Alt was let go in another window changed the window to $(window_size)"
   fi

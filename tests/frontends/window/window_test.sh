@@ -43,6 +43,8 @@ fi
 
 mkdir "$work/run"
 cd "$work/run" || fail "no working folder"
+# A variant folder, so that the start finds one and asks nothing.
+mkdir -p MECH2/MEK && printf '%040d' 0 >MECH2/MEK/TBR03.MEK
 [ "$mode" = editor ] && cp "$build/TONNAGER.GF" .
 # A copy of the program away from the build's TONNAGER.GF beside it.
 if [ "$mode" = startup_error ]; then
@@ -111,6 +113,8 @@ expect_window ../expected.png "the first screen" point_at 200 100
 # Ctrl+F5: the screen as a PNG of its own, pointer left out, under a new
 # name at each press; the title tells where.
 if [ "$mode" = editor ]; then
+  # A file under a name an earlier version wrote through stays as it is.
+  printf mine >"../pictures/.tonnager-screenshot-$app_pid.png"
   xdotool key ctrl+F5 ctrl+F5
   # Where a folder takes no hard links the name is claimed empty first, so
   # a picture counts once it reads whole.
@@ -128,6 +132,8 @@ if [ "$mode" = editor ]; then
     differing=$(differing_pixels "$picture" ../reference-plain.png 373,60,610,313 0,0,0,0)
     [ "$differing" = 0 ] || fail "the screenshot differs from the headless one in $differing pixels"
   done
+  [ "$(cat "../pictures/.tonnager-screenshot-$app_pid.png")" = mine ] ||
+    fail "a screenshot wrote over a file that was there: $(ls -A ../pictures)"
   case $(xdotool getwindowname "$window") in
     "Tonnager - screenshot saved as $work/pictures/tonnager-"*.png) ;;
     *) fail "the title does not tell where the screenshot went: $(xdotool getwindowname "$window")" ;;

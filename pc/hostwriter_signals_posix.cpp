@@ -1,12 +1,14 @@
-// Holding termination signals while a file is open for writing, so that a
-// save is never cut off between its writes. The signals are blocked in the
-// calling thread; one sent to another thread of the process meanwhile is
-// caught, remembered and raised again at the release.
+// Holding termination signals while bytes are being written, so that a
+// write is never cut off between its runs, and watching for them while a
+// writer waits for the lock, so that the wait ends at once. Held, the
+// signals are blocked in the calling thread; one sent to another thread of
+// the process meanwhile is caught, remembered and raised again at the
+// release. Watched, they are only caught and remembered.
 #include <pthread.h>
 
 #include <csignal>
 
-#include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 
 namespace pc {
 
@@ -17,6 +19,7 @@ constexpr size_t SignalCount = sizeof TerminationSignals / sizeof TerminationSig
 
 struct HoldState {
   bool holding = false;
+  bool blocked = false;
   sigset_t previousMask{};
   struct sigaction previousActions[SignalCount]{};
 };
@@ -33,13 +36,14 @@ sigset_t TerminationSet() {
   return set;
 }
 
-}  // namespace
-
-void HoldTermination() {
+void CatchTermination(bool block) {
   if (hold.holding) return;
   caughtSignal = 0;
-  sigset_t set = TerminationSet();
-  pthread_sigmask(SIG_BLOCK, &set, &hold.previousMask);
+  hold.blocked = block;
+  if (block) {
+    sigset_t set = TerminationSet();
+    pthread_sigmask(SIG_BLOCK, &set, &hold.previousMask);
+  }
   struct sigaction remember {};
   remember.sa_handler = RememberSignal;
   sigemptyset(&remember.sa_mask);
@@ -51,19 +55,25 @@ void HoldTermination() {
   hold.holding = true;
 }
 
+}  // namespace
+
+void HoldTermination() { CatchTermination(true); }
+
+void WatchTermination() { CatchTermination(false); }
+
 void ReleaseTermination() {
   if (!hold.holding) return;
   hold.holding = false;
   for (size_t i = 0; i < SignalCount; ++i) sigaction(TerminationSignals[i], &hold.previousActions[i], nullptr);
   // A signal pending for this thread acts as soon as it is unblocked.
-  pthread_sigmask(SIG_SETMASK, &hold.previousMask, nullptr);
+  if (hold.blocked) pthread_sigmask(SIG_SETMASK, &hold.previousMask, nullptr);
   if (int number = caughtSignal; number != 0) {
     caughtSignal = 0;
     std::raise(number);
   }
 }
 
-bool TerminationHeld() { return hold.holding; }
+bool TerminationHeld() { return hold.holding && hold.blocked; }
 
 bool TerminationSignalWaiting() {
   if (!hold.holding) return false;

@@ -1,14 +1,17 @@
-// The writers' lock on Windows: a byte-range lock. Windows keeps every
-// other handle from reading or writing a locked range, so the lock is on
-// one byte far past any variant file's end: Tonnager's writers exclude
-// each other and readers go on reading, as with the advisory lock of POSIX
-// hosts.
+// The writer's part of Windows: the writers' lock is a byte-range lock.
+// Windows keeps every other handle from reading or writing a locked range,
+// so the lock is on one byte far past any variant file's end: Tonnager's
+// writers exclude each other and readers go on reading, as with the
+// advisory lock of POSIX hosts.
+#include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdint>
 
 #include "pc/hostfs_windows.h"
-#include "pc/internal.h"
+#include "pc/hostwriter.h"
+#include "pc/hostwriter_host.h"
 
 namespace pc {
 
@@ -25,6 +28,7 @@ OVERLAPPED LockedByte() {
 }  // namespace
 
 LockAttempt TryWriterLock(int fd) {
+  if (InjectedFault(HostCall::Lock) > 0) return LockAttempt::Failed;
   OVERLAPPED at = LockedByte();
   if (LockFileEx(windows::HandleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
     return LockAttempt::Taken;
@@ -44,6 +48,21 @@ int64_t FileChangeStamp(int fd) {
 void UnlockForWriting(int fd) {
   OVERLAPPED at = LockedByte();
   UnlockFileEx(windows::HandleOf(fd), 0, 1, 0, &at);
+}
+
+bool LockHoldsOnlyWithinMount(int) { return false; }
+
+bool CutTo(int fd, int64_t size) {
+  const errno_t failure = _chsize_s(fd, size);
+  if (failure != 0) errno = failure;
+  return failure == 0;
+}
+
+bool CloseWritten(int fd) {
+  const int fault = InjectedFault(HostCall::Close);
+  const bool closed = _close(fd) == 0;
+  if (fault > 0) errno = fault;
+  return (closed && fault <= 0) || errno == EINTR;
 }
 
 }  // namespace pc

@@ -1,13 +1,14 @@
-// Holding termination on Windows while a file is open for writing, so that
-// a save is never cut off between its writes. The console's events come on
-// a thread of their own: Ctrl+C and Ctrl+Break are remembered and act at
-// the release; closing the console, logging off and shutting down end the
-// process once the handler returns, so the handler waits for the release.
+// Holding termination on Windows while bytes are being written, so that a
+// write is never cut off between its runs, and watching for it while a
+// writer waits for the lock. The console's events come on a thread of
+// their own: Ctrl+C and Ctrl+Break are remembered and act at the release;
+// closing the console, logging off and shutting down end the process once
+// the handler returns, so while held the handler waits for the release.
 #include <windows.h>
 
 #include <csignal>
 
-#include "pc/hostfiles.h"
+#include "pc/hostwriter.h"
 
 namespace pc {
 
@@ -17,6 +18,7 @@ struct HoldState {
   CRITICAL_SECTION lock;
   CONDITION_VARIABLE released;
   bool holding = false;
+  bool blocking = false;  // held, not only watched
   DWORD caughtEvent = 0;
   bool caught = false;
   HoldState() {
@@ -39,7 +41,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     hold.caughtEvent = event;
     handled = TRUE;
   } else {
-    while (hold.holding) SleepConditionVariableCS(&hold.released, &hold.lock, INFINITE);
+    while (hold.holding && hold.blocking) SleepConditionVariableCS(&hold.released, &hold.lock, INFINITE);
   }
   LeaveCriticalSection(&hold.lock);
   return handled;
@@ -59,17 +61,24 @@ void ActOn(DWORD event) {
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
-}  // namespace
-
-void HoldTermination() {
+void CatchTermination(bool block) {
   HoldState& hold = Hold();
   EnterCriticalSection(&hold.lock);
   const bool already = hold.holding;
-  hold.holding = true;
-  hold.caught = false;
+  if (!already) {
+    hold.holding = true;
+    hold.blocking = block;
+    hold.caught = false;
+  }
   LeaveCriticalSection(&hold.lock);
   if (!already) SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
+
+}  // namespace
+
+void HoldTermination() { CatchTermination(true); }
+
+void WatchTermination() { CatchTermination(false); }
 
 void ReleaseTermination() {
   HoldState& hold = Hold();
@@ -89,7 +98,7 @@ void ReleaseTermination() {
 bool TerminationHeld() {
   HoldState& hold = Hold();
   EnterCriticalSection(&hold.lock);
-  const bool holding = hold.holding;
+  const bool holding = hold.holding && hold.blocking;
   LeaveCriticalSection(&hold.lock);
   return holding;
 }
