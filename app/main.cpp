@@ -1,11 +1,12 @@
 // The command line: a window by default, or a headless run from a script.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,12 @@
 
 namespace {
 
+// Taken while the program's statics are set up, before main runs: the
+// window's --stats count start-up from here, the search for C: included.
+const uint64_t processStartMs = static_cast<uint64_t>(
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count());
+
 constexpr const char* OptionsUsage =
     "Usage: tonnager [--headless --script FILE] [--drive X=DIR]... [--dosbox FILE]\n"
     "                [--scale N] [--scaling crisp|smooth] [--fullscreen] [--video NAME]\n"
@@ -39,10 +46,11 @@ constexpr const char* OptionsUsage =
 #endif
     "The variant folder is the first line of TONNAGER.INI, else C:\\MECH2\\MEK\\ or\n"
     "a MECH2\\MEK folder found a few folders below C:. Drive C: is the folder of\n"
-    "--drive C= or tonnager.conf, else the current folder when it holds MECH2\\MEK,\n"
-    "else the folder a DOSBox configuration mounts as C:, else the current folder\n"
-    "(standard error says which, and why). Given a variant file, the editor\n"
-    "starts in its folder with it loaded, once the about screen is passed.\n"
+    "--drive C= or tonnager.conf, else the C: of a DOSBox configuration holding the\n"
+    "game, else the current folder when it holds MECH2\\MEK, else DOSBox's C:, else\n"
+    "the current folder (standard error says which, and why). Given a variant\n"
+    "file, the editor starts in its folder with it loaded, once the about screen\n"
+    "is passed.\n"
     "\n"
     "Options:\n"
     "  --headless         run without a window, driven by the script\n"
@@ -310,14 +318,14 @@ int PrintVersion(Invocation&) {
 }
 
 // What every run of the program takes before it starts, said on standard
-// error and kept in said: false when the variant file given cannot be placed
-// on a drive; variantsFound false when there is neither a file given nor a
-// variant folder found.
-bool PrepareRun(Invocation& run, std::ostringstream& said, bool& variantsFound) {
+// error, with how drive C: was found in outcome: false when the variant
+// file given cannot be placed on a drive; variantsFound false when there is
+// neither a file given nor a variant folder found.
+bool PrepareRun(Invocation& run, host::DriveCOutcome& outcome, bool& variantsFound) {
   for (const std::string& problem : run.Read().settingProblems) std::cerr << "tonnager: " << problem << std::endl;
   CommandLine& line = run.Read().line;
-  variantsFound = app::PrepareRun(line.options, line.driveCPlace, said);
-  std::cerr << said.str() << std::flush;
+  outcome = app::PrepareRun(line.options, line.driveCPlace, std::cerr);
+  variantsFound = app::VariantsFound(outcome);
   if (line.variantFile.empty()) return true;
   variantsFound = true;
   const std::string problem = app::PlaceVariantFile(line.variantFile, line.options, std::cerr);
@@ -327,20 +335,16 @@ bool PrepareRun(Invocation& run, std::ostringstream& said, bool& variantsFound) 
 
 bool AsksForHeadless(Invocation& run) { return run.Read().line.headless; }
 int RunHeadlessProgram(Invocation& run) {
-  std::ostringstream said;
+  host::DriveCOutcome outcome;
   bool variantsFound = false;
-  if (!PrepareRun(run, said, variantsFound)) return BadCommandLineStatus;
+  if (!PrepareRun(run, outcome, variantsFound)) return BadCommandLineStatus;
   return RunHeadless(run.Read().line.options, EditorMain);
 }
 
 // Without a variant folder, the window's dialog says where Tonnager looked
-// and offers to choose one: its lines are what standard error said.
-void OfferToChooseFolder(const std::string& said, FrontEndOptions& options) {
-  std::istringstream lines(said);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("tonnager: ", 0) == 0) line.erase(0, 10);
-    options.variantsNotFound.push_back(line);
-  }
+// and why nothing counted, and offers to choose one.
+void OfferToChooseFolder(const host::DriveCOutcome& outcome, FrontEndOptions& options) {
+  options.variantsNotFound = outcome.WhereLooked();
   if (options.variantsNotFound.empty()) options.variantsNotFound.push_back("no variant folder was found");
   options.takeChosenFolder = [](const std::filesystem::path& folder, FrontEndOptions& chosen) {
     return app::TakeChosenFolder(folder, chosen, std::cerr);
@@ -349,11 +353,12 @@ void OfferToChooseFolder(const std::string& said, FrontEndOptions& options) {
 
 bool Always(Invocation&) { return true; }
 int RunWindowProgram(Invocation& run) {
-  std::ostringstream said;
+  host::DriveCOutcome outcome;
   bool variantsFound = false;
-  if (!PrepareRun(run, said, variantsFound)) return BadCommandLineStatus;
+  if (!PrepareRun(run, outcome, variantsFound)) return BadCommandLineStatus;
   FrontEndOptions& options = run.Read().line.options;
-  if (!variantsFound) OfferToChooseFolder(said.str(), options);
+  options.processStartMs = processStartMs;
+  if (!variantsFound) OfferToChooseFolder(outcome, options);
 #ifdef TONNAGER_WINDOW
   return RunWindow(options, EditorMain);
 #else

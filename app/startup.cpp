@@ -1,11 +1,13 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "editor/tonnager.h"
 #include "host/dosbox.h"
 #include "host/folders.h"
+#include "pc/machine.h"
 
 namespace app {
 
@@ -21,19 +23,20 @@ fs::path MappedDriveC(const FrontEndOptions& options) {
   return last == options.drives.rend() ? fs::path() : last->second;
 }
 
-bool SameFolder(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error);
-}
+bool HoldsGame(const fs::path& folder) { return !folder.empty() && host::HoldsFolder(folder, "MECH2/MEK"); }
 
 // The C: of a folder the player chose: itself when the variants lie below
 // it; for a folder of .MEK files, the C: whose MECH2\MEK it is, else
 // itself; empty when it is neither.
 fs::path DriveCOfChosenFolder(const fs::path& chosen) {
-  if (!host::FindVariantFolder(chosen).hostFolder.empty()) return chosen;
+  host::VariantSearch search;
+  if (search.Find(chosen).end == host::SearchEnd::Found) return chosen;
   if (!host::HoldsVariantFiles(chosen)) return {};
   const fs::path above = chosen.parent_path().parent_path();
-  if (!above.empty() && SameFolder(host::FindVariantFolder(above).hostFolder, chosen)) return above;
+  if (above.empty() || above == chosen) return chosen;
+  const host::VariantFolder variants = search.Find(above).variants;
+  std::error_code error;
+  if (!variants.hostFolder.empty() && fs::equivalent(variants.hostFolder, chosen, error)) return above;
   return chosen;
 }
 
@@ -64,99 +67,137 @@ void ReportVariants(const host::VariantFolder& variants, const fs::path& start, 
   err << std::endl;
 }
 
-// The variants below a C: given by an option or a setting: a MECH2\MEK
-// folder below it, else C:\ itself when it holds .MEK files (a folder of
-// variants given as C:).
-host::VariantFolder VariantsOfGivenDriveC(const fs::path& driveC) {
-  host::VariantFolder variants = host::FindVariantFolder(driveC);
-  if (variants.hostFolder.empty() && host::HoldsVariantFiles(driveC)) variants = {driveC, "C:\\"};
-  return variants;
-}
+bool Missing(const host::DriveCPlace& place) { return place.lookup.variants.hostFolder.empty(); }
 
-// A C: given by an option or a setting, searched below for the variants.
-// Said only when they are elsewhere than in C:\MECH2\MEK\ or, outside a
-// scripted run, when there are none; true when they were found.
-bool UseGivenDriveC(const fs::path& driveC, const std::string& place, FrontEndOptions& options,
-                    const fs::path& start, std::ostream& err) {
-  const host::VariantFolder variants = VariantsOfGivenDriveC(driveC);
-  StartInVariants(variants, options);
-  const bool missing = variants.hostFolder.empty();
-  if (missing && !options.scriptPath.empty()) return false;
-  if (!missing && variants.dosPath == DefaultVariantPath) return true;
-  err << "tonnager: drive C: is " << driveC.string() << " (" << place << ")";
+// A C: given by an option or a setting. Said only when the variants are
+// elsewhere than in C:\MECH2\MEK\ or, outside a scripted run, when there
+// are none.
+void ReportGivenDriveC(const host::DriveCPlace& given, const fs::path& start, bool scripted, std::ostream& err) {
+  const bool missing = Missing(given);
+  if (missing && scripted) return;
+  if (!missing && given.lookup.variants.dosPath == DefaultVariantPath) return;
+  err << "tonnager: drive C: is " << given.driveC.string() << " (" << given.origin << ")";
   if (missing) {
-    err << ", " << host::NoVariantFolderNote() << std::endl;
-    return false;
+    err << ", " << given.note << std::endl;
+    return;
   }
-  ReportVariants(variants, start, err);
-  return true;
+  ReportVariants(given.lookup.variants, start, err);
 }
 
-// The start folder as C:, the last resort: said only when the variants are
-// found below it elsewhere than in C:\MECH2\MEK\; true when they were.
-bool UseStartFolder(const fs::path& start, FrontEndOptions& options, std::ostream& err) {
-  const host::VariantFolder variants = host::FindVariantFolder(start);
-  StartInVariants(variants, options);
-  if (variants.hostFolder.empty()) return false;
-  if (variants.dosPath == DefaultVariantPath) return true;
+// The start folder as C:: said only when the variants are found below it
+// elsewhere than in C:\MECH2\MEK\.
+void ReportStartFolder(const host::DriveCPlace& taken, const fs::path& start, std::ostream& err) {
+  if (Missing(taken) || taken.lookup.variants.dosPath == DefaultVariantPath) return;
   err << "tonnager: drive C: is the start folder " << start.string();
-  ReportVariants(variants, start, err);
-  return true;
+  ReportVariants(taken.lookup.variants, start, err);
+}
+
+std::vector<const host::DriveCPlace*> Configurations(const host::DriveCOutcome& outcome, bool withDriveC) {
+  std::vector<const host::DriveCPlace*> found;
+  for (const host::DriveCPlace& place : outcome.places)
+    if (place.kind == host::DriveCPlace::Kind::Configuration && (!withDriveC || !place.driveC.empty()))
+      found.push_back(&place);
+  return found;
+}
+
+void ReportNotes(const std::vector<const host::DriveCPlace*>& places, std::ostream& err) {
+  for (const host::DriveCPlace* place : places) err << "tonnager:   " << place->note << std::endl;
 }
 
 // Without any emulator's configuration a scripted run stays silent.
-void ReportNothingCounted(const host::DriveCDiscovery& found, const fs::path& start, bool scripted,
+void ReportNothingCounted(const host::DriveCOutcome& outcome, const fs::path& start, bool scripted,
                           std::ostream& err) {
-  if (found.notes.empty()) {
+  const std::vector<const host::DriveCPlace*> read = Configurations(outcome, false);
+  if (read.empty()) {
     if (!scripted)
       err << "tonnager: drive C: is the start folder " << start.string()
-          << ": no DOSBox configuration file was found (~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, "
-             "~/.var/app/*/config, ~/snap/*/current)"
-          << std::endl;
+          << ": no DOSBox configuration file was found (" << host::EmulatorConfigPlaces << ")" << std::endl;
     return;
   }
   err << "tonnager: drive C: is the start folder " << start.string()
       << ": no DOSBox configuration mounts a C: that exists:" << std::endl;
-  for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
+  ReportNotes(read, err);
 }
 
-bool UseEmulatorDriveC(const host::DriveCDiscovery& found, FrontEndOptions& options, const fs::path& start,
-                       std::ostream& err) {
-  options.drives.emplace_back('C', found.driveC.folder);
-  StartInVariants(found.variants, options);
-  err << "tonnager: drive C: is " << found.driveC.folder.string() << " (" << host::MountPlace(found.driveC)
-      << " mounts it)";
-  if (!found.variants.hostFolder.empty()) {
-    ReportVariants(found.variants, start, err);
-    return true;
+// The configuration taken, and with several that mount a C:, each of them
+// with why the one taken won.
+void ReportEmulatorDriveC(const host::DriveCOutcome& outcome, const fs::path& start, std::ostream& err) {
+  const host::DriveCPlace& taken = outcome.Taken();
+  err << "tonnager: drive C: is " << taken.driveC.string() << " (" << taken.origin << " mounts it)";
+  if (Missing(taken)) {
+    err << ", but no C: of the configuration files holds the variants:" << std::endl;
+    ReportNotes(Configurations(outcome, false), err);
+    return;
   }
-  err << ", but no C: of the configuration files holds the variants:" << std::endl;
-  for (const std::string& note : found.notes) err << "tonnager:   " << note << std::endl;
-  return false;
+  ReportVariants(taken.lookup.variants, start, err);
+  const std::vector<const host::DriveCPlace*> counting = Configurations(outcome, true);
+  if (counting.size() > 1) {
+    err << "tonnager: " << counting.size() << " DOSBox configurations mount a C:; the one taken won:" << std::endl;
+    ReportNotes(counting, err);
+  }
+  if (const std::string& startNote = outcome.places.back().note; !startNote.empty())
+    err << "tonnager: " << startNote << std::endl;
 }
 
-// C: is the folder an option or a setting gives, else the start folder
-// when it holds MECH2\MEK, else the C: of an emulator's configuration, else
-// the start folder; the variants are looked for below the C: taken. True
-// when they were found.
-bool MapDriveC(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
+void ReportOutcome(const host::DriveCOutcome& outcome, const host::SearchBounds& bounds, const fs::path& start,
+                   bool scripted, std::ostream& err) {
+  for (const std::string& skipped : outcome.skipped) err << "tonnager: " << skipped << std::endl;
+  const host::DriveCPlace& taken = outcome.Taken();
+  switch (taken.kind) {
+    case host::DriveCPlace::Kind::Given:
+      ReportGivenDriveC(taken, start, scripted, err);
+      break;
+    case host::DriveCPlace::Kind::Configuration:
+      ReportEmulatorDriveC(outcome, start, err);
+      break;
+    case host::DriveCPlace::Kind::StartFolder:
+      if (!HoldsGame(start)) ReportNothingCounted(outcome, start, scripted, err);
+      ReportStartFolder(taken, start, err);
+      break;
+  }
+  if (outcome.stoppedEarly)
+    err << "tonnager: the search for MECH2\\MEK stopped early, " << outcome.stopNote << " (at most "
+        << bounds.mostNames << " names in " << bounds.mostTime.count() / 1000.0 << " s), before it had walked every C: "
+        << host::DeepestGameFolder << " folders deep; the game may be where it did not reach: name a folder "
+        << "nearer the game with --drive C=" << std::endl;
+}
+
+// TONNAGER_SEARCH_NAMES, for tests and benches: the bound in names read,
+// so that a small C: shows what a search stopped early says.
+host::SearchBounds Bounds() {
+  host::SearchBounds bounds = host::StartSearchBounds;
+  if (const char* names = std::getenv("TONNAGER_SEARCH_NAMES"); names != nullptr && *names != '\0')
+    bounds.mostNames = std::strtoull(names, nullptr, 10);
+  return bounds;
+}
+
+fs::path CacheFile() {
+  const fs::path folder = host::CacheFolder();
+  return folder.empty() ? fs::path() : folder / "variant-folders";
+}
+
+// C: as host::DecideDriveC finds it; the variants are looked for below
+// the C: taken.
+host::DriveCOutcome MapDriveC(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
   std::error_code error;
   const fs::path start = fs::current_path(error);
-  if (const fs::path given = MappedDriveC(options); !given.empty())
-    return UseGivenDriveC(given, driveCPlace, options, start, err);
-  if (error) return false;
-  if (host::HoldsFolder(start, "MECH2/MEK")) {
-    if (UseStartFolder(start, options, err)) return true;
-    if (options.scriptPath.empty())
-      err << "tonnager: drive C: is the start folder " << start.string() << ", " << host::NoVariantFolderNote()
-          << std::endl;
-    return false;
+  host::DriveCQuestion question;
+  question.givenDriveC = MappedDriveC(options);
+  question.givenPlace = driveCPlace;
+  if (!error) question.startFolder = start;
+  question.home = host::HomeFolder();
+  question.configFolder = host::ConfigFolder();
+  question.namedConfig = options.emulatorConfig;
+  question.cacheFile = CacheFile();
+  question.bounds = Bounds();
+  host::DriveCOutcome outcome = host::DecideDriveC(question);
+  const host::DriveCPlace& taken = outcome.Taken();
+  if (taken.kind == host::DriveCPlace::Kind::Configuration) options.drives.emplace_back('C', taken.driveC);
+  if (!taken.driveC.empty()) {
+    StartInVariants(taken.lookup.variants, options);
+    ReportOutcome(outcome, question.bounds, start, !options.scriptPath.empty(), err);
   }
-  const host::DriveCDiscovery found = host::DiscoverDriveC(host::HomeFolder(), host::ConfigFolder(), options.emulatorConfig);
-  for (const std::string& skipped : found.skipped) err << "tonnager: " << skipped << std::endl;
-  if (!found.driveC.folder.empty()) return UseEmulatorDriveC(found, options, start, err);
-  ReportNothingCounted(found, start, !options.scriptPath.empty(), err);
-  return UseStartFolder(start, options, err);
+  return outcome;
 }
 
 }  // namespace
@@ -180,21 +221,25 @@ std::string TakeChosenFolder(const fs::path& chosen, FrontEndOptions& options, s
       line == 0 ? std::string("chosen") : "chosen, kept in line " + std::to_string(line) + " of " + settings.string();
   options.drives.emplace_back('C', driveC);
   options.initialVariantPath.clear();
-  std::error_code error;
-  UseGivenDriveC(driveC, place, options, fs::current_path(error), err);
+  MapDriveC(options, place, err);
   // Variants in C:\MECH2\MEK\ go without a word there.
   if (options.initialVariantPath.empty())
     err << "tonnager: drive C: is " << driveC.string() << " (" << place << ")" << std::endl;
   return {};
 }
 
-bool PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
+host::DriveCOutcome PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err) {
   options.programFiles.emplace_back("TONNAGER.GF", host::InstalledDataFolders());
+  pc::SetSettingsFolderName(host::SettingsFolderShown());
   const fs::path settings = host::SettingsFolder();
   if (!settings.empty()) options.programFiles.emplace_back("TONNAGER.INI", std::vector<fs::path>{settings});
-  const bool found = MapDriveC(options, driveCPlace, err);
+  return MapDriveC(options, driveCPlace, err);
+}
+
+bool VariantsFound(const host::DriveCOutcome& outcome) {
+  if (!outcome.places.empty() && !outcome.Variants().hostFolder.empty()) return true;
   std::error_code error;
-  return found || HasIni(fs::current_path(error)) || HasIni(settings);
+  return HasIni(fs::current_path(error)) || HasIni(host::SettingsFolder());
 }
 
 }  // namespace app

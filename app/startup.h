@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontends/frontends.h"
+#include "host/dosbox.h"
 #include "host/settings.h"
 
 namespace app {
@@ -17,16 +18,21 @@ namespace app {
 host::SettingsFile ReadSettings();
 
 // Where TONNAGER.GF and TONNAGER.INI are taken from when the current folder
-// has none, and which folder drive C: is: the one an option or a setting
-// maps (driveCPlace names it: "--drive C=", "line 3 of FILE"), else the
-// current folder when it holds MECH2\MEK, else the one an emulator's
-// configuration mounts as C: (host::DiscoverDriveC), else the current
-// folder. The editor starts in the variant folder found below that C:
-// (host::FindVariantFolder) when it is not C:\MECH2\MEK\; a C: given that
-// holds .MEK files itself, with no MECH2\MEK below, is the variant folder.
-// Said on err, and why when nothing counted. True when the variants were
-// found, or a TONNAGER.INI names their folder.
-bool PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err);
+// has none, and which folder drive C: is (host::DecideDriveC): the one an
+// option or a setting maps (driveCPlace names it: "--drive C=", "line 3 of
+// FILE"), else the C: of an emulator's configuration that holds the
+// variants, else the current folder when it holds MECH2\MEK, else the C:
+// of the newest configuration, else the current folder. The editor starts
+// in the variant folder found below that C: when it is not
+// C:\MECH2\MEK\; a C: given that holds .MEK files itself, with no
+// MECH2\MEK below, is the variant folder. Said on err, and why when
+// nothing counted; the outcome tells every place looked at, for a front
+// end that shows it.
+host::DriveCOutcome PrepareRun(FrontEndOptions& options, const std::string& driveCPlace, std::ostream& err);
+
+// True when the outcome found the variants, or a TONNAGER.INI (in the
+// start folder or the settings folder) names their folder.
+bool VariantsFound(const host::DriveCOutcome& outcome);
 
 // A folder the player chose when no variants were found: the game's C:
 // when the variants lie below it; a folder of .MEK files is the

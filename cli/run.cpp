@@ -39,8 +39,13 @@ const char* const CommandsUsage =
     "  --quiet, -q        prints nothing but what failed\n"
     "For example:\n"
     "  tonnager show\n"
+#ifdef _WIN32
+    "  tonnager show C:\\DOSGAMES\\MECH2\\MEK\n"
+    "  tonnager set --speed +1 --heat-sinks 15 C:\\DOSGAMES\\MECH2\\MEK\\TBR00.MEK\n"
+#else
     "  tonnager show ~/dos/c/MECH2/MEK\n"
     "  tonnager set --speed +1 --heat-sinks 15 ~/dos/c/MECH2/MEK/TBR00.MEK\n"
+#endif
     "Exit status: 0 all went well, 1 some file failed, 2 bad command line.\n";
 
 namespace {

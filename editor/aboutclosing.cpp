@@ -5,6 +5,7 @@
 #include "editor/tonnager.h"
 #include "files/yvgrload.h"
 #include "pc/dos.h"
+#include "pc/programfiles.h"
 #include "pc/screen.h"
 #include "toolkit/ygwin60v.h"
 #include "toolkit/ymiscutl.h"
@@ -33,12 +34,11 @@ const NoticeLine ClosingNotice[] = {
     {17, "Keep a copy of your variant files before you edit them, and try a changed"},
     {18, "variant before you rely on it: values far from the usual ones may not"},
     {19, "behave as you expect."},
-    {21, "Your variant folder is named on the first line of TONNAGER.INI (a full path"},
-    {22, "ending in a backslash), read from the folder you start Tonnager in, else from"},
-    {23, "the folder tonnager in your settings folder ($XDG_CONFIG_HOME, usually"},
-    {24, "~/.config). Without it: C:\\MECH2\\MEK\\, or a MECH2\\MEK folder found below C:."},
-    {25, "Drive C: is the folder that a 'drive C' line of tonnager.conf (in the same"},
-    {26, "folder) names, else the folder your DOSBox configuration mounts as C:."},
+    {21, "The first line of TONNAGER.INI names your variant folder (a full path ending in"},
+    {22, "a backslash); it is read from the folder you start Tonnager in, else from"},
+    {24, "found below C:. Drive C: is the folder of --drive C= or a 'drive C' line of"},
+    {25, "tonnager.conf (beside that TONNAGER.INI), else a DOSBox C: with the game, else"},
+    {26, "the start folder if it holds MECH2\\MEK, else DOSBox's C:, else that folder."},
 };
 
 // X is the full block, a dot a blank.
@@ -80,6 +80,9 @@ void ShowClosingPage() {
     LocateText(line.row, 1);
     PrintText(line.text, true);
   }
+  // Host-only: the settings folder as the system it runs on names it.
+  LocateText(23, 1);
+  PrintText(SettingsFolderName() + ". Without it: C:\\MECH2\\MEK\\, or a MECH2\\MEK folder", true);
   LocateText(30, 1);
   PrintText("PRESS [SPACE] TO OR THE LEFT MOUSE BUTTON TO EXIT.", false);
   WaitKeyOrClick();

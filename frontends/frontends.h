@@ -1,6 +1,7 @@
 // The two ways to run the program: headless from a script, or in a window.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +15,9 @@ struct FrontEndOptions {
   bool scalingGiven = false;   // window: else full screen fills, windows keep whole zooms
   bool fullscreen = false;
   bool stats = false;      // window: print timing figures at exit
+  // The steady clock's milliseconds when the process started, before any
+  // search of the host; the window's --stats count from it. 0: unknown.
+  uint64_t processStartMs = 0;
   std::string videoDriver;  // window: SDL's video driver to open it with; "" for the first that works
   // --drive X=DIR: upper-case letter and host folder, mapped with
   // pc::MapDrives after the machine reset.

@@ -7,6 +7,7 @@
 #include "host/folders.h"
 #include "host/smallfile.h"
 #include "host/text.h"
+#include "host/variantcache.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -147,49 +148,17 @@ std::vector<fs::path> SnapHomes(const fs::path& home) {
 
 constexpr const char* FlatpakIds[] = {"io.github.dosbox-staging", "com.dosbox_x.DOSBox-X"};
 
-// Folders walked in all when looking for the variants below one C:.
-constexpr size_t MostFoldersWalked = 20000;
-
-struct DosFolder {
-  std::string name;  // as DOS spells it
-  fs::path host;
-};
-
-// The subfolders of folder that DOS can name, links left out, in name order.
-std::vector<DosFolder> DosSubfolders(const fs::path& folder) {
-  std::vector<DosFolder> subfolders;
-  std::error_code error;
-  fs::directory_iterator entry(folder, error);
-  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    std::error_code kind;
-    if (!fs::is_directory(entry->symlink_status(kind))) continue;
-    const std::string name = pc::DosSpelling(entry->path().filename().string());
-    if (!name.empty()) subfolders.push_back({name, entry->path()});
-  }
-  std::sort(subfolders.begin(), subfolders.end(),
-            [](const DosFolder& a, const DosFolder& b) { return a.name < b.name; });
-  return subfolders;
-}
-
-// The MEK folder of a MECH2 folder when it holds .MEK files; empty otherwise.
-fs::path VariantsOfGameFolder(const fs::path& game) {
-  for (const DosFolder& sub : DosSubfolders(game))
-    if (sub.name == "MEK" && HoldsVariantFiles(sub.host)) return sub.host;
-  return {};
-}
-
-// "~/dos" for a folder under home, else the full path.
+// "~/dos" for a folder under home, else the full path (always on
+// Windows, where ~ names nothing).
 std::string Shown(const fs::path& folder, const fs::path& home) {
+#ifdef _WIN32
+  (void)home;
+  return folder.string();
+#endif
   const fs::path below = folder.lexically_relative(home);
   if (home.empty() || below.empty() || *below.begin() == "..") return folder.string();
   return below == "." ? "~" : "~/" + below.string();
 }
-
-struct Candidate {
-  EmulatorMount mount;
-  VariantFolder variants;
-  fs::file_time_type written;
-};
 
 // The configuration files to read, each with the folder its relative
 // mount folders are taken from: the one named, else those in their usual
@@ -211,46 +180,54 @@ std::vector<std::pair<fs::path, fs::path>> ConfigsToRead(const fs::path& home, c
   return files;
 }
 
-// The file's C:, when it mounts one that exists; else a note on why not.
-bool FileDriveC(const fs::path& file, const fs::path& base, const fs::path& home, Candidate& candidate,
-                std::string& note, std::vector<std::string>& skipped) {
+// The file's place: its C:, when it mounts one that exists, else a note on
+// why not.
+DriveCPlace FilePlace(const fs::path& file, const fs::path& base, const fs::path& home,
+                      std::vector<std::string>& skipped) {
+  DriveCPlace place;
+  place.kind = DriveCPlace::Kind::Configuration;
+  place.configFile = file;
   const std::vector<EmulatorMount> mounts = DriveCMounts(file, FileText(file, skipped), base);
   std::error_code error;
   const auto mounted = std::find_if(mounts.begin(), mounts.end(),
                                     [&](const EmulatorMount& m) { return fs::is_directory(m.folder, error); });
   if (mounted == mounts.end()) {
-    note = file.string() + (mounts.empty() ? " mounts no C: in its [autoexec] section"
-                                           : " mounts C: as " + Shown(mounts.front().folder, home) +
-                                                 ", which is no folder");
-    return false;
+    place.note = file.string() + (mounts.empty() ? " mounts no C: in its [autoexec] section"
+                                                 : " mounts C: as " + Shown(mounts.front().folder, home) +
+                                                       ", which is no folder");
+    return place;
   }
-  candidate.mount = *mounted;
-  candidate.variants = FindVariantFolder(mounted->folder);
-  candidate.written = fs::last_write_time(file, error);
-  return true;
+  place.mount = *mounted;
+  place.driveC = mounted->folder;
+  place.origin = MountPlace(*mounted);
+  return place;
 }
 
-std::string NoteOf(const Candidate& candidate, const Candidate& chosen, const fs::path& home) {
-  const std::string mounts = candidate.mount.configFile.string() + " mounts C: as " +
-                             Shown(candidate.mount.folder, home) + " (line " +
-                             std::to_string(candidate.mount.line) + ")";
-  if (candidate.variants.hostFolder.empty())
-    return mounts + ", " + NoVariantFolderNote();
-  return mounts + ", which is older than " + chosen.mount.configFile.string();
+bool HoldsVariants(const DriveCPlace& place) { return place.searched && place.lookup.end == SearchEnd::Found; }
+
+std::string MountNote(const DriveCPlace& place, const fs::path& home) {
+  return place.configFile.string() + " mounts C: as " + Shown(place.driveC, home) + " (line " +
+         std::to_string(place.mount.line) + ")";
+}
+
+// Why each configuration with a C: was taken or not, beside the chosen one.
+void NoteConfigurations(std::vector<DriveCPlace>& places, const DriveCPlace* chosen, size_t holding,
+                        const VariantSearch& search, const fs::path& home) {
+  for (DriveCPlace& place : places) {
+    if (place.driveC.empty()) continue;
+    const std::string mounts = MountNote(place, home);
+    if (!HoldsVariants(place)) {
+      place.note = mounts + ", " + LookupNote(place.lookup, search);
+    } else if (&place != chosen) {
+      place.note = mounts + ", which holds the variants too but is older than " + chosen->configFile.string();
+    } else {
+      place.note = mounts + ", which holds the variants in " + place.lookup.variants.dosPath +
+                   (holding > 1 ? " and is the newest of those that do" : "");
+    }
+  }
 }
 
 }  // namespace
-
-bool HoldsVariantFiles(const fs::path& folder) {
-  std::error_code error;
-  fs::directory_iterator entry(folder, error);
-  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    const std::string name = pc::DosSpelling(entry->path().filename().string());
-    std::error_code kind;
-    if (name.size() > 4 && name.ends_with(".MEK") && entry->is_regular_file(kind)) return true;
-  }
-  return false;
-}
 
 std::vector<fs::path> EmulatorConfigFiles(const fs::path& home, const fs::path& configFolder) {
   std::vector<fs::path> files;
@@ -261,63 +238,159 @@ std::vector<fs::path> EmulatorConfigFiles(const fs::path& home, const fs::path& 
   return files;
 }
 
-VariantFolder FindVariantFolder(const fs::path& driveC) {
-  std::vector<DosFolder> level{{"C:", driveC}};
-  size_t walked = 0;
-  for (int depth = 0; depth <= DeepestGameFolder && !level.empty(); ++depth) {
-    std::vector<DosFolder> next;
-    for (const DosFolder& folder : level) {
-      for (DosFolder& sub : DosSubfolders(folder.host)) {
-        if (++walked > MostFoldersWalked) return {};
-        sub.name = folder.name + "\\" + sub.name;
-        if (sub.name.ends_with("\\MECH2"))
-          if (const fs::path variants = VariantsOfGameFolder(sub.host); !variants.empty())
-            return {variants, sub.name + "\\MEK\\"};
-        next.push_back(std::move(sub));
-      }
-    }
-    level = std::move(next);
-  }
-  return {};
-}
-
-// Notes in the order the files were read: each file without a C:, and
-// each C: not taken or without the variants.
-DriveCDiscovery DiscoverDriveC(const fs::path& home, const fs::path& configFolder, const fs::path& namedConfig) {
+// Of the files with a C:, the newest whose C: holds the variants, else
+// the newest.
+DriveCDiscovery DiscoverDriveC(const fs::path& home, const fs::path& configFolder, const fs::path& namedConfig,
+                               VariantSearch* search) {
+  VariantSearch ownSearch;
+  if (search == nullptr) search = &ownSearch;
   DriveCDiscovery found;
-  std::vector<Candidate> candidates;
-  std::vector<std::string> fileNotes;  // "" where the file has a candidate
+  std::vector<fs::file_time_type> written;
   for (const auto& [file, base] : ConfigsToRead(home, configFolder, namedConfig)) {
-    Candidate candidate;
-    std::string note;
-    if (FileDriveC(file, base, home, candidate, note, found.skipped)) candidates.push_back(std::move(candidate));
-    fileNotes.push_back(note);
+    found.places.push_back(FilePlace(file, base, home, found.skipped));
+    DriveCPlace& place = found.places.back();
+    std::error_code error;
+    written.push_back(fs::last_write_time(file, error));
+    if (place.driveC.empty()) continue;
+    place.lookup = search->Find(place.driveC, place.origin);
+    place.searched = true;
   }
-  const auto better = [](const Candidate& a, const Candidate& b) {
-    const bool aHolds = !a.variants.hostFolder.empty(), bHolds = !b.variants.hostFolder.empty();
-    return aHolds != bHolds ? aHolds : a.written > b.written;
-  };
-  const auto chosen = std::min_element(candidates.begin(), candidates.end(), better);
-  if (chosen != candidates.end()) {
+  const DriveCPlace* chosen = nullptr;
+  size_t holding = 0;
+  for (size_t i = 0; i < found.places.size(); ++i) {
+    const DriveCPlace& place = found.places[i];
+    if (place.driveC.empty()) continue;
+    holding += HoldsVariants(place);
+    const bool better = chosen == nullptr || (HoldsVariants(place) != HoldsVariants(*chosen)
+                                                  ? HoldsVariants(place)
+                                                  : written[i] > written[chosen - found.places.data()]);
+    if (better) chosen = &place;
+  }
+  NoteConfigurations(found.places, chosen, holding, *search, home);
+  if (chosen != nullptr) {
     found.driveC = chosen->mount;
-    found.variants = chosen->variants;
+    found.variants = chosen->lookup.variants;
   }
-  size_t next = 0;
-  for (const std::string& note : fileNotes) {
-    if (!note.empty()) {
-      found.notes.push_back(note);
-      continue;
-    }
-    const Candidate& candidate = candidates[next++];
-    if (&candidate != &*chosen || found.variants.hostFolder.empty())
-      found.notes.push_back(NoteOf(candidate, *chosen, home));
-  }
+  for (const DriveCPlace& place : found.places)
+    if (&place != chosen || !HoldsVariants(place)) found.notes.push_back(place.note);
   return found;
 }
 
-std::string NoVariantFolderNote() {
-  return "which holds no MECH2\\MEK folder with .MEK files within " + std::to_string(DeepestGameFolder) +
-         " folders below it";
+namespace {
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error);
+}
+
+DriveCPlace Place(DriveCPlace::Kind kind, const std::string& origin, const fs::path& driveC) {
+  DriveCPlace place;
+  place.kind = kind;
+  place.origin = origin;
+  place.driveC = driveC;
+  return place;
+}
+
+// The variants below the place's C:, and why not when there are none.
+void Search(DriveCPlace& place, VariantSearch& search) {
+  if (place.driveC.empty()) return;
+  place.lookup = search.Find(place.driveC, place.origin);
+  place.searched = true;
+  if (place.lookup.end != SearchEnd::Found) place.note = LookupNote(place.lookup, search);
+}
+
+// A C: given by an option or a setting may be a folder of variants itself,
+// with no MECH2\MEK below it: then they are in C:\.
+void SearchGiven(DriveCPlace& place, VariantSearch& search) {
+  Search(place, search);
+  if (place.lookup.end == SearchEnd::Found || !HoldsVariantFiles(place.driveC)) return;
+  place.lookup = {{place.driveC, "C:\\"}, SearchEnd::Found, false, {}};
+  place.note.clear();
+}
+
+// Which of the configurations' places DiscoverDriveC chose.
+size_t ChosenConfiguration(const DriveCDiscovery& found) {
+  for (size_t i = 0; i < found.places.size(); ++i)
+    if (!found.places[i].driveC.empty() && found.places[i].mount.configFile == found.driveC.configFile &&
+        found.places[i].mount.line == found.driveC.line)
+      return i;
+  return found.places.size();
+}
+
+void DecideAmongConfigurations(const DriveCQuestion& question, VariantSearch& search, DriveCOutcome& outcome) {
+  DriveCDiscovery found = DiscoverDriveC(question.home, question.configFolder, question.namedConfig, &search);
+  outcome.skipped = std::move(found.skipped);
+  const size_t chosen = ChosenConfiguration(found);
+  outcome.places = std::move(found.places);
+  outcome.places.push_back(Place(DriveCPlace::Kind::StartFolder, "the start folder", question.startFolder));
+  DriveCPlace& start = outcome.places.back();
+  const bool startHoldsGame = !start.driveC.empty() && HoldsFolder(start.driveC, "MECH2/MEK");
+  if (!found.variants.hostFolder.empty()) {
+    outcome.taken = chosen;
+    if (startHoldsGame && !SameFolder(start.driveC, found.driveC.folder))
+      start.note = "the start folder " + start.driveC.string() +
+                   " holds MECH2\\MEK too, which counts only when no DOSBox configuration's C: holds the variants";
+  } else if (startHoldsGame || chosen == outcome.places.size() - 1) {
+    outcome.taken = outcome.places.size() - 1;
+    Search(start, search);
+  } else {
+    outcome.taken = chosen;
+  }
+}
+
+}  // namespace
+
+bool DriveCOutcome::ConfigurationsRead() const {
+  return std::any_of(places.begin(), places.end(),
+                     [](const DriveCPlace& place) { return place.kind == DriveCPlace::Kind::Configuration; });
+}
+
+namespace {
+
+// A place as the dialog of a start without variants names it; "" for none.
+std::string WhyNotTaken(const DriveCPlace& place) {
+  switch (place.kind) {
+    case DriveCPlace::Kind::Given:
+      return place.note.empty() ? "" : "drive C: " + place.driveC.string() + " (" + place.origin + "), " + place.note;
+    case DriveCPlace::Kind::Configuration:
+      return place.note;
+    case DriveCPlace::Kind::StartFolder:
+      if (place.driveC.empty()) return "";
+      if (!place.searched) return "the start folder " + place.driveC.string() + ", which holds no MECH2\\MEK folder";
+      return place.note.empty() ? "" : "the start folder " + place.driveC.string() + ", " + place.note;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> DriveCOutcome::WhereLooked() const {
+  std::vector<std::string> lines = skipped;
+  for (const DriveCPlace& place : places)
+    if (std::string line = WhyNotTaken(place); !line.empty()) lines.push_back(std::move(line));
+  if (!places.empty() && places.front().kind != DriveCPlace::Kind::Given && !ConfigurationsRead())
+    lines.push_back(std::string("no DOSBox configuration file was found (") + EmulatorConfigPlaces + ")");
+  if (stoppedEarly) lines.push_back("the search for MECH2\\MEK stopped early, " + stopNote);
+  return lines;
+}
+
+DriveCOutcome DecideDriveC(const DriveCQuestion& question) {
+  VariantCache cache(question.cacheFile);
+  VariantSearch search(question.bounds, &cache);
+  DriveCOutcome outcome;
+  if (!question.givenDriveC.empty()) {
+    outcome.places.push_back(Place(DriveCPlace::Kind::Given, question.givenPlace, question.givenDriveC));
+    SearchGiven(outcome.places.back(), search);
+  } else {
+    DecideAmongConfigurations(question, search, outcome);
+  }
+  outcome.places[outcome.taken].taken = true;
+  outcome.stoppedEarly = search.StoppedEarly();
+  if (outcome.stoppedEarly) outcome.stopNote = search.StopNote();
+  outcome.namesRead = search.NamesRead();
+  outcome.searchTime = search.Spent();
+  cache.Save();
+  return outcome;
 }
 
 std::string MountPlace(const EmulatorMount& mount) {

@@ -3,9 +3,12 @@
 // [autoexec] section mount as C:.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "host/variantsearch.h"
 
 namespace host {
 
@@ -32,23 +35,35 @@ std::vector<EmulatorMount> DriveCMounts(const std::filesystem::path& configFile,
 std::vector<std::filesystem::path> EmulatorConfigFiles(const std::filesystem::path& home,
                                                        const std::filesystem::path& configFolder);
 
-// How many folders deep below C: a MECH2 folder is looked for: C:\MECH2
-// is 0, C:\GAMES\DOS\OLD\MECH2 is 3.
-constexpr int DeepestGameFolder = 3;
+// Where the emulators' configurations are looked for, as this system
+// names them.
+#ifdef _WIN32
+constexpr const char* EmulatorConfigPlaces =
+    "%LOCALAPPDATA%\\DOSBox, %LOCALAPPDATA%\\DOSBox-X, Program Files\\DOSBox-X";
+#else
+constexpr const char* EmulatorConfigPlaces =
+    "~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, ~/.var/app/*/config, ~/snap/*/current";
+#endif
 
-// The variants under a C: folder: the MECH2\MEK folder that holds .MEK
-// files, nearest C: first (then in name order), at most DeepestGameFolder
-// folders below it; only folders with DOS names, and no links, are walked.
-struct VariantFolder {
-  std::filesystem::path hostFolder;  // empty when none was found
-  std::string dosPath;               // "C:\GAMES\MECH2\MEK\"
+// One way to drive C: that a start looked at, with why it counted or not.
+struct DriveCPlace {
+  enum class Kind { Given, Configuration, StartFolder };
+  Kind kind = Kind::StartFolder;
+  // "--drive C=", "line 3 of ~/.config/tonnager/tonnager.conf" (Given);
+  // "line 12 of FILE" (Configuration, empty when it mounts no C: that
+  // exists); "the start folder".
+  std::string origin;
+  std::filesystem::path configFile;  // Configuration: the file read
+  EmulatorMount mount;               // Configuration: its C:, when one exists
+  std::filesystem::path driveC;      // empty when it names no folder
+  bool searched = false;             // lookup tells what is below driveC
+  VariantLookup lookup;
+  bool taken = false;
+  // Why, as standard error says it: "FILE mounts C: as ~/dos (line 3),
+  // which holds no MECH2\MEK folder with .MEK files within 3 folders below
+  // it"; empty where nothing needs saying.
+  std::string note;
 };
-VariantFolder FindVariantFolder(const std::filesystem::path& driveC);
-// True when folder itself holds a .MEK file with a DOS name.
-bool HoldsVariantFiles(const std::filesystem::path& folder);
-// Why a C: without them does not count: "which holds no MECH2\MEK folder
-// with .MEK files within 3 folders below it".
-std::string NoVariantFolderNote();
 
 // What the configuration files say about drive C:. A file's C: is its
 // first mount of C: whose folder exists, as the emulator mounts only one.
@@ -57,8 +72,11 @@ std::string NoVariantFolderNote();
 struct DriveCDiscovery {
   EmulatorMount driveC;    // empty folder when no file mounts an existing C:
   VariantFolder variants;  // below driveC.folder
-  // Each file read, with why its C: was not taken ("mounts C: as ~/dos,
-  // which holds no MECH2\MEK folder with .MEK files").
+  // Each file read, in their order.
+  std::vector<DriveCPlace> places;
+  // The notes of the files whose C: was not taken or holds no variants
+  // ("FILE mounts C: as ~/dos, which holds no MECH2\MEK folder with .MEK
+  // files").
   std::vector<std::string> notes;
   // Each configuration file that could not be read, as "FILE: cannot be
   // read, skipped: reason" (not a regular file, too large, a line too long).
@@ -67,8 +85,49 @@ struct DriveCDiscovery {
   std::vector<std::string> skipped;
 };
 // With namedConfig, only that file (--dosbox, the dosbox setting) is read.
+// Each distinct C: is searched once, within the search's bounds.
 DriveCDiscovery DiscoverDriveC(const std::filesystem::path& home, const std::filesystem::path& configFolder,
-                               const std::filesystem::path& namedConfig = {});
+                               const std::filesystem::path& namedConfig = {}, VariantSearch* search = nullptr);
+
+// What a start asks for drive C:.
+struct DriveCQuestion {
+  std::filesystem::path givenDriveC;  // --drive C= or the setting; empty when none
+  std::string givenPlace;             // "--drive C=", "line 3 of FILE"
+  std::filesystem::path startFolder;
+  std::filesystem::path home, configFolder, namedConfig;
+  std::filesystem::path cacheFile;  // the remembered answers; empty for none
+  SearchBounds bounds = StartSearchBounds;
+};
+
+// How a start found drive C: and the variants: every place looked at, in
+// that order, the one taken, and how the search below the C:s went.
+struct DriveCOutcome {
+  std::vector<DriveCPlace> places;
+  size_t taken = 0;  // in places
+  std::vector<std::string> skipped;  // configuration files not read
+  bool stoppedEarly = false;  // the search's bounds ended it
+  std::string stopNote;       // then: "after reading N names in T s"
+  size_t namesRead = 0;
+  std::chrono::milliseconds searchTime{0};
+  const DriveCPlace& Taken() const { return places[taken]; }
+  const VariantFolder& Variants() const { return places[taken].lookup.variants; }
+  bool ConfigurationsRead() const;
+  // For a start that found no variants: where it looked and why nothing
+  // counted, one line for each place (the C: given, each configuration
+  // read, the start folder), the files not read and a search stopped
+  // early: "FILE mounts C: as ~/dos (line 3), which holds no MECH2\MEK
+  // folder with .MEK files within 3 folders below it".
+  std::vector<std::string> WhereLooked() const;
+};
+
+// Drive C: is, by preference: the folder given (an option or a setting);
+// the C: of a DOSBox configuration whose C: holds the variants (the newest
+// of several); the start folder when it holds MECH2\MEK (demo variants
+// beside the program come last but one); the C: of the newest DOSBox
+// configuration; the start folder. The variants are looked for below each
+// C: that counts, a remembered answer first (VariantSearch), and each new
+// answer is remembered in the question's cache file.
+DriveCOutcome DecideDriveC(const DriveCQuestion& question);
 
 // Where the mount comes from: "line 12 of /home/me/.dosbox/dosbox-0.74-3.conf".
 std::string MountPlace(const EmulatorMount& mount);

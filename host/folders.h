@@ -22,6 +22,14 @@ std::filesystem::path ConfigFolder();
 // ConfigFolder()/tonnager (on Windows %APPDATA%\Tonnager): the settings
 // file and a TONNAGER.INI.
 std::filesystem::path SettingsFolder();
+// SettingsFolder() as a player's guide names it: "~/.config/tonnager",
+// "$XDG_CONFIG_HOME/tonnager" where that leads elsewhere,
+// "%APPDATA%\\Tonnager".
+std::string SettingsFolderShown();
+// Where Tonnager keeps what it may lose: $XDG_CACHE_HOME/tonnager, else
+// ~/.cache/tonnager (on Windows %LOCALAPPDATA%\Tonnager); empty when none
+// can be named.
+std::filesystem::path CacheFolder();
 // Where screenshots go: the desktop's pictures folder ($XDG_PICTURES_DIR,
 // or its line in user-dirs.dirs; on Windows the Pictures known folder),
 // else the home folder, else the current folder.

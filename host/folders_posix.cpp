@@ -46,6 +46,20 @@ fs::path SettingsFolder() {
   return config.empty() ? fs::path() : config / "tonnager";
 }
 
+// $XDG_CONFIG_HOME only where it leads elsewhere than ~/.config.
+std::string SettingsFolderShown() {
+  const fs::path home = HomeFolder();
+  const bool usual = home.empty() || ConfigFolder().lexically_normal() == (home / ".config").lexically_normal();
+  return usual ? "~/.config/tonnager" : "$XDG_CONFIG_HOME/tonnager";
+}
+
+fs::path CacheFolder() {
+  const fs::path cache = Environment("XDG_CACHE_HOME");
+  if (cache.is_absolute()) return cache / "tonnager";
+  const fs::path home = HomeFolder();
+  return home.empty() ? fs::path() : home / ".cache" / "tonnager";
+}
+
 // A folder named once, however it is spelled.
 void AddFolderOnce(std::vector<fs::path>& folders, const fs::path& folder) {
   std::error_code error;

@@ -73,6 +73,13 @@ fs::path LocalAppDataFolder() {
   return local.is_absolute() ? local : KnownFolder(FOLDERID_LocalAppData);
 }
 
+std::string SettingsFolderShown() { return "%APPDATA%\\Tonnager"; }
+
+fs::path CacheFolder() {
+  const fs::path local = LocalAppDataFolder();
+  return local.empty() ? fs::path() : local / "Tonnager";
+}
+
 std::vector<fs::path> ProgramFilesFolders() {
   std::vector<fs::path> folders;
   for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"}) {

@@ -28,4 +28,9 @@ std::string Shortened(const std::string& text) {
 
 std::string Quoted(const std::string& text) { return "'" + Shortened(text) + "'"; }
 
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
 }  // namespace host

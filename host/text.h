@@ -1,6 +1,7 @@
 // Small text helpers of the host-side readers.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace host {
@@ -14,5 +15,8 @@ std::string Trimmed(const std::string& text);
 // value in a message is quoted so, however long it is.
 std::string Shortened(const std::string& text);
 std::string Quoted(const std::string& text);
+// The path's name in UTF-8, whatever the host spells it in (never fails,
+// where the narrow form of a Windows name may).
+std::string Utf8(const std::filesystem::path& path);
 
 }  // namespace host

@@ -185,6 +185,9 @@ std::string DosSpelling(const std::string& hostName);
 // path ending in a backslash), which the program uses when its own
 // setting is missing; "" for none.
 void SetInitialVariantPath(const std::string& dosPath);
+// The settings folder as the closing page names it (SettingsFolderName);
+// the host sets it once, before the program runs.
+void SetSettingsFolderName(const std::string& name);
 // The variant file given to the program at its start (a full DOS path,
 // D:\TBR01.MEK), which the program loads once its about screen is
 // passed; "" for none.

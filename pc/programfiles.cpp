@@ -47,6 +47,12 @@ void SetProgramFileFolders(const ProgramFileFolders& files) {
 
 void SetInitialVariantPath(const std::string& dosPath) { dos.drives.initialVariantPath = dosPath; }
 
+namespace {
+std::string settingsFolderName = "~/.config/tonnager";
+}  // namespace
+
+void SetSettingsFolderName(const std::string& name) { settingsFolderName = name; }
+
 void SetInitialVariantFile(const std::string& dosPath) { dos.drives.initialVariantFile = dosPath; }
 
 std::filesystem::path ProgramFileFolder(const std::string& name) {
@@ -82,5 +88,7 @@ std::string InitialVariantPath(const std::string& programDefault) {
   if (found.empty()) found = pc::dos.drives.initialVariantPath;
   return found.empty() ? programDefault : found;
 }
+
+std::string SettingsFolderName() { return pc::settingsFolderName; }
 
 std::string InitialVariantFile() { return pc::dos.drives.initialVariantFile; }

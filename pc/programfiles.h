@@ -15,6 +15,12 @@ void ReportProgramFileSearch(const std::string& dosName);
 // (HostVariantFolder, else SetInitialVariantPath), else programDefault.
 std::string InitialVariantPath(const std::string& programDefault);
 
+// How the system the program runs on names the settings folder that
+// TONNAGER.INI is read from when the start folder has none:
+// "~/.config/tonnager", "$XDG_CONFIG_HOME/tonnager", "%APPDATA%\\Tonnager"
+// (SetSettingsFolderName; "~/.config/tonnager" until it is set).
+std::string SettingsFolderName();
+
 // The variant file the host was given to open at the start, a full DOS
 // path (D:\TBR01.MEK; SetInitialVariantFile); "" for none.
 std::string InitialVariantFile();

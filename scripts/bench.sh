@@ -13,6 +13,8 @@
 #   (bench/window/wayland.sh);
 # - runs without a window against /bin/true and a minimal C reader and
 #   writer (bench/cli/run.sh), with the libraries they load;
+# - start-up on a DOSBox C: of 1,000 to 100,000 folders, the first start
+#   and the next, against an empty C: (bench/startup.sh);
 # - a headless editing session: wall time, instructions (callgrind), peak
 #   memory (bench/headless.sh);
 # - the page against the floor page and a DOS emulator page (bench/web,
@@ -67,6 +69,8 @@ if [ "$window_build" = yes ]; then
 fi
 
 bench/cli/run.sh "$tonnager" "$demo" "$rounds" | grep -v '^round '
+echo
+bench/startup.sh "$tonnager" "$demo" "$rounds" | grep -v '^round '
 echo
 echo "Headless editing session (Space, L, Y, Enter, Y, 1,000 step keys, S, O, Q, Y):"
 bench/headless.sh "$tonnager" "$demo" "$rounds" | sed 's/^/  /'

@@ -193,7 +193,7 @@ int RunWindow(const FrontEndOptions& given, const std::function<void()>& program
   state.scalingChosen = options.scalingGiven;
   state.fullscreen = options.fullscreen;
   state.stats.enabled = options.stats;
-  state.stats.startMs = ProcessStartMilliseconds();
+  state.stats.startMs = options.processStartMs != 0 ? options.processStartMs : ProcessStartMilliseconds();
 
   std::string reason;
   if (!OpenSdlWindow(options.videoDriver, reason)) {

@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using DosboxTest = HostTest;
+using DriveCKind = host::DriveCPlace::Kind;
 
 TEST_F(DosboxTest, MountLinesOfAutoexecAsTheEmulatorReadsThem) {
   const fs::path home = "/home/me";
@@ -95,53 +96,6 @@ TEST_F(DosboxTest, ConfigurationFilesInTheirUsualPlacesNewestVersionFirst) {
   EXPECT_EQ(host::EmulatorConfigFiles(home, config), expected);
 }
 
-// Where the game may sit below C:, as the editor's DOS path to its MEK
-// folder; "" where it is not found.
-TEST_F(DosboxTest, TheVariantFolderNearestCThatHoldsVariantFiles) {
-#ifdef _WIN32
-  GTEST_SKIP() << "wine makes no symbolic links, which the walk must pass over";
-#endif
-  struct Case {
-    const char* variantFile;  // below C:
-    const char* dosPath;
-  };
-  const Case cases[] = {
-      {"MECH2/MEK/TBR03.MEK", "C:\\MECH2\\MEK\\"},
-      {"games/Mech2/mek/tbr03.mek", "C:\\GAMES\\MECH2\\MEK\\"},
-      {"GAMES/SIM/MECH2/MEK/TBR03.MEK", "C:\\GAMES\\SIM\\MECH2\\MEK\\"},
-      {"GAMES/SIM/OLD/MECH2/MEK/TBR03.MEK", "C:\\GAMES\\SIM\\OLD\\MECH2\\MEK\\"},
-      {"A/B/C/D/MECH2/MEK/TBR03.MEK", ""},             // too deep
-      {"My Games/MECH2/MEK/TBR03.MEK", ""},            // no DOS name on the way
-      {"GAMES/MECH2/MEK/README.TXT", ""},              // no variant file
-      {"GAMES/MECH2/VARIANTS/TBR03.MEK", ""},          // not a MEK folder
-      {".hidden/MECH2/MEK/TBR03.MEK", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.variantFile);
-    fs::remove_all(root / "c");
-    Write(fs::path("c") / c.variantFile, "variant");
-    const host::VariantFolder found = host::FindVariantFolder(root / "c");
-    EXPECT_EQ(found.dosPath, c.dosPath);
-    EXPECT_EQ(found.hostFolder.empty(), std::string(c.dosPath).empty()) << found.hostFolder;
-    if (!found.hostFolder.empty()) {
-      EXPECT_EQ(found.hostFolder, (root / "c" / c.variantFile).parent_path());
-    }
-  }
-
-  // The nearest wins over a deeper one, then the first name; a link to the
-  // game elsewhere is not walked.
-  fs::remove_all(root / "c");
-  Write("c/ZZZ/MECH2/MEK/TBR03.MEK", "variant");
-  Write("c/BBB/MECH2/MEK/TBR03.MEK", "variant");
-  Write("c/AAA/DEEP/MECH2/MEK/TBR03.MEK", "variant");
-  EXPECT_EQ(host::FindVariantFolder(root / "c").dosPath, "C:\\BBB\\MECH2\\MEK\\");
-  fs::remove_all(root / "c");
-  Write("elsewhere/MECH2/MEK/TBR03.MEK", "variant");
-  fs::create_directories(root / "c");
-  fs::create_directory_symlink(root / "elsewhere", root / "c/LINKED");
-  EXPECT_TRUE(host::FindVariantFolder(root / "c").hostFolder.empty());
-}
-
 TEST_F(DosboxTest, CIsTheMountedFolderThatHoldsTheVariantsThenTheNewestFile) {
   const fs::path home = root / "home";
   // A file's name as the notes spell it (on Windows with backslashes).
@@ -201,9 +155,169 @@ TEST_F(DosboxTest, SaysWhyNoFileCounts) {
   EXPECT_TRUE(found.driveC.folder.empty());
   const std::vector<std::string> expected = {
       (home / ".dosbox" / "dosbox-0.74-3.conf").string() + " mounts no C: in its [autoexec] section",
+#ifdef _WIN32  // where ~ names nothing
+      (home / ".config" / "dosbox" / "dosbox-staging.conf").string() + " mounts C: as " + (home / "dos").string() +
+          ", which is no folder",
+#else
       (home / ".config" / "dosbox" / "dosbox-staging.conf").string() + " mounts C: as ~/dos, which is no folder",
+#endif
   };
   EXPECT_EQ(found.notes, expected);
+}
+
+// Where C: comes from, by preference: the folder given; a configuration
+// whose C: holds the game; the start folder holding MECH2\MEK (the demo
+// variants beside the program); the newest configuration; the start
+// folder.
+// A start in root/START, home in root/home, with --drive C=root/GIVEN
+// unless given is "".
+host::DriveCQuestion Question(const fs::path& root, const char* start, const char* given) {
+  host::DriveCQuestion question;
+  question.startFolder = root / start;
+  question.home = root / "home";
+  question.configFolder = root / "home" / ".config";
+  if (*given != '\0') {
+    question.givenDriveC = root / given;
+    question.givenPlace = "--drive C=";
+  }
+  return question;
+}
+
+TEST_F(DosboxTest, ThePlayersGameWinsOverTheStartFoldersVariantsWhichWinOverAnEmptyC) {
+  Write("start/MECH2/MEK/DRW00.MEK", "demo");
+  Write("game/GAMES/MECH2/MEK/TBR03.MEK", "variant");
+  fs::create_directories(root / "empty");
+  fs::create_directories(root / "bare");
+  const fs::path conf = root / "home/.config/dosbox/dosbox-staging.conf";
+  struct Case {
+    const char* what;
+    const char* mounted;  // "" for no configuration
+    const char* start;
+    const char* given;
+    DriveCKind taken;
+    const char* driveC;
+  };
+  const Case cases[] = {
+      {"the game under DOSBox's C:", "game", "start", "", DriveCKind::Configuration, "game"},
+      {"DOSBox's C: is the start folder", "start", "start", "", DriveCKind::Configuration, "start"},
+      {"DOSBox's C: without the game", "empty", "start", "", DriveCKind::StartFolder, "start"},
+      {"neither holds the game", "empty", "bare", "", DriveCKind::Configuration, "empty"},
+      {"no configuration", "", "bare", "", DriveCKind::StartFolder, "bare"},
+      {"a C: given", "game", "start", "empty", DriveCKind::Given, "empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(conf);
+    if (*c.mounted != '\0') Write(conf.lexically_relative(root), "[autoexec]\nmount c \"" + (root / c.mounted).string() + "\"\n");
+    const host::DriveCOutcome outcome = host::DecideDriveC(Question(root, c.start, c.given));
+    EXPECT_EQ(outcome.Taken().kind, c.taken);
+    EXPECT_EQ(outcome.Taken().driveC, root / c.driveC);
+    EXPECT_TRUE(outcome.Taken().taken);
+    EXPECT_EQ(outcome.places.size(), c.taken == DriveCKind::Given ? 1u : *c.mounted != '\0' ? 2u : 1u);
+    // Passed over, the start folder's variants are named with why.
+    const bool passedOver = c.taken == DriveCKind::Configuration && std::string(c.start) == "start" &&
+                            std::string(c.mounted) != "start";
+    EXPECT_EQ(outcome.places.back().note.find("holds MECH2\\MEK too") != std::string::npos, passedOver)
+        << outcome.places.back().note;
+  }
+}
+
+// A start without variants names each place it looked at and why it did
+// not count, for the window's dialog; a C: given that is itself a folder of
+// variants has them at C:\.
+TEST_F(DosboxTest, AStartWithoutVariantsSaysWhereItLookedAndWhy) {
+  Write("flat/TBR03.MEK", "variant");
+  fs::create_directories(root / "empty");
+  fs::create_directories(root / "bare");
+  const fs::path conf = root / "home/.config/dosbox/dosbox-staging.conf";
+  const auto shown = [](fs::path file) { return file.make_preferred().string(); };
+  const std::string emptyHolds = ", which holds no MECH2\\MEK folder with .MEK files within 3 folders below it";
+  struct Case {
+    const char* what;
+    const char* mounted;  // "" for no configuration
+    const char* given;    // "" for none
+    std::string variants;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"no configuration", "", "", "",
+       {"the start folder " + shown(root / "bare") + emptyHolds,
+        std::string("no DOSBox configuration file was found (") + host::EmulatorConfigPlaces + ")"}},
+      {"DOSBox's C: without the game", "empty", "", "",
+       {shown(conf) + " mounts C: as " + shown(root / "empty") + " (line 2)" + emptyHolds,
+        "the start folder " + shown(root / "bare") + ", which holds no MECH2\\MEK folder"}},
+      {"a C: given without the game", "empty", "empty", "",
+       {"drive C: " + (root / "empty").string() + " (--drive C=)" + emptyHolds}},
+      {"a C: given that holds .MEK files itself", "empty", "flat", "C:\\", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(conf);
+    if (*c.mounted != '\0') Write(conf.lexically_relative(root), "[autoexec]\nmount c " + (root / c.mounted).string() + "\n");
+    const host::DriveCOutcome outcome = host::DecideDriveC(Question(root, "bare", c.given));
+    EXPECT_EQ(outcome.Variants().dosPath, c.variants);
+    if (c.variants.empty()) {
+      EXPECT_EQ(outcome.WhereLooked(), c.lines);
+    } else {
+      EXPECT_EQ(outcome.Variants().hostFolder, root / c.given);
+    }
+  }
+}
+
+// Of several configurations that mount a C:, each is named with why the
+// one taken won; a C: named by many of them is walked once, and one on the
+// kernel's files (/proc) not at all.
+TEST_F(DosboxTest, OfSeveralConfigurationsEachIsNamedAndEachCWalkedOnce) {
+  const auto setAge = [&](const fs::path& file, int hoursOld) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(hoursOld));
+  };
+  Write("game/A/B/C/MECH2/MEK/TBR03.MEK", "variant");
+  Write("other/MECH2/MEK/MDG01.MEK", "variant");
+  fs::create_directories(root / "empty");
+  const fs::path newest = Write("home/.config/dosbox/a-newest.conf", "[autoexec]\nmount c " + (root / "empty").string() + "\n");
+  const fs::path older = Write("home/.config/dosbox/b-older.conf", "[autoexec]\nmount c " + (root / "other").string() + "\n");
+  const fs::path taken = Write("home/.config/dosbox/c-taken.conf", "[autoexec]\nmount c " + (root / "game").string() + "\n");
+  std::vector<fs::path> copies;
+  for (int i = 0; i < 10; ++i)
+    copies.push_back(Write("home/.config/dosbox/d-copy" + std::to_string(i) + ".conf",
+                           "[autoexec]\nmount c " + (root / "game").string() + "\n"));
+#ifdef __linux__
+  for (int i = 0; i < 51; ++i)
+    Write("home/.config/dosbox/e-proc" + std::to_string(i) + ".conf", "[autoexec]\nmount c /proc\n");
+#endif
+  setAge(newest, 1);
+  setAge(older, 30);
+  setAge(taken, 20);
+  for (const fs::path& copy : copies) setAge(copy, 25);
+
+  host::DriveCQuestion question;
+  question.startFolder = root / "home";
+  question.home = root / "home";
+  question.configFolder = root / "home" / ".config";
+  const host::DriveCOutcome outcome = host::DecideDriveC(question);
+  EXPECT_EQ(outcome.Taken().configFile, taken);
+  EXPECT_EQ(outcome.Variants().dosPath, "C:\\A\\B\\C\\MECH2\\MEK\\");
+  host::VariantSearch alone;
+  alone.Find(root / "game");
+  alone.Find(root / "other");
+  alone.Find(root / "empty");
+  EXPECT_EQ(outcome.namesRead, alone.NamesRead());
+  EXPECT_FALSE(outcome.stoppedEarly);
+  const auto noteOf = [&](const fs::path& file) {
+    for (const host::DriveCPlace& place : outcome.places)
+      if (place.configFile == file) return place.note;
+    return std::string("(not read)");
+  };
+  const auto shown = [](fs::path file) { return file.make_preferred().string(); };
+  const std::string mounts = shown(taken) + " mounts C: as " + shown(root / "game") + " (line 2)";
+  EXPECT_EQ(noteOf(taken), mounts + ", which holds the variants in C:\\A\\B\\C\\MECH2\\MEK\\ and is the newest of those that do");
+  EXPECT_NE(noteOf(older).find("which holds the variants too but is older than " + shown(taken)), std::string::npos)
+      << noteOf(older);
+  EXPECT_NE(noteOf(newest).find(host::NoVariantFolderNote()), std::string::npos) << noteOf(newest);
+#ifdef __linux__
+  EXPECT_NE(noteOf(root / "home/.config/dosbox/e-proc7.conf").find("which is a proc file system, not searched"),
+            std::string::npos);
+#endif
 }
 
 // The configuration Debian's dosbox writes at its first start, in the

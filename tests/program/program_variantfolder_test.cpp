@@ -1,6 +1,7 @@
 // The folder the editor starts in when C: is given by an option or a setting,
 // or is the start folder: the nearest MECH2\MEK holding .MEK files up to
 // three folders below C:, said on standard error; TONNAGER.INI still wins.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,14 @@ class VariantFolderBelowC : public ::testing::Test {
     const support::ProgramRun run =
         support::RunProgram(support::BuiltProgram(), args, Start(), 60, folder / "out.txt", folder / "err.txt",
                             "/dev/null",
-                            {"HOME=" + Home().string(), ConfigVariable()});
+                            Environment());
     return {run.exited ? run.status : -1, run.timedOut, run.err};
+  }
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> environment = {"HOME=" + Home().string(), ConfigVariable(),
+                                            "XDG_CACHE_HOME=" + (folder / "cache").string()};
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    return environment;
   }
   std::string Out() const { return support::ReadFileBytes(folder / "out.txt"); }
 
@@ -60,6 +67,7 @@ class VariantFolderBelowC : public ::testing::Test {
 
   support::ScratchFolder scratch;
   const fs::path& folder = scratch.path();
+  std::vector<std::string> extraEnvironment;
 };
 
 TEST_F(VariantFolderBelowC, TheEditorStartsInTheNearestVariantFolderBelowAGivenC) {
@@ -155,6 +163,88 @@ TEST_F(VariantFolderBelowC, TonnagerIniStillNamesTheFolderAndShowListsTheFolderF
         << o.err;
     fs::remove(ini);
   }
+}
+
+#ifndef _WIN32
+// The player's game under DOSBox's C: wins over the start folder's demo
+// variants; standard error names each configuration that mounts a C: and
+// why the one taken won, and the same again once the answer is remembered.
+TEST_F(VariantFolderBelowC, ThePlayersGameUnderDosboxWinsOverTheStartFoldersVariants) {
+  Put("start/MECH2/MEK/DRW00.MEK", VariantBytes(100, 3, 0, 20, 9));
+  Put("dos/GAMES/MECH2/MEK/TBR00.MEK", VariantBytes(75, 5, 3, 12, 9));
+  fs::create_directories(folder / "empty");
+  Put("home/.dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount c " + Shown("dos") + "\n");
+  Put("home/.config/dosbox/dosbox-staging.conf", "[autoexec]\nmount c " + Shown("empty") + "\n");
+  const std::string conf = Shown("home/.dosbox/dosbox-0.74-3.conf");
+  const std::string said =
+      "tonnager: drive C: is " + Shown("dos") + " (line 2 of " + conf +
+      " mounts it); the variants are in C:\\GAMES\\MECH2\\MEK\\ (" + Shown("dos/GAMES/MECH2/MEK") +
+      "), found below C:, where the editor starts\n"
+      "tonnager: 2 DOSBox configurations mount a C:; the one taken won:\n"
+      "tonnager:   " + conf + " mounts C: as " + Shown("dos") +
+      " (line 2), which holds the variants in C:\\GAMES\\MECH2\\MEK\\\n"
+      "tonnager:   " + Shown("home/.config/dosbox/dosbox-staging.conf") + " mounts C: as " + Shown("empty") +
+      " (line 2), " + "which holds no MECH2\\MEK folder with .MEK files within 3 folders below it\n"
+      "tonnager: the start folder " + Shown("start") +
+      " holds MECH2\\MEK too, which counts only when no DOSBox configuration's C: holds the variants\n";
+  for (const char* start : {"first", "remembered"}) {
+    SCOPED_TRACE(start);
+    const Outcome o = Run(LoadScript());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, said);
+    EXPECT_NE(Offered().find(" -> C:\\GAMES\\MECH2\\MEK\\ "), std::string::npos) << Offered();
+    EXPECT_NE(Listed().find("TBR00.MEK"), std::string::npos) << Listed();
+    EXPECT_NE(support::ReadFileBytes(folder / "cache/tonnager/variant-folders").find(Shown("dos/GAMES/MECH2/MEK")),
+              std::string::npos);
+  }
+
+  // Without the game under DOSBox's C:, the demo variants are taken.
+  fs::remove_all(folder / "dos/GAMES");
+  const Outcome demo = Run(LoadScript());
+  EXPECT_EQ(demo.err, "");
+  EXPECT_NE(Listed().find("DRW00.MEK"), std::string::npos) << Listed();
+}
+#endif
+
+// A search that its bound stops says so, after how much, and never that
+// the game is absent; with --drive C= too, and in a scripted run.
+TEST_F(VariantFolderBelowC, ASearchStoppedEarlySaysSoNeverThatTheGameIsAbsent) {
+  // A C: of a name no earlier run remembered (on Windows the remembered
+  // answers stay in %LOCALAPPDATA% between runs).
+  const std::string c = "dos" + std::to_string(std::random_device()());
+  for (const char* top : {"A", "B", "C", "D", "E", "F"}) fs::create_directories(folder / c / top / "X");
+  Put(c + "/ZZ/ZZ/ZZ/MECH2/MEK/TBR00.MEK", VariantBytes(75, 5, 3, 12, 9));
+  extraEnvironment = {"TONNAGER_SEARCH_NAMES=8"};
+  const Outcome o = Run(LoadScript(), {"--drive", "C=" + Shown(c)});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("tonnager: the search for MECH2\\MEK stopped early, after reading "),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("name a folder nearer the game with --drive C="), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("holds no"), std::string::npos) << o.err;
+
+  extraEnvironment.clear();
+  const Outcome whole = Run(LoadScript(), {"--drive", "C=" + Shown(c)});
+  EXPECT_NE(whole.err.find("the variants are in C:\\ZZ\\ZZ\\ZZ\\MECH2\\MEK\\"), std::string::npos) << whole.err;
+  EXPECT_EQ(whole.err.find("stopped"), std::string::npos) << whole.err;
+}
+
+// Where nothing is found, standard error names the places of the system
+// the program runs on, and so does the closing page the settings folder.
+TEST_F(VariantFolderBelowC, MessagesAndTheClosingPageNameThisSystemsPlaces) {
+#ifdef _WIN32
+  const std::string places = "(%LOCALAPPDATA%\\DOSBox, %LOCALAPPDATA%\\DOSBox-X, Program Files\\DOSBox-X)";
+  const std::string settings = "%APPDATA%\\Tonnager. Without it:";
+#else
+  const std::string places = "(~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, ~/.var/app/*/config, ~/snap/*/current)";
+  const std::string settings = "~/.config/tonnager. Without it:";  // where the test's XDG_CONFIG_HOME leads
+#endif
+  const Outcome shown = RunCommand({"show"});
+  EXPECT_NE(shown.err.find("no DOSBox configuration file was found " + places), std::string::npos) << shown.err;
+  const Outcome closing = Run("key Space\nkey Q\nkey Y\ntext " + (folder / "closing.txt").string() + "\nkey Space\n");
+  EXPECT_EQ(closing.status, 0) << closing.err;
+  const std::string page = support::ReadFileBytes(folder / "closing.txt");
+  EXPECT_NE(page.find("\n" + settings), std::string::npos) << page;
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # demo folder: every observation file and every variant file afterwards
 # must be byte-identical, and so must the exit status and the standard
 # output and error, but that the paths show and set print of a folder's
-# files join with "\".
+# files join with "\" and that the closing page names the settings folder
+# as each system names it.
 #   headless_compare.sh NATIVE_TONNAGER TONNAGER_EXE DEMO_FOLDER
 set -u
 native=$1
@@ -26,6 +27,10 @@ run_edition() {  # DIR PROGRAM... -- ARGUMENTS...
   mkdir -p "$dir/folder"
   cp -r "$demo/." "$dir/folder/"
   (cd "$dir/folder" && "${program[@]}" "$@" >"$dir/stdout.raw" 2>"$dir/stderr.raw" </dev/null; echo $? >"$dir/status")
+  # The closing page names the settings folder as each system names it.
+  [ -f "$dir/folder/closing.txt" ] &&
+    sed -i 's|^.*\. Without it: C:\\MECH2\\MEK\\, or a MECH2\\MEK folder *$|(the settings folder). Without it|' \
+      "$dir/folder/closing.txt"
   local stream
   for stream in stdout stderr; do
     sed 's|MEK\\|MEK/|g' "$dir/$stream.raw" >"$dir/$stream"

@@ -3,7 +3,9 @@
 # and letters beyond ASCII, the program runs from its own folder (drive C:
 # there, with the demo variants) and from another folder (TONNAGER.GF found
 # beside the program); show and set reach the variants through the folder's
-# full Windows name, the console twin's too.
+# full Windows name, the console twin's too; with a DOSBox configuration
+# mounting the player's C:, the player's variants win over the demo ones
+# beside the program.
 #   zip_test.sh ZIP BUILD_WINDOWS_DIR
 set -u
 zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -46,6 +48,21 @@ unzip -p "$zip" '*/MECH2/MEK/DRW00.MEK' >"$work/original.MEK"
 cmp -l "$work/original.MEK" "$folder/MECH2/MEK/DRW00.MEK" >"$work/cmp"
 # cmp counts bytes from 1 and prints them in octal: byte 4, 3 became 8.
 check "... the speed byte and no other" test "$(cat "$work/cmp" | tr -s ' ')" = " 5 3 10"
+
+# DOSBox 0.74's configuration in the prefix's %LOCALAPPDATA% (wine sets
+# that variable itself), mounting a C: with the game two folders down.
+local_app_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
+trap 'rm -rf "$work" "$local_app_data/DOSBox"' EXIT
+mkdir -p "$work/player c/GAMES/MECH2/MEK" "$local_app_data/DOSBox"
+unzip -p "$zip" '*/MECH2/MEK/TBR00.MEK' >"$work/player c/GAMES/MECH2/MEK/TBR00.MEK"
+printf '[autoexec]\r\nmount c "%s"\r\n' "$(windows_path "$work/player c")" >"$local_app_data/DOSBox/dosbox-0.74-3.conf"
+rm -f "$folder/loaded.txt"
+loaded_players() { grep -q 'TIMBER WOLF' "$folder/loaded.txt" 2>/dev/null; }
+check "with the player's DOSBox C:, the program in its own folder runs" \
+  run_in "$folder" --headless --script "$(windows_path "$work/script")"
+check "... and loads the player's variant from C:\\GAMES\\MECH2\\MEK, not a demo one" loaded_players
+check "... and says which C: it took and why the demo variants did not count" \
+  grep -q "holds MECH2.MEK too, which counts only when no DOSBox configuration's C: holds the variants" "$work/err"
 
 wine_stop
 echo "$passes passed, $failures failed"
