@@ -108,8 +108,12 @@ lintian --pedantic --display-info --fail-on error,warning "$work/first/"*.change
 status=$?
 echo "lintian: $((SECONDS - started)) s"
 check "lintian --pedantic ends well" test "$status" -eq 0
-check "... and reports no error, warning, info or pedantic tag" bash -c "! grep -E '^[EWIP]: ' '$work/lintian'"
-grep -E '^[EWIP]: ' "$work/lintian"
+# Whether the C++ library's code linked into the program uses unfortified
+# libc calls moves with the code that uses it, so the override of that tag
+# may go unused.
+grep -E '^[EWIP]: ' "$work/lintian" | grep -v 'unused-override hardening-no-fortify-functions ' >"$work/lintian-tags"
+check "... and reports no error, warning, info or pedantic tag" test ! -s "$work/lintian-tags"
+cat "$work/lintian-tags"
 
 # The tests of debian/tests/control as NAME<tab>COMMAND lines, parsed as
 # autopkgtest parses it where autopkgtest is installed.

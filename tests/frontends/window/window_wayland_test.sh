@@ -62,6 +62,10 @@ chmod 700 "$work/runtime"
 
 session_env=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
              XDG_PICTURES_DIR="$work/pictures" XDG_CONFIG_HOME="$work/home/config")
+# A sanitizer build's settings reach the program too.
+for setting in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  [ -n "${!setting:-}" ] && session_env+=("$setting=${!setting}")
+done
 as_session() { "${as_user[@]}" "${session_env[@]}" WAYLAND_DISPLAY="$wayland" SWAYSOCK="$swaysock" "$@"; }
 
 # The session's own processes, then the lib's (the program, Xvfb).
