@@ -11,8 +11,8 @@
 #include <iostream>
 
 #include "frontends/frontends.h"
+#include "hostio/hostfiles.h"
 #include "pc/dos.h"
-#include "pc/hostfiles.h"
 #include "pc/machine.h"
 
 namespace headless {
