@@ -58,9 +58,7 @@ std::string MapEditorDrives(const EditorDrivesSource& source, const std::vector<
   const EditorDrives editor = source ? source(options, err) : EditorDrives{};
   if (!editor.problem.empty()) return editor.problem;
   pc::ResetDos();
-  pc::MapDrives(editor.drives);
-  pc::SetProgramFileFolders(editor.programFiles);
-  pc::SetInitialVariantPath(editor.initialVariantPath);
+  pc::PrepareMachine(editor.setup);
   return {};
 }
 

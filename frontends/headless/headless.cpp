@@ -271,10 +271,7 @@ int RunHeadless(const FrontEndOptions& options, const std::function<void()>& pro
     return 2;
   }
   return headless::RunScript(script, [&] {
-    pc::MapDrives(options.drives);
-    pc::SetProgramFileFolders(options.programFiles);
-    pc::SetInitialVariantPath(options.initialVariantPath);
-    pc::SetInitialVariantFile(options.initialVariantFile);
+    pc::PrepareMachine(options);
     program();
   });
 }

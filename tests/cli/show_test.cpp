@@ -292,7 +292,10 @@ TEST_F(ShowTest, WithoutAPathTheFilesAreThoseOfThePicker) {
   const fs::path drive = Drive();
   std::ostringstream out, err;
   const int status = cli::RunVariantCommand({"show"}, out, err, [drive](const std::vector<std::string>&, std::ostream&) {
-    return cli::EditorDrives{{{'C', drive}}, {}, "C:\\PICK\\", ""};
+    cli::EditorDrives editor;
+    editor.setup.drives = {{'C', drive}};
+    editor.setup.initialVariantPath = "C:\\PICK\\";
+    return editor;
   });
   EXPECT_EQ(status, 0) << err.str();
   const std::vector<std::string> lines = Lines(out.str());
