@@ -247,9 +247,9 @@ cli::EditorDrives EditorDrivesOfSettings(const std::vector<std::string>& options
   CommandLine line;
   for (const std::string& problem : ApplySettings(app::ReadSettings(), line))
     err << "tonnager: " << problem << std::endl;
-  if (std::string problem = ParseArguments(options, line); !problem.empty()) return {{}, {}, "", problem};
+  if (std::string problem = ParseArguments(options, line); !problem.empty()) return {{}, problem};
   app::PrepareRun(line.options, line.driveCPlace, err);
-  return {line.options.drives, line.options.programFiles, line.options.initialVariantPath, ""};
+  return {line.options, ""};
 }
 
 // What the settings file and the command line ask for, in this order.

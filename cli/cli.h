@@ -22,10 +22,8 @@ bool IsVariantCommand(const std::vector<std::string>& args);
 // The drives and the start folder as the editor would have them, for DOS
 // paths and for the editor's own folder when no path is given.
 struct EditorDrives {
-  std::vector<std::pair<char, std::filesystem::path>> drives;
-  pc::ProgramFileFolders programFiles;  // TONNAGER.INI's folders
-  std::string initialVariantPath;       // "" for the editor's default
-  std::string problem;                  // what is wrong with the options given
+  pc::RunSetup setup;    // as the editor's run takes it from the host
+  std::string problem;   // what is wrong with the options given
 };
 // Asked when a DOS path or no path is given, or any of the editor's
 // options (--drive X=DIR, --dosbox FILE, as options holds them, each with

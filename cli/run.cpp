@@ -1,14 +1,11 @@
 // The entry of show and set from the program's command line, and DOS
 // paths taken through the editor's drives.
-#include <fstream>
 #include <ostream>
 
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/variantfiles.h"
 #include "editor/tonnager.h"
-#include "pc/ascii.h"
-#include "pc/programfiles.h"
 
 namespace cli {
 
@@ -50,35 +47,19 @@ const char* const CommandsUsage =
 
 namespace {
 
-// The editor's line can be no longer (ReadLine).
-constexpr size_t LongestIniLine = 4096;
-
 std::string MapEditorDrives(const EditorDrivesSource& source, const std::vector<std::string>& options,
                             std::ostream& err) {
   const EditorDrives editor = source ? source(options, err) : EditorDrives{};
   if (!editor.problem.empty()) return editor.problem;
   pc::ResetDos();
-  pc::MapDrives(editor.drives);
-  pc::SetProgramFileFolders(editor.programFiles);
-  pc::SetInitialVariantPath(editor.initialVariantPath);
+  pc::PrepareMachine(editor.setup);
   return {};
 }
 
-// The folder the editor opens: the first line of the TONNAGER.INI it
-// reads (at most as long as the editor reads it), else its start folder.
+// The folder the editor opens, read by the editor's own start-up code.
 std::string EditorVariantPath() {
-  std::filesystem::path ini;
-  std::error_code error;
-  if (!pc::MapDosPath("TONNAGER.INI", ini) || !std::filesystem::is_regular_file(ini, error))
-    return InitialVariantPath(DefaultVariantPath);
-  std::ifstream in(ini, std::ios::binary);
-  std::string head(LongestIniLine, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  if (in.bad()) return DefaultVariantPath;
-  head.resize(static_cast<size_t>(in.gcount()));
-  std::string line = head.substr(0, head.find('\n'));
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  ReadVariantPathSetting();
+  return ::VariantPath;
 }
 
 // The editor's drives, for DOS paths and for the editor's folder when no

@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "host/arguments.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostwriter.h"
 #include "pc/ascii.h"
-#include "pc/hostfiles.h"
-#include "pc/hostwriter.h"
 
 namespace cli {
 

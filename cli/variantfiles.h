@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "editor/variantformat.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostwriter.h"
 #include "pc/dosfiles.h"
-#include "pc/hostfiles.h"
-#include "pc/hostwriter.h"
 
 namespace cli {
 

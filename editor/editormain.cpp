@@ -46,6 +46,8 @@ void IniReadErrorHandler() {
   ResumeNext();
 }
 
+}  // namespace
+
 void ReadVariantPathSetting() {
   if (FindFirstFile(IniFileName).empty()) {
     VariantPath = InitialVariantPath(DefaultVariantPath);
@@ -59,6 +61,8 @@ void ReadVariantPathSetting() {
   Disarm();
   VariantPath = ErrorFlag == 1 ? std::string(DefaultVariantPath) : firstLine;
 }
+
+namespace {
 
 // Host-only: a variant file the program was given at its start is loaded
 // as Load loads a picked file, from its own folder, which is the variant

@@ -26,6 +26,9 @@ void FileAccessErrorHandler();
 extern std::string VariantPath;
 extern float IntervalStart;
 constexpr const char* DefaultVariantPath = "C:\\MECH2\\MEK\\";
+// VariantPath from the first line of TONNAGER.INI, at start-up; show and
+// set take the editor's folder from it too.
+void ReadVariantPathSetting();
 
 // ---- Variant file and mech type table (variantfile.cpp) --------------------
 

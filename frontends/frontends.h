@@ -8,7 +8,12 @@
 #include <utility>
 #include <vector>
 
-struct FrontEndOptions {
+#include "pc/machine.h"
+
+// What the PC takes from the host (its drives, program files, the variant
+// folder and file it starts with; pc::PrepareMachine applies them after
+// the machine reset), and what the front end takes.
+struct FrontEndOptions : pc::RunSetup {
   std::string scriptPath;  // headless: the script, "-" for standard input
   int scale = 0;           // window: whole-number zoom, 0 the largest that fits
   bool smoothScaling = false;  // window: fill the window, not whole zooms only
@@ -19,22 +24,9 @@ struct FrontEndOptions {
   // search of the host; the window's --stats count from it. 0: unknown.
   uint64_t processStartMs = 0;
   std::string videoDriver;  // window: SDL's video driver to open it with; "" for the first that works
-  // --drive X=DIR: upper-case letter and host folder, mapped with
-  // pc::MapDrives after the machine reset.
-  std::vector<std::pair<char, std::filesystem::path>> drives;
   // --dosbox FILE: the PC emulator's configuration that drive C: is read
   // from, in place of the files in their usual places.
   std::filesystem::path emulatorConfig;
-  // Where TONNAGER.GF and TONNAGER.INI are read from when the start folder
-  // has none, set with pc::SetProgramFileFolders after the machine reset.
-  std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> programFiles;
-  // The variant folder the editor starts in without a TONNAGER.INI, a DOS
-  // path; "" for its own default. Set with pc::SetInitialVariantPath.
-  std::string initialVariantPath;
-  // The variant file given on the command line, a full DOS path loaded
-  // once the about screen is passed; "" for none. Set with
-  // pc::SetInitialVariantFile.
-  std::string initialVariantFile;
   // window: when no variant folder was found, where Tonnager looked and why
   // nothing counted, one line each, for the desktop's own dialog before the
   // program starts, which offers to choose a folder; empty for no dialog.

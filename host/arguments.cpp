@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "hostio/hostfiles.h"
 #include "pc/ascii.h"
-#include "pc/hostfiles.h"
 
 namespace host {
 

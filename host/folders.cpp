@@ -3,8 +3,8 @@
 
 #include <system_error>
 
+#include "hostio/hostfiles.h"
 #include "pc/ascii.h"
-#include "pc/hostfiles.h"
 
 namespace host {
 

@@ -7,7 +7,7 @@
 #include "host/folders.h"
 #include "host/smallfile.h"
 #include "host/text.h"
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 
 namespace host {
 

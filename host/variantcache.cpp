@@ -9,8 +9,8 @@
 
 #include "host/smallfile.h"
 #include "host/text.h"
-#include "pc/hostfiles.h"
-#include "pc/hostwriter.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostwriter.h"
 
 namespace host {
 

@@ -12,7 +12,7 @@
 #include "host/listing.h"
 #include "host/text.h"
 #include "host/variantcache.h"
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 #include "pc/machine.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
 

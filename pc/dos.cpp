@@ -12,9 +12,9 @@
 #include <cstring>
 #include <utility>
 
+#include "hostio/hostfs.h"
 #include "pc/dos.h"
 #include "pc/dos_internal.h"
-#include "pc/hostfs.h"
 #include "pc/internal.h"
 #include "pc/machine.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "hostio/hostfiles.h"
+#include "hostio/hostfs.h"
+#include "hostio/hostwriter.h"
 #include "pc/dos.h"
-#include "pc/hostfiles.h"
-#include "pc/hostwriter.h"
 #include "pc/machine.h"
-#include "pc/hostfs.h"
 
 namespace pc {
 

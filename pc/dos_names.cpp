@@ -9,10 +9,10 @@
 #include <system_error>
 #include <tuple>
 
+#include "hostio/hostfs.h"
 #include "pc/ascii.h"
 #include "pc/dos_internal.h"
 #include "pc/dosfiles.h"
-#include "pc/hostfs.h"
 #include "pc/internal.h"
 #include "pc/machine.h"
 

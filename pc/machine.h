@@ -196,6 +196,24 @@ void SetInitialVariantFile(const std::string& dosPath);
 // mappings (C: back to the process's current folder).
 void ResetDos();
 
+// What a run takes from the host, for the DOS services.
+struct RunSetup {
+  // --drive X=DIR: upper-case letter and host folder.
+  std::vector<std::pair<char, std::filesystem::path>> drives;
+  // Where TONNAGER.GF and TONNAGER.INI are read from when the start folder
+  // has none.
+  ProgramFileFolders programFiles;
+  // The variant folder the editor starts in without a TONNAGER.INI, a DOS
+  // path; "" for its own default.
+  std::string initialVariantPath;
+  // The variant file given on the command line, a full DOS path loaded
+  // once the about screen is passed; "" for none.
+  std::string initialVariantFile;
+};
+// Applies setup (MapDrives, SetProgramFileFolders, SetInitialVariantPath,
+// SetInitialVariantFile), after the machine's or the DOS services' reset.
+void PrepareMachine(const RunSetup& setup);
+
 // ---- Observation ----------------------------------------------------------
 
 Rgb AttributeColour(int attribute);  // through the adapter's registers, 6-bit

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "pc/hostfiles.h"
-#include "pc/hostfs.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostfs.h"
 #include "pc/machine.h"
 
 namespace pc {

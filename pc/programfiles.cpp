@@ -55,6 +55,13 @@ void SetSettingsFolderName(const std::string& name) { settingsFolderName = name;
 
 void SetInitialVariantFile(const std::string& dosPath) { dos.drives.initialVariantFile = dosPath; }
 
+void PrepareMachine(const RunSetup& setup) {
+  MapDrives(setup.drives);
+  SetProgramFileFolders(setup.programFiles);
+  SetInitialVariantPath(setup.initialVariantPath);
+  SetInitialVariantFile(setup.initialVariantFile);
+}
+
 std::filesystem::path ProgramFileFolder(const std::string& name) {
   const std::filesystem::path& start = dos.drives.startFolder;
   if (HoldsFile(start, name)) return start;

@@ -11,8 +11,8 @@
 #include <iostream>
 
 #include "frontends/frontends.h"
+#include "hostio/hostfiles.h"
 #include "pc/dos.h"
-#include "pc/hostfiles.h"
 #include "pc/machine.h"
 
 namespace headless {
@@ -271,10 +271,7 @@ int RunHeadless(const FrontEndOptions& options, const std::function<void()>& pro
     return 2;
   }
   return headless::RunScript(script, [&] {
-    pc::MapDrives(options.drives);
-    pc::SetProgramFileFolders(options.programFiles);
-    pc::SetInitialVariantPath(options.initialVariantPath);
-    pc::SetInitialVariantFile(options.initialVariantFile);
+    pc::PrepareMachine(options);
     program();
   });
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "frontends/window/window.h"
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 
 extern char** environ;
 

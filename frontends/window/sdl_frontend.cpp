@@ -182,10 +182,7 @@ int RunWindow(const FrontEndOptions& given, const std::function<void()>& program
   FrontEndOptions options = given;
   AskForVariantFolder(options);
   pc::ResetMachine();
-  pc::MapDrives(options.drives);
-  pc::SetProgramFileFolders(options.programFiles);
-  pc::SetInitialVariantPath(options.initialVariantPath);
-  pc::SetInitialVariantFile(options.initialVariantFile);
+  pc::PrepareMachine(options);
   pc::machine.clock.realTime = true;
   ResetSdlState();
   state.scale = options.scale;

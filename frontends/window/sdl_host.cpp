@@ -9,8 +9,8 @@
 
 #include "frontends/window/window.h"
 #include "host/folders.h"
+#include "hostio/hostfiles.h"
 #include "pc/dos.h"
-#include "pc/hostfiles.h"
 #include "pc/host.h"
 
 namespace pc::sdl {

@@ -10,7 +10,7 @@
 #include <iostream>
 
 #include "cli_support.h"
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 #include "support/faults.h"
 #include "support/locks.h"
 

@@ -10,8 +10,8 @@
 
 #include "cli/variantfiles.h"
 #include "cli_support.h"
-#include "pc/hostfiles.h"
-#include "pc/hostwriter.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostwriter.h"
 
 namespace cli_test {
 namespace {

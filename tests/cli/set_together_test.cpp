@@ -16,8 +16,8 @@
 
 #include "cli/cli.h"
 #include "cli_support.h"
-#include "pc/hostfiles.h"
-#include "pc/hostwriter.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostwriter.h"
 #include "support/files.h"
 #include "support/locks.h"
 #include "support/process.h"

@@ -292,7 +292,10 @@ TEST_F(ShowTest, WithoutAPathTheFilesAreThoseOfThePicker) {
   const fs::path drive = Drive();
   std::ostringstream out, err;
   const int status = cli::RunVariantCommand({"show"}, out, err, [drive](const std::vector<std::string>&, std::ostream&) {
-    return cli::EditorDrives{{{'C', drive}}, {}, "C:\\PICK\\", ""};
+    cli::EditorDrives editor;
+    editor.setup.drives = {{'C', drive}};
+    editor.setup.initialVariantPath = "C:\\PICK\\";
+    return editor;
   });
   EXPECT_EQ(status, 0) << err.str();
   const std::vector<std::string> lines = Lines(out.str());
@@ -300,6 +303,43 @@ TEST_F(ShowTest, WithoutAPathTheFilesAreThoseOfThePicker) {
   EXPECT_EQ(Cells(lines[1]), ExpectedCells("C:\\PICK\\NVA01.MEK", FolderListing[3]));
   EXPECT_EQ(Cells(lines[2]), ExpectedCells("C:\\PICK\\TBR00.MEK", FolderListing[5]));
   EXPECT_EQ(err.str(), "tonnager: the editor's folder C:\\PICK\\ is " + (fs::canonical(drive) / "PICK").string() + "\n");
+}
+
+// With no path, the folder is the one the editor's start-up takes: the
+// first line of TONNAGER.INI, the editor's own default when that file
+// cannot be read (an empty one), the host's folder when there is none.
+TEST_F(ShowTest, WithoutAPathTheFolderIsTheOneTonnagerIniGivesTheEditor) {
+  Put("MINE/DRW00.MEK", VariantBytes({100, 3, 0, 20, 9}));
+  Put("MECH2/MEK/TBR00.MEK", VariantBytes({75, 5, 0, 15, 9}));
+  Put("PICK/NVA01.MEK", VariantBytes({50, 5, 5, 16, 9}));
+  struct Case {
+    const char* ini;  // nullptr for none
+    const char* firstFile;
+  };
+  const Case cases[] = {
+      {"C:\\MINE\\\r\nC:\\PICK\\\r\n", "C:\\MINE\\DRW00.MEK"},
+      {"", "C:\\MECH2\\MEK\\TBR00.MEK"},
+      {nullptr, "C:\\PICK\\NVA01.MEK"},
+  };
+  const fs::path drive = Drive(), settings = folder / "settings";
+  fs::create_directories(settings);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini == nullptr ? "no TONNAGER.INI" : c.ini);
+    fs::remove(settings / "TONNAGER.INI");
+    if (c.ini != nullptr) Write("settings/TONNAGER.INI", c.ini);
+    std::ostringstream out, err;
+    const int status = cli::RunVariantCommand({"show"}, out, err, [&](const std::vector<std::string>&, std::ostream&) {
+      cli::EditorDrives editor;
+      editor.setup.drives = {{'C', drive}};
+      editor.setup.programFiles = {{"TONNAGER.INI", {settings}}};
+      editor.setup.initialVariantPath = "C:\\PICK\\";
+      return editor;
+    });
+    EXPECT_EQ(status, 0) << err.str();
+    const std::vector<std::string> lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 2u) << out.str();
+    EXPECT_EQ(Cells(lines[1]).front(), c.firstFile);
+  }
 }
 
 }  // namespace

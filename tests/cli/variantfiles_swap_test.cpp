@@ -72,7 +72,9 @@ class SwapTest : public CliTest {
     std::ostringstream out, err;
     Result result;
     result.status = cli::RunVariantCommand({"set", "--speed", "+1", given}, out, err, [drive](const std::vector<std::string>&, std::ostream&) {
-      return cli::EditorDrives{{{'C', drive}}, {}, "", ""};
+      cli::EditorDrives editor;
+      editor.setup.drives = {{'C', drive}};
+      return editor;
     });
     result.out = out.str();
     result.err = err.str();

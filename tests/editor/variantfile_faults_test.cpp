@@ -13,7 +13,7 @@
 
 #include "editor/tonnager.h"
 #include "editor_support.h"
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 #include "support/faults.h"
 #include "support/locks.h"
 

@@ -21,8 +21,8 @@
 
 #include "editor/tonnager.h"
 #include "editor_support.h"
+#include "hostio/hostfiles.h"
 #include "pc/dos.h"
-#include "pc/hostfiles.h"
 #include "pc/machine.h"
 #include "support/disk.h"
 #include "support/idle.h"

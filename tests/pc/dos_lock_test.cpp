@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "dos_fixture.h"
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 #include "support/locks.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "dos_fixture.h"
-#include "pc/hostfiles.h"
-#include "pc/hostwriter.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostwriter.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// The rooms of the source tree and what each may include: pc < toolkit <
-// files < help < editor; host knows pc; cli knows editor, pc and host; a
-// front end knows pc, host and the frontends/ files the front ends share,
-// never another front end; app knows every room. No include runs from a
-// lower room to a higher one, no two rooms include each other, the
-// program's modules take only pc's program headers, and its private
-// headers stay inside it. tests/, fuzz/, tools/ and bench/
-// may include anything.
+// The rooms of the source tree and what each may include: hostio < pc <
+// toolkit < files < help < editor; host knows hostio and pc; cli knows
+// editor, hostio, pc and host; a front end knows hostio, pc, host and the
+// frontends/ files the front ends share, never another front end; app
+// knows every room. No include runs from a lower room to a higher one, no
+// two rooms include each other, the program's modules take only pc's
+// program headers (never the host's files), and a room's private headers
+// stay inside it. tests/, fuzz/, tools/ and bench/ may include anything.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,29 +28,31 @@ namespace fs = std::filesystem;
 // Each room with the rooms it may include besides itself.
 const std::map<std::string, std::set<std::string>>& Rooms() {
   static const std::map<std::string, std::set<std::string>> rooms = [] {
-    const std::set<std::string> frontEnd = {"frontends", "host", "pc"};
+    const std::set<std::string> frontEnd = {"frontends", "host", "hostio", "pc"};
     return std::map<std::string, std::set<std::string>>{
-        {"pc", {}},
+        {"hostio", {}},
+        {"pc", {"hostio"}},
         {"toolkit", {"pc"}},
         {"files", {"pc", "toolkit"}},
         {"help", {"files", "pc", "toolkit"}},
         {"editor", {"files", "help", "pc", "toolkit"}},
-        {"host", {"pc"}},
-        {"cli", {"editor", "host", "pc"}},
+        {"host", {"hostio", "pc"}},
+        {"cli", {"editor", "host", "hostio", "pc"}},
         {"frontends", frontEnd},
         {"frontends/headless", frontEnd},
         {"frontends/web", frontEnd},
         {"frontends/window", frontEnd},
         {"app", {"cli", "editor", "files", "frontends", "frontends/headless", "frontends/web",
-                 "frontends/window", "help", "host", "pc", "toolkit"}},
+                 "frontends/window", "help", "host", "hostio", "pc", "toolkit"}},
     };
   }();
   return rooms;
 }
 
-// Headers of pc/ for its own files only.
-const std::set<std::string> PrivateHeaders = {"pc/dos_internal.h", "pc/internal.h", "pc/pollhook.h",
-                                              "pc/videomem.h"};
+// Headers of a room for its own files only.
+const std::set<std::string> PrivateHeaders = {"hostio/hostfs_posix.h", "hostio/hostfs_windows.h",
+                                              "hostio/hostwriter_host.h", "pc/dos_internal.h",
+                                              "pc/internal.h", "pc/pollhook.h", "pc/videomem.h"};
 // The program's modules see the PC as the DOS program saw it, through these.
 const std::set<std::string> ProgramModules = {"editor", "files", "help", "toolkit"};
 const std::set<std::string> ProgramHeaders = {"pc/dos.h", "pc/host.h", "pc/keys.h", "pc/programfiles.h",
@@ -123,8 +125,8 @@ std::vector<std::string> RoomProblems(const fs::path& root) {
     if (from != to) edges.insert({from, to});
     if (from != to && !Rooms().at(from).count(to))
       problems.push_back(where + from + "/ may not include " + to + "/ (\"" + include.target + "\")");
-    if (from != "pc" && PrivateHeaders.count(include.target))
-      problems.push_back(where + "\"" + include.target + "\" is private to pc/");
+    if (from != to && PrivateHeaders.count(include.target))
+      problems.push_back(where + "\"" + include.target + "\" is private to " + to + "/");
     else if (to == "pc" && ProgramModules.count(from) && !ProgramHeaders.count(include.target))
       problems.push_back(where + "a program module may not include \"" + include.target + "\"");
   }
@@ -149,9 +151,11 @@ TEST(Rooms, TheCheckFindsUpwardSidewaysMutualAndPrivateIncludes) {
   support::ScratchFolder tree;
   const std::map<std::string, std::string> files = {
       {"pc/video.cpp", "#include \"pc/internal.h\"\n#include \"editor/tonnager.h\"\n"},
+      {"pc/dos.cpp", "#include \"hostio/hostfs.h\"\n#include \"hostio/hostwriter_host.h\"\n"},
+      {"hostio/hostfiles.cpp", "#include \"pc/dos.h\"\n"},
       {"toolkit/ybutton.cpp", "#include \"pc/screen.h\"\n  #  include \"files/yinput.h\"  // a comment\n"},
       {"toolkit/ymousesg.cpp", "#include \"pc/machine.h\"\n"},
-      {"files/yinput.cpp", "#include \"toolkit/ybutton.h\"\n"},
+      {"files/yinput.cpp", "#include \"toolkit/ybutton.h\"\n#include \"hostio/hostfiles.h\"\n"},
       {"editor/panels.cpp", "#include \"pc/videomem.h\"\n#include <vector>\n#include \"help/tonnhelp.h\"\n"},
       {"frontends/window/sdl_input.cpp", "#include \"frontends/pacing.h\"\n#include \"frontends/web/web.h\"\n"},
       {"host/settings.h", "#include \"cli/cli.h\"\n"},
@@ -166,8 +170,12 @@ TEST(Rooms, TheCheckFindsUpwardSidewaysMutualAndPrivateIncludes) {
       "editor/ and pc/ include each other",
       "editor/panels.cpp:1: \"pc/videomem.h\" is private to pc/",
       "files/ and toolkit/ include each other",
+      "files/yinput.cpp:2: files/ may not include hostio/ (\"hostio/hostfiles.h\")",
       "frontends/window/sdl_input.cpp:2: frontends/window/ may not include frontends/web/ (\"frontends/web/web.h\")",
       "host/settings.h:1: host/ may not include cli/ (\"cli/cli.h\")",
+      "hostio/ and pc/ include each other",
+      "hostio/hostfiles.cpp:1: hostio/ may not include pc/ (\"pc/dos.h\")",
+      "pc/dos.cpp:2: \"hostio/hostwriter_host.h\" is private to hostio/",
       "pc/video.cpp:2: pc/ may not include editor/ (\"editor/tonnager.h\")",
       "toolkit/ybutton.cpp:2: toolkit/ may not include files/ (\"files/yinput.h\")",
       "toolkit/ymousesg.cpp:1: a program module may not include \"pc/machine.h\"",

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/hostwriter.h"
+#include "hostio/hostwriter.h"
 
 namespace support {
 

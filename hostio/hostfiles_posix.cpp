@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "pc/hostfiles.h"
-#include "pc/hostfs_posix.h"
-#include "pc/hostwriter.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostfs_posix.h"
+#include "hostio/hostwriter.h"
 
 namespace pc {
 

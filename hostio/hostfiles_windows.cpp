@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <climits>
 
-#include "pc/hostfs.h"
-#include "pc/hostfs_windows.h"
-#include "pc/hostwriter.h"
+#include "hostio/hostfs.h"
+#include "hostio/hostfs_windows.h"
+#include "hostio/hostwriter.h"
 
 namespace pc {
 

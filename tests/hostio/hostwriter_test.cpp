@@ -11,9 +11,9 @@
 #include <csignal>
 #include <thread>
 
-#include "dos_fixture.h"
-#include "pc/hostfiles.h"
-#include "pc/hostwriter.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostwriter.h"
+#include "pc/dos_fixture.h"
 #include "support/locks.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "pc/hostfs_windows.h"
-#include "pc/hostwriter.h"
-#include "pc/hostwriter_host.h"
+#include "hostio/hostfs_windows.h"
+#include "hostio/hostwriter.h"
+#include "hostio/hostwriter_host.h"
 
 namespace pc {
 

@@ -8,7 +8,7 @@
 
 #include <csignal>
 
-#include "pc/hostwriter.h"
+#include "hostio/hostwriter.h"
 
 namespace pc {
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "pc/hostfs.h"
-#include "pc/hostfs_posix.h"
+#include "hostio/hostfs.h"
+#include "hostio/hostfs_posix.h"
 
 namespace pc::hostfs {
 

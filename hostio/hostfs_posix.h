@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 
 namespace pc {
 

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 
 namespace pc::hostfs {
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 #include "support/files.h"
 #include "support/scratch.h"
 #include "support/system.h"

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/hostfs.h"
-#include "pc/hostfs_windows.h"
+#include "hostio/hostfs.h"
+#include "hostio/hostfs_windows.h"
 
 namespace pc::hostfs {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/hostfiles.h"
+#include "hostio/hostfiles.h"
 
 namespace pc::windows {
 

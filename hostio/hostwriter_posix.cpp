@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "pc/hostwriter.h"
-#include "pc/hostwriter_host.h"
+#include "hostio/hostwriter.h"
+#include "hostio/hostwriter_host.h"
 
 namespace pc {
 

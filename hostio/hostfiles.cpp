@@ -3,9 +3,8 @@
 #include <cstring>
 #include <random>
 
-#include "pc/hostfiles.h"
-#include "pc/hostfs.h"
-#include "pc/internal.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostfs.h"
 
 namespace pc {
 

@@ -1,6 +1,6 @@
 // The writer of a file's bytes in place, the same on every host: the
 // lock's wait, the writes and their putting back, and the report.
-#include "pc/hostwriter.h"
+#include "hostio/hostwriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,8 @@
 #include <thread>
 #include <utility>
 
-#include "pc/hostfiles.h"
-#include "pc/hostwriter_host.h"
+#include "hostio/hostfiles.h"
+#include "hostio/hostwriter_host.h"
 
 namespace pc {
 
