@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/options.h"
 #include "editor/tonnager.h"
 #include "host/dosbox.h"
 #include "host/folders.h"
@@ -205,7 +206,7 @@ host::DriveCOutcome MapDriveC(FrontEndOptions& options, const std::string& drive
 host::SettingsFile ReadSettings() {
   const fs::path folder = host::SettingsFolder();
   if (folder.empty()) return {};
-  return host::ReadSettingsFile(folder / "tonnager.conf");
+  return host::ReadSettingsFile(folder / "tonnager.conf", SettingKeys());
 }
 
 std::string TakeChosenFolder(const fs::path& chosen, FrontEndOptions& options, std::ostream& err) {
