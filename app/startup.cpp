@@ -112,7 +112,7 @@ void ReportNothingCounted(const host::DriveCOutcome& outcome, const fs::path& st
   if (read.empty()) {
     if (!scripted)
       err << "tonnager: drive C: is the start folder " << start.string()
-          << ": no DOSBox configuration file was found (" << host::EmulatorConfigPlaces << ")" << std::endl;
+          << ": no DOSBox configuration file was found (" << host::EmulatorConfigPlaces() << ")" << std::endl;
     return;
   }
   err << "tonnager: drive C: is the start folder " << start.string()

@@ -24,7 +24,10 @@ std::string JoinedWords(const std::string& text) {
 std::string Unescaped(const std::string& roff) {
   std::string text;
   for (size_t i = 0; i < roff.size(); ++i) {
-    if (roff[i] == '\\' && i + 1 < roff.size() && (roff[i + 1] == '-' || roff[i + 1] == 'e')) {
+    if (roff.compare(i, 4, "\\(ti") == 0) {
+      text += '~';
+      i += 3;
+    } else if (roff[i] == '\\' && i + 1 < roff.size() && (roff[i + 1] == '-' || roff[i + 1] == 'e')) {
       text += roff[i + 1] == '-' ? '-' : '\\';
       ++i;
     } else {
@@ -84,6 +87,22 @@ std::vector<ManualEntry> ManualEntries(const std::string& section) {
     }
   }
   return entries;
+}
+
+std::string ManualSectionText(const std::string& section) {
+  std::istringstream page(ManualPage());
+  bool inSection = false;
+  std::string text;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".SH", 0) == 0) {
+      inSection = line == section;
+    } else if (inSection) {
+      const bool macro = line.rfind('.', 0) == 0;
+      if (macro && line.find(' ') == std::string::npos) continue;  // .PP, .TP
+      text += " " + (macro ? MacroText(line) : Unescaped(line));
+    }
+  }
+  return JoinedWords(text);
 }
 
 std::string ManualSynopsis(size_t skip) {

@@ -14,7 +14,7 @@ std::vector<std::string> Words(const std::string& text);
 std::string JoinedWords(const std::string& text);
 
 // The manual page's text with its escapes read: \- a hyphen, \e a
-// backslash.
+// backslash, \(ti a tilde.
 std::string Unescaped(const std::string& roff);
 
 // The words of a font macro line (.B, .BI ...): quoted or bare arguments,
@@ -32,6 +32,9 @@ std::string ManualPage();
 // The tagged paragraphs of the manual page's section (".SH SCRIPTS"):
 // each tag's text and the words of its paragraph.
 std::vector<ManualEntry> ManualEntries(const std::string& section);
+// The words of a section (".SH DRIVES"), its font macros read as
+// MacroText, \(ti as ~.
+std::string ManualSectionText(const std::string& section);
 // One form of the SYNOPSIS section, its lines' texts joined by blanks:
 // skip 0 is the form before the first .br, 1 the next one.
 std::string ManualSynopsis(size_t skip);
