@@ -163,4 +163,46 @@ TEST(Options, TheReadmeShowsTheRunsOfTheTable) {
   EXPECT_EQ(heading[3], "    " + app::RunSynopsis(true));
 }
 
+// The settings lines of an example: "# key = value" is one too, a
+// setting left out.
+std::string ExampleSettings(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::string line : lines) {
+    line = JoinedWords(line);
+    if (line.rfind("# ", 0) == 0 && line.find(" = ") != std::string::npos) line.erase(0, 2);
+    text += line + "\n";
+  }
+  return text;
+}
+
+// The README's example below "overrides it:" and the manual page's in its
+// SETTINGS FILE section use only keys of the table, in lines the settings
+// file reads.
+TEST(Options, TheSettingsExamplesUseTheKeysOfTheTable) {
+  const std::vector<std::string> readme = support::ReadLines(support::SourceFolder() / "README.md");
+  auto line = std::find(readme.begin(), readme.end(), "overrides it:");
+  ASSERT_NE(line, readme.end());
+  std::vector<std::string> readmeExample;
+  for (line += 2; line != readme.end() && line->rfind("    ", 0) == 0; ++line) readmeExample.push_back(*line);
+
+  std::vector<std::string> manualExample;
+  std::istringstream page(support::ManualPage());
+  bool inSection = false, inExample = false;
+  for (std::string text; std::getline(page, text);) {
+    if (text.rfind(".SH", 0) == 0) inSection = text == ".SH SETTINGS FILE";
+    if (text == ".nf" || text == ".fi") {
+      inExample = inSection && text == ".nf";
+    } else if (inExample) {
+      manualExample.push_back(support::Unescaped(text));
+    }
+  }
+  for (const std::vector<std::string>& example : {readmeExample, manualExample}) {
+    const std::string text = ExampleSettings(example);
+    SCOPED_TRACE(text);
+    const host::SettingsFile settings = host::ParseSettings("tonnager.conf", text, app::SettingKeys());
+    EXPECT_EQ(settings.problems, std::vector<std::string>{});
+    EXPECT_GE(settings.settings.size(), 2u);
+  }
+}
+
 }  // namespace
