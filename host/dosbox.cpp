@@ -130,7 +130,9 @@ std::vector<fs::path> ConfigFiles(const fs::path& configFolder, const char* emul
   if (configFolder.empty()) return {};
   return ConfFilesIn(configFolder / emulator, "");
 }
-std::vector<fs::path> DosboxFiles(const EmulatorFolders& folders) { return ConfigFiles(folders.configFolder, "dosbox"); }
+std::vector<fs::path> DosboxFiles(const EmulatorFolders& folders) {
+  return ConfigFiles(folders.configFolder, "dosbox");
+}
 std::vector<fs::path> DosboxXFiles(const EmulatorFolders& folders) {
   return ConfigFiles(folders.configFolder, "dosbox-x");
 }
