@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/options.h"
 #include "editor/tonnager.h"
 #include "host/dosbox.h"
 #include "host/folders.h"
@@ -111,7 +112,7 @@ void ReportNothingCounted(const host::DriveCOutcome& outcome, const fs::path& st
   if (read.empty()) {
     if (!scripted)
       err << "tonnager: drive C: is the start folder " << start.string()
-          << ": no DOSBox configuration file was found (" << host::EmulatorConfigPlaces << ")" << std::endl;
+          << ": no DOSBox configuration file was found (" << host::EmulatorConfigPlaces() << ")" << std::endl;
     return;
   }
   err << "tonnager: drive C: is the start folder " << start.string()
@@ -205,7 +206,7 @@ host::DriveCOutcome MapDriveC(FrontEndOptions& options, const std::string& drive
 host::SettingsFile ReadSettings() {
   const fs::path folder = host::SettingsFolder();
   if (folder.empty()) return {};
-  return host::ReadSettingsFile(folder / "tonnager.conf");
+  return host::ReadSettingsFile(folder / "tonnager.conf", SettingKeys());
 }
 
 std::string TakeChosenFolder(const fs::path& chosen, FrontEndOptions& options, std::ostream& err) {

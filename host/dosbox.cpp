@@ -119,19 +119,39 @@ std::vector<EmulatorMount> DriveCMounts(const fs::path& configFile, const std::s
 
 namespace {
 
-// The files an emulator keeps in a home folder and its settings folder:
-// ~/.dosbox/dosbox-*.conf newest version first, then .config/dosbox and
-// .config/dosbox-x.
-void AddHomeConfigFiles(const fs::path& home, const fs::path& configFolder, std::vector<fs::path>& files) {
-  if (!home.empty()) {
-    std::vector<fs::path> versions = ConfFilesIn(home / ".dosbox", "dosbox-");
-    files.insert(files.end(), versions.rbegin(), versions.rend());
+// ~/.dosbox/dosbox-*.conf, newest version first.
+std::vector<fs::path> VersionFiles(const EmulatorFolders& folders) {
+  if (folders.home.empty()) return {};
+  std::vector<fs::path> versions = ConfFilesIn(folders.home / ".dosbox", "dosbox-");
+  return {versions.rbegin(), versions.rend()};
+}
+
+std::vector<fs::path> ConfigFiles(const fs::path& configFolder, const char* emulator) {
+  if (configFolder.empty()) return {};
+  return ConfFilesIn(configFolder / emulator, "");
+}
+std::vector<fs::path> DosboxFiles(const EmulatorFolders& folders) {
+  return ConfigFiles(folders.configFolder, "dosbox");
+}
+std::vector<fs::path> DosboxXFiles(const EmulatorFolders& folders) {
+  return ConfigFiles(folders.configFolder, "dosbox-x");
+}
+
+void Append(std::vector<fs::path>& files, const std::vector<fs::path>& more) {
+  files.insert(files.end(), more.begin(), more.end());
+}
+
+constexpr const char* FlatpakIds[] = {"io.github.dosbox-staging", "com.dosbox_x.DOSBox-X"};
+
+std::vector<fs::path> FlatpakFiles(const EmulatorFolders& folders) {
+  std::vector<fs::path> files;
+  if (folders.home.empty()) return files;
+  for (const char* id : FlatpakIds) {
+    const EmulatorFolders flatpak{{}, folders.home / ".var/app" / id / "config", {}, {}};
+    Append(files, DosboxFiles(flatpak));
+    Append(files, DosboxXFiles(flatpak));
   }
-  if (configFolder.empty()) return;
-  for (const char* emulator : {"dosbox", "dosbox-x"}) {
-    const std::vector<fs::path> more = ConfFilesIn(configFolder / emulator, "");
-    files.insert(files.end(), more.begin(), more.end());
-  }
+  return files;
 }
 
 // A Snap's home is ~/snap/<name>/current; only the emulators' snaps count.
@@ -146,7 +166,25 @@ std::vector<fs::path> SnapHomes(const fs::path& home) {
   return homes;
 }
 
-constexpr const char* FlatpakIds[] = {"io.github.dosbox-staging", "com.dosbox_x.DOSBox-X"};
+// Each snap's home as a home of its own: .dosbox, .config/dosbox and
+// .config/dosbox-x.
+std::vector<fs::path> SnapFiles(const EmulatorFolders& folders) {
+  std::vector<fs::path> files;
+  if (folders.home.empty()) return files;
+  for (const fs::path& snap : SnapHomes(folders.home)) {
+    const EmulatorFolders own{snap, snap / ".config", {}, {}};
+    for (auto* place : {VersionFiles, DosboxFiles, DosboxXFiles}) Append(files, place(own));
+  }
+  return files;
+}
+
+constexpr EmulatorConfigPlace UnixPlaces[] = {
+    {"~/.dosbox", {"~/.dosbox/dosbox-*.conf", nullptr}, VersionFiles},
+    {"~/.config/dosbox", {"~/.config/dosbox/*.conf", nullptr}, DosboxFiles},
+    {"~/.config/dosbox-x", {"~/.config/dosbox-x/*.conf", nullptr}, DosboxXFiles},
+    {"~/.var/app/*/config", {"~/.var/app/<id>/config/dosbox/", ".../dosbox-x/"}, FlatpakFiles},
+    {"~/snap/*/current", {"~/snap/<name>/current/", nullptr}, SnapFiles},
+};
 
 // "~/dos" for a folder under home, else the full path (always on
 // Windows, where ~ names nothing).
@@ -229,13 +267,23 @@ void NoteConfigurations(std::vector<DriveCPlace>& places, const DriveCPlace* cho
 
 }  // namespace
 
+std::span<const EmulatorConfigPlace> UnixEmulatorConfigPlaces() { return UnixPlaces; }
+
 std::vector<fs::path> EmulatorConfigFiles(const fs::path& home, const fs::path& configFolder) {
   std::vector<fs::path> files;
-  AddHomeConfigFiles(home, configFolder, files);
-  if (home.empty()) return files;
-  for (const char* id : FlatpakIds) AddHomeConfigFiles({}, home / ".var/app" / id / "config", files);
-  for (const fs::path& snap : SnapHomes(home)) AddHomeConfigFiles(snap, snap / ".config", files);
+  for (const EmulatorConfigPlace& place : UnixPlaces) Append(files, place.files({home, configFolder, {}, {}}));
   return files;
+}
+
+std::string EmulatorConfigPlaces() {
+#ifdef _WIN32
+  const std::span<const EmulatorConfigPlace> places = WindowsEmulatorConfigPlaces();
+#else
+  const std::span<const EmulatorConfigPlace> places = UnixPlaces;
+#endif
+  std::string shown;
+  for (const EmulatorConfigPlace& place : places) shown += (shown.empty() ? "" : ", ") + std::string(place.shown);
+  return shown;
 }
 
 // Of the files with a C:, the newest whose C: holds the variants, else
@@ -369,7 +417,7 @@ std::vector<std::string> DriveCOutcome::WhereLooked() const {
   for (const DriveCPlace& place : places)
     if (std::string line = WhyNotTaken(place); !line.empty()) lines.push_back(std::move(line));
   if (!places.empty() && places.front().kind != DriveCPlace::Kind::Given && !ConfigurationsRead())
-    lines.push_back(std::string("no DOSBox configuration file was found (") + EmulatorConfigPlaces + ")");
+    lines.push_back("no DOSBox configuration file was found (" + EmulatorConfigPlaces() + ")");
   if (stoppedEarly) lines.push_back("the search for MECH2\\MEK stopped early, " + stopNote);
   return lines;
 }

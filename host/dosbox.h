@@ -3,8 +3,10 @@
 // [autoexec] section mount as C:.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,23 +29,41 @@ struct EmulatorMount {
 std::vector<EmulatorMount> DriveCMounts(const std::filesystem::path& configFile, const std::string& text,
                                         const std::filesystem::path& home);
 
-// The emulators' configuration files in their usual places, in the order
-// they are read: ~/.dosbox/dosbox-*.conf (newest version first), every
-// .conf file in the dosbox and dosbox-x folders of configFolder, then those
-// of the Flatpak builds (~/.var/app/<id>/config/) and of the Snap ones
+// The folders the emulators' configurations lie below: a home and its
+// settings folder (Unix-like systems), or the local application data and
+// Program Files folders (Windows).
+struct EmulatorFolders {
+  std::filesystem::path home, configFolder, localAppData;
+  std::vector<std::filesystem::path> programFolders;
+};
+
+// One place of a system's table: as messages name it, as the README names
+// the files it holds (its words in that order), and those files, in the
+// order they are read.
+struct EmulatorConfigPlace {
+  const char* shown;                       // "~/.config/dosbox"
+  std::array<const char*, 2> documented;   // "~/.config/dosbox/*.conf"; nullptr for no second
+  std::vector<std::filesystem::path> (*files)(const EmulatorFolders& folders);
+};
+
+// ~/.dosbox/dosbox-*.conf (newest version first), every .conf file in the
+// dosbox and dosbox-x folders of the settings folder, then those of the
+// Flatpak builds (~/.var/app/<id>/config/) and of the Snap ones
 // (~/snap/<name>/current/, its .dosbox and .config folders).
+std::span<const EmulatorConfigPlace> UnixEmulatorConfigPlaces();
+// Every .conf file in the local application data's DOSBox folder (DOSBox
+// 0.74's dosbox-0.74-3.conf, DOSBox Staging's dosbox-staging.conf) and
+// DOSBox-X folder, newest name first, then dosbox-x.conf in the DOSBox-X
+// folder of each Program Files folder.
+std::span<const EmulatorConfigPlace> WindowsEmulatorConfigPlaces();
+
+// The files of the Unix-like systems' places, in the order they are read.
 std::vector<std::filesystem::path> EmulatorConfigFiles(const std::filesystem::path& home,
                                                        const std::filesystem::path& configFolder);
 
 // Where the emulators' configurations are looked for, as this system
-// names them.
-#ifdef _WIN32
-constexpr const char* EmulatorConfigPlaces =
-    "%LOCALAPPDATA%\\DOSBox, %LOCALAPPDATA%\\DOSBox-X, Program Files\\DOSBox-X";
-#else
-constexpr const char* EmulatorConfigPlaces =
-    "~/.dosbox, ~/.config/dosbox, ~/.config/dosbox-x, ~/.var/app/*/config, ~/snap/*/current";
-#endif
+// names them: "~/.dosbox, ~/.config/dosbox, ...".
+std::string EmulatorConfigPlaces();
 
 // One way to drive C: that a start looked at, with why it counted or not.
 struct DriveCPlace {
@@ -131,11 +151,7 @@ DriveCOutcome DecideDriveC(const DriveCQuestion& question);
 
 // Where the mount comes from: "line 12 of /home/me/.dosbox/dosbox-0.74-3.conf".
 std::string MountPlace(const EmulatorMount& mount);
-// The configuration files of the emulators' Windows builds, in the order
-// they are read: every .conf file in localAppData's DOSBox folder (DOSBox
-// 0.74's dosbox-0.74-3.conf, DOSBox Staging's dosbox-staging.conf) and
-// DOSBox-X folder, newest name first, then dosbox-x.conf in the DOSBox-X
-// folder of each Program Files folder.
+// The files of the Windows places, in the order they are read.
 std::vector<std::filesystem::path> WindowsEmulatorConfigFiles(const std::filesystem::path& localAppData,
                                                               const std::vector<std::filesystem::path>& programFolders);
 // Where a Windows build of the emulator takes a relative mount folder of

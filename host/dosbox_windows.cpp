@@ -46,21 +46,42 @@ std::vector<fs::path> ConfigurationsIn(const fs::path& folder) {
   return files;
 }
 
+std::vector<fs::path> LocalFiles(const fs::path& localAppData, const char* emulator) {
+  if (localAppData.empty()) return {};
+  return ConfigurationsIn(localAppData / emulator);
+}
+std::vector<fs::path> DosboxFiles(const EmulatorFolders& folders) { return LocalFiles(folders.localAppData, "DOSBox"); }
+std::vector<fs::path> DosboxXFiles(const EmulatorFolders& folders) {
+  return LocalFiles(folders.localAppData, "DOSBox-X");
+}
+
+// dosbox-x.conf beside a DOSBox-X installed under Program Files.
+std::vector<fs::path> InstalledFiles(const EmulatorFolders& folders) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const fs::path& programs : folders.programFolders) {
+    const fs::path beside = programs / "DOSBox-X" / "dosbox-x.conf";
+    if (fs::is_regular_file(beside, error)) files.push_back(beside);
+  }
+  return files;
+}
+
+constexpr EmulatorConfigPlace WindowsPlaces[] = {
+    {"%LOCALAPPDATA%\\DOSBox", {"%LOCALAPPDATA%\\DOSBox\\*.conf", nullptr}, DosboxFiles},
+    {"%LOCALAPPDATA%\\DOSBox-X", {"%LOCALAPPDATA%\\DOSBox-X\\*.conf", nullptr}, DosboxXFiles},
+    {"Program Files\\DOSBox-X", {"dosbox-x.conf", "Program Files\\DOSBox-X\\"}, InstalledFiles},
+};
+
 }  // namespace
+
+std::span<const EmulatorConfigPlace> WindowsEmulatorConfigPlaces() { return WindowsPlaces; }
 
 std::vector<fs::path> WindowsEmulatorConfigFiles(const fs::path& localAppData,
                                                  const std::vector<fs::path>& programFolders) {
   std::vector<fs::path> files;
-  if (!localAppData.empty()) {
-    for (const char* emulator : {"DOSBox", "DOSBox-X"}) {
-      const std::vector<fs::path> found = ConfigurationsIn(localAppData / emulator);
-      files.insert(files.end(), found.begin(), found.end());
-    }
-  }
-  std::error_code error;
-  for (const fs::path& programs : programFolders) {
-    const fs::path beside = programs / "DOSBox-X" / "dosbox-x.conf";
-    if (fs::is_regular_file(beside, error)) files.push_back(beside);
+  for (const EmulatorConfigPlace& place : WindowsPlaces) {
+    const std::vector<fs::path> more = place.files({{}, {}, localAppData, programFolders});
+    files.insert(files.end(), more.begin(), more.end());
   }
   return files;
 }

@@ -29,60 +29,86 @@ bool IsDriveLetter(const std::string& word) {
 }
 
 // The option a drive setting stands for, or a problem.
-std::string DriveArgument(const std::string& letter, const std::string& value, std::string& problem) {
+std::string DriveArgument(const SettingKey& key, const std::string& letter, const std::string& value,
+                          std::string& problem) {
   const std::filesystem::path folder = ExpandHome(value);
   if (!folder.is_absolute()) {
-    problem = "drive " + letter.substr(0, 1) + " expects a full path or one starting with ~/, not " + Quoted(value);
+    problem = key.option.substr(2) + " " + letter.substr(0, 1) + " expects a full path or one starting with ~/, not " +
+              Quoted(value);
     return {};
   }
-  return "--drive=" + letter.substr(0, 1) + "=" + folder.string();
+  return key.option + "=" + letter.substr(0, 1) + "=" + folder.string();
 }
 
-std::string EmulatorConfigArgument(const std::string& value, std::string& problem) {
+std::string FileArgument(const SettingKey& key, const std::string& value, std::string& problem) {
   const std::filesystem::path file = ExpandHome(value);
   if (!file.is_absolute()) {
-    problem = "the DOSBox configuration must be a full path or start with ~/, not '" + value + "'";
+    problem = key.noun + " must be a full path or start with ~/, not '" + value + "'";
     return {};
   }
-  return "--dosbox=" + file.string();
+  return key.option + "=" + file.string();
 }
 
-std::string FullscreenArgument(const std::string& value, std::string& problem) {
+std::string YesNoArgument(const SettingKey& key, const std::string& value, std::string& problem) {
   const std::string answer = Lower(value);
-  if (answer == "yes" || answer == "true" || answer == "on" || answer == "1") return "--fullscreen";
+  if (answer == "yes" || answer == "true" || answer == "on" || answer == "1") return key.option;
   if (answer == "no" || answer == "false" || answer == "off" || answer == "0") return {};
-  problem = "fullscreen expects yes or no, not " + Quoted(value);
+  problem = key.option.substr(2) + " expects yes or no, not " + Quoted(value);
   return {};
+}
+
+// "drive X, dosbox, scale and video".
+std::string KeysNamed(const std::vector<SettingKey>& keys) {
+  std::string named;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    named += i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ";
+    named += keys[i].option.substr(2) + (keys[i].value == SettingValue::DriveFolder ? " X" : "");
+  }
+  return named;
+}
+
+// The key a line's words before "=" name: "scale", "drive C"; null for
+// none.
+const SettingKey* KeyOf(const std::vector<std::string>& words, const std::vector<SettingKey>& keys) {
+  const std::string name = words.empty() ? std::string() : Lower(words[0]);
+  for (const SettingKey& key : keys) {
+    if (name != key.option.substr(2)) continue;
+    const bool drive = key.value == SettingValue::DriveFolder;
+    if (drive ? words.size() == 2 && IsDriveLetter(words[1]) : words.size() == 1) return &key;
+  }
+  return nullptr;
 }
 
 // The option one "key = value" line stands for; empty when it stands for
 // none, with problem set when the line is wrong.
-std::string SettingArgument(const std::string& line, std::string& problem) {
+std::string SettingArgument(const std::string& line, const std::vector<SettingKey>& keys, std::string& problem) {
   const size_t equals = line.find('=');
   if (equals == std::string::npos) {
     problem = "expected 'key = value', not " + Quoted(line);
     return {};
   }
-  const std::vector<std::string> key = Words(line.substr(0, equals));
+  const std::vector<std::string> words = Words(line.substr(0, equals));
   const std::string value = Trimmed(line.substr(equals + 1));
-  const std::string name = key.empty() ? std::string() : Lower(key[0]);
-  const bool drive = name == "drive" && key.size() == 2 && IsDriveLetter(key[1]);
-  const bool plain =
-      key.size() == 1 &&
-      (name == "scale" || name == "scaling" || name == "fullscreen" || name == "dosbox" || name == "video");
-  if (!drive && !plain) {
-    problem = "unknown setting " + Quoted(Trimmed(line.substr(0, equals))) +
-              "; the settings are drive X, dosbox, scale, scaling, fullscreen and video";
+  const SettingKey* key = KeyOf(words, keys);
+  if (key == nullptr) {
+    problem = "unknown setting " + Quoted(Trimmed(line.substr(0, equals))) + "; the settings are " + KeysNamed(keys);
     return {};
   }
   if (value.empty()) {
     problem = Shortened(Trimmed(line.substr(0, equals))) + " expects a value";
     return {};
   }
-  if (drive) return DriveArgument(key[1], value, problem);
-  if (name == "dosbox") return EmulatorConfigArgument(value, problem);
-  if (name == "fullscreen") return FullscreenArgument(value, problem);
-  return "--" + name + "=" + value;
+  switch (key->value) {
+    case SettingValue::DriveFolder:
+      return DriveArgument(*key, words[1], value, problem);
+    case SettingValue::File:
+      return FileArgument(*key, value, problem);
+    case SettingValue::YesNo:
+      return YesNoArgument(*key, value, problem);
+    case SettingValue::Word:
+      break;
+  }
+  return key->option + "=" + value;
 }
 
 // The line's key sets drive C ("drive C =", "drive c: =").
@@ -105,7 +131,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 }  // namespace
 
-SettingsFile ParseSettings(const std::filesystem::path& file, const std::string& text) {
+SettingsFile ParseSettings(const std::filesystem::path& file, const std::string& text,
+                           const std::vector<SettingKey>& keys) {
   SettingsFile settings;
   settings.file = file;
   std::istringstream in(text);
@@ -115,7 +142,7 @@ SettingsFile ParseSettings(const std::filesystem::path& file, const std::string&
     const std::string line = Trimmed(raw);
     if (line.empty() || line[0] == '#') continue;
     std::string problem;
-    std::string argument = SettingArgument(line, problem);
+    std::string argument = SettingArgument(line, keys, problem);
     if (!problem.empty()) {
       settings.problems.push_back(SettingProblem(settings, number, problem));
       settings.problemLines.push_back(number);
@@ -126,9 +153,9 @@ SettingsFile ParseSettings(const std::filesystem::path& file, const std::string&
   return settings;
 }
 
-SettingsFile ReadSettingsFile(const std::filesystem::path& file) {
+SettingsFile ReadSettingsFile(const std::filesystem::path& file, const std::vector<SettingKey>& keys) {
   const SmallFile read = ReadSmallFile(file, SettingsFileLimits);
-  if (read.read) return ParseSettings(file, read.text);
+  if (read.read) return ParseSettings(file, read.text, keys);
   SettingsFile none;
   none.file = file;
   if (!read.missing) {

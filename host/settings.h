@@ -10,7 +10,8 @@
 //   fullscreen = yes     start in full screen (yes or no)
 //
 // Each setting stands for the command-line option of the same name, so the
-// options given on the command line, read after them, override them.
+// options given on the command line, read after them, override them. The
+// keys are the program's to give (its table of options).
 #pragma once
 
 #include <filesystem>
@@ -18,6 +19,20 @@
 #include <vector>
 
 namespace host {
+
+// How a setting's value becomes its option.
+enum class SettingValue {
+  Word,         // "scale = 3": --scale=3
+  DriveFolder,  // "drive C = DIR", any letter: --drive=C=DIR, DIR a full path or ~/...
+  File,         // "dosbox = FILE": --dosbox=FILE, FILE a full path or ~/...
+  YesNo,        // "fullscreen = yes": --fullscreen; "no" stands for nothing
+};
+
+struct SettingKey {
+  std::string option;  // "--scale"; the key is its name without the dashes
+  SettingValue value = SettingValue::Word;
+  std::string noun;  // File: the value as its problem names it, "the DOSBox configuration"
+};
 
 struct SettingLine {
   int number = 0;        // 1-based line of the file
@@ -33,9 +48,11 @@ struct SettingsFile {
   std::vector<int> problemLines;
 };
 
-// A missing file has no settings and no problems.
-SettingsFile ReadSettingsFile(const std::filesystem::path& file);
-SettingsFile ParseSettings(const std::filesystem::path& file, const std::string& text);
+// A missing file has no settings and no problems. Keys not in keys are
+// problems.
+SettingsFile ReadSettingsFile(const std::filesystem::path& file, const std::vector<SettingKey>& keys);
+SettingsFile ParseSettings(const std::filesystem::path& file, const std::string& text,
+                           const std::vector<SettingKey>& keys);
 
 // Drive C: kept in the settings file as "drive C = FOLDER": the last line
 // that sets drive C (the one in force) is replaced, else the line is added

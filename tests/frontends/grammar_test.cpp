@@ -3,7 +3,6 @@
 // same commands with the same words.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -11,24 +10,14 @@
 
 #include "frontends/headless/headless.h"
 #include "support/files.h"
+#include "support/manual.h"
 #include "support/process.h"
 
 namespace {
 
 using headless::CommandSpelling;
-
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream stream(text);
-  std::vector<std::string> words;
-  for (std::string word; stream >> word;) words.push_back(word);
-  return words;
-}
-
-std::string JoinedWords(const std::string& text) {
-  std::string joined;
-  for (const std::string& word : Words(text)) joined += (joined.empty() ? "" : " ") + word;
-  return joined;
-}
+using support::JoinedWords;
+using support::Words;
 
 // A line that fills each argument the usage names with a value the command
 // takes; optional words in brackets only when withOptional.
@@ -93,82 +82,11 @@ TEST(ScriptGrammar, TheReadmeListsTheCommandsOfTheTable) {
   EXPECT_EQ(ReadmeForms(), forms);
 }
 
-// The manual page's text with its escapes read: \- a hyphen, \e a backslash.
-std::string Unescaped(const std::string& roff) {
-  std::string text;
-  for (size_t i = 0; i < roff.size(); ++i) {
-    if (roff[i] == '\\' && i + 1 < roff.size() && (roff[i + 1] == '-' || roff[i + 1] == 'e')) {
-      text += roff[i + 1] == '-' ? '-' : '\\';
-      ++i;
-    } else {
-      text += roff[i];
-    }
-  }
-  return text;
-}
-
-// The words of a font macro line (.B, .BI ...): quoted or bare arguments,
-// which the alternating macros join without a space.
-std::string MacroText(const std::string& line) {
-  const size_t space = line.find(' ');
-  const std::string macro = line.substr(0, space);
-  const bool alternating = macro.size() == 3;
-  std::vector<std::string> args;
-  for (size_t i = space; i < line.size();) {
-    if (line[i] == ' ') {
-      ++i;
-    } else if (line[i] == '"') {
-      const size_t close = line.find('"', i + 1);
-      args.push_back(line.substr(i + 1, close - i - 1));
-      i = close + 1;
-    } else {
-      const size_t end = std::min(line.find(' ', i), line.size());
-      args.push_back(line.substr(i, end - i));
-      i = end;
-    }
-  }
-  std::string text;
-  for (const std::string& arg : args) text += (text.empty() || alternating ? "" : " ") + arg;
-  return Unescaped(text);
-}
-
-struct ManualEntry {
-  std::string form, description;
-  bool operator==(const ManualEntry&) const = default;
-};
-void PrintTo(const ManualEntry& e, std::ostream* os) { *os << '{' << e.form << " | " << e.description << '}'; }
-
-// The tagged paragraphs of the manual page's SCRIPTS section.
-std::vector<ManualEntry> ManualScriptEntries() {
-  std::istringstream page(support::ReadFileBytes(support::SourceFolder() / "packaging" / "tonnager.6.in"));
-  std::vector<ManualEntry> entries;
-  bool inSection = false, tagNext = false, inEntry = false;
-  for (std::string line; std::getline(page, line);) {
-    if (line.rfind(".SH", 0) == 0) {
-      inSection = line == ".SH SCRIPTS";
-      inEntry = false;
-    } else if (!inSection) {
-      continue;
-    } else if (line == ".TP") {
-      tagNext = true;
-    } else if (tagNext) {
-      entries.push_back({MacroText(line), ""});
-      tagNext = false;
-      inEntry = true;
-    } else if (line.rfind('.', 0) == 0) {
-      inEntry = false;
-    } else if (inEntry) {
-      entries.back().description = JoinedWords(entries.back().description + " " + Unescaped(line));
-    }
-  }
-  return entries;
-}
-
 TEST(ScriptGrammar, TheManualPageDescribesTheCommandsOfTheTableWordForWord) {
-  std::vector<ManualEntry> expected;
+  std::vector<support::ManualEntry> expected;
   for (const CommandSpelling& command : headless::ScriptCommands())
     expected.push_back({command.Form(), JoinedWords(command.description)});
-  EXPECT_EQ(ManualScriptEntries(), expected);
+  EXPECT_EQ(support::ManualEntries(".SH SCRIPTS"), expected);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "host/dosbox.h"
 #include "host_support.h"
+#include "support/manual.h"
+#include "support/process.h"
 
 namespace {
 
@@ -242,7 +244,7 @@ TEST_F(DosboxTest, AStartWithoutVariantsSaysWhereItLookedAndWhy) {
   const Case cases[] = {
       {"no configuration", "", "", "",
        {"the start folder " + shown(root / "bare") + emptyHolds,
-        std::string("no DOSBox configuration file was found (") + host::EmulatorConfigPlaces + ")"}},
+        "no DOSBox configuration file was found (" + host::EmulatorConfigPlaces() + ")"}},
       {"DOSBox's C: without the game", "empty", "", "",
        {shown(conf) + " mounts C: as " + shown(root / "empty") + " (line 2)" + emptyHolds,
         "the start folder " + shown(root / "bare") + ", which holds no MECH2\\MEK folder"}},
@@ -458,5 +460,50 @@ TEST_F(DosboxTest, ANamedWindowsConfigurationMountsFromItsOwnFolder) {
   EXPECT_EQ(found.variants.dosPath, "C:\\MECH2\\MEK\\");
 }
 #endif
+
+// The places each system's table lists, in the words of the README's
+// sentence between from and to: each form backquoted, in the table's order.
+void ExpectReadmeLists(std::span<const host::EmulatorConfigPlace> places, const std::string& from,
+                       const std::string& to) {
+  const std::string readme = support::JoinedWords(support::ReadFileBytes(support::SourceFolder() / "README.md"));
+  const size_t start = readme.find(from);
+  ASSERT_NE(start, std::string::npos) << from;
+  const std::string list = readme.substr(start, readme.find(to, start) - start);
+  size_t at = 0;
+  for (const host::EmulatorConfigPlace& place : places)
+    for (const char* form : place.documented) {
+      if (form == nullptr) continue;
+      const size_t found = list.find("`" + std::string(form) + "`", at);
+      EXPECT_NE(found, std::string::npos) << form << " in: " << list;
+      if (found != std::string::npos) at = found;
+    }
+}
+
+TEST(EmulatorConfigPlaces, TheReadmeListsThePlacesOfEachSystemsTable) {
+  ExpectReadmeLists(host::UnixEmulatorConfigPlaces(), "The configuration files read are", "; in their");
+  ExpectReadmeLists(host::WindowsEmulatorConfigPlaces(), "DOSBox configurations read are", ", with mount lines");
+}
+
+// The manual page writes ~/.config as $XDG_CONFIG_HOME and <id> as ID.
+TEST(EmulatorConfigPlaces, TheManualPageListsThePlacesOfTheUnixTable) {
+  const std::string drives = support::ManualSectionText(".SH DRIVES");
+  const size_t start = drives.find("The configuration files read are");
+  ASSERT_NE(start, std::string::npos);
+  const std::string list = drives.substr(start, drives.find("In their", start) - start);
+  const std::pair<std::string, std::string> spellings[] = {
+      {"~/.config", "$XDG_CONFIG_HOME"}, {"<id>", "ID"}, {"<name>", "NAME"}, {".../", ""}};
+  size_t at = 0;
+  for (const host::EmulatorConfigPlace& place : host::UnixEmulatorConfigPlaces())
+    for (const char* form : place.documented) {
+      if (form == nullptr) continue;
+      std::string manual = form;
+      for (const auto& [readme, page] : spellings)
+        if (const size_t found = manual.find(readme); found != std::string::npos)
+          manual.replace(found, readme.size(), page);
+      const size_t found = list.find(manual, at);
+      EXPECT_NE(found, std::string::npos) << manual << " in: " << list;
+      if (found != std::string::npos) at = found;
+    }
+}
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/settings.h"
 #include "support/files.h"
 #include "support/scratch.h"
 #include "support/system.h"
@@ -35,4 +37,14 @@ class HostTest : public ::testing::Test {
   support::ScratchFolder scratch;
   const std::filesystem::path& root = scratch.path();
   std::optional<std::string> savedHome;
+};
+
+// The settings file's keys, one of each kind, as the program gives them.
+inline const std::vector<host::SettingKey> SettingKeys = {
+    {"--drive", host::SettingValue::DriveFolder, ""},
+    {"--dosbox", host::SettingValue::File, "the DOSBox configuration"},
+    {"--scale", host::SettingValue::Word, ""},
+    {"--scaling", host::SettingValue::Word, ""},
+    {"--fullscreen", host::SettingValue::YesNo, ""},
+    {"--video", host::SettingValue::Word, ""},
 };

@@ -29,12 +29,13 @@ TEST_F(SettingsTest, EachLineStandsForItsOption) {
       {"fullscreen = on", "--fullscreen"},
       {"fullscreen = no", ""},
       {"video = wayland", "--video=wayland"},
+      {"dosbox = ~/dos", "--dosbox=" + homeDos},
       {"# drive C = /nowhere", ""},
       {"   ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const host::SettingsFile settings = host::ParseSettings("tonnager.conf", c.line);
+    const host::SettingsFile settings = host::ParseSettings("tonnager.conf", c.line, SettingKeys);
     EXPECT_TRUE(settings.problems.empty()) << settings.problems.front();
     if (c.argument.empty()) {
       EXPECT_TRUE(settings.settings.empty());
@@ -52,7 +53,10 @@ TEST_F(SettingsTest, AWrongLineIsNamedWithItsFileAndNumberAndTheRestStays) {
   };
   const Case cases[] = {
       {"scale 3", "expected 'key = value', not 'scale 3'"},
-      {"colour = red", "unknown setting 'colour'"},
+      {"colour = red",
+       "unknown setting 'colour'; the settings are drive X, dosbox, scale, scaling, fullscreen and video"},
+      {"stats = yes", "unknown setting 'stats'"},
+      {"dosbox = my.conf", "the DOSBox configuration must be a full path or start with ~/, not 'my.conf'"},
       {"drive = /games", "unknown setting 'drive'"},
       {"drive CD = /games", "unknown setting 'drive CD'"},
       {"drive C = dos", "drive C expects a full path or one starting with ~/, not 'dos'"},
@@ -62,7 +66,8 @@ TEST_F(SettingsTest, AWrongLineIsNamedWithItsFileAndNumberAndTheRestStays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const std::string text = std::string("scale = 2\n\n") + c.line + "\r\nfullscreen = yes\n";
-    const host::SettingsFile settings = host::ParseSettings("/home/me/.config/tonnager/tonnager.conf", text);
+    const host::SettingsFile settings =
+        host::ParseSettings("/home/me/.config/tonnager/tonnager.conf", text, SettingKeys);
     ASSERT_EQ(settings.problems.size(), 1u);
     EXPECT_EQ(settings.problemLines, std::vector<int>{3});
     EXPECT_EQ(settings.problems[0].rfind("/home/me/.config/tonnager/tonnager.conf, line 3: ", 0), 0u)
@@ -76,17 +81,17 @@ TEST_F(SettingsTest, AWrongLineIsNamedWithItsFileAndNumberAndTheRestStays) {
 }
 
 TEST_F(SettingsTest, AMissingFileSetsNothingAndAFolderInItsPlaceIsAProblem) {
-  const host::SettingsFile missing = host::ReadSettingsFile(root / "none.conf");
+  const host::SettingsFile missing = host::ReadSettingsFile(root / "none.conf", SettingKeys);
   EXPECT_TRUE(missing.settings.empty());
   EXPECT_TRUE(missing.problems.empty());
 
   std::filesystem::create_directories(root / "folder.conf");
-  const host::SettingsFile folder = host::ReadSettingsFile(root / "folder.conf");
+  const host::SettingsFile folder = host::ReadSettingsFile(root / "folder.conf", SettingKeys);
   ASSERT_EQ(folder.problems.size(), 1u);
   EXPECT_NE(folder.problems[0].find("cannot be read"), std::string::npos);
 
   Write("real.conf", "scale = 4\n");
-  const host::SettingsFile real = host::ReadSettingsFile(root / "real.conf");
+  const host::SettingsFile real = host::ReadSettingsFile(root / "real.conf", SettingKeys);
   ASSERT_EQ(real.settings.size(), 1u);
   EXPECT_EQ(real.settings[0].argument, "--scale=4");
 }

@@ -80,7 +80,7 @@ TEST_F(ReadOnlyFilesTest, ASkippedFileIsOneLineAndTheOthersAreStillRead) {
   const fs::path settings = home / ".config/tonnager/tonnager.conf";
   fs::create_directories(settings.parent_path());
   ASSERT_TRUE(support::MakeFifo(settings));
-  const host::SettingsFile read = host::ReadSettingsFile(settings);
+  const host::SettingsFile read = host::ReadSettingsFile(settings, SettingKeys);
   EXPECT_TRUE(read.settings.empty());
   EXPECT_EQ(read.problems, std::vector<std::string>{settings.string() + ": cannot be read, skipped: it is a FIFO"});
 
@@ -100,14 +100,14 @@ TEST_F(ReadOnlyFilesTest, ASkippedFileIsOneLineAndTheOthersAreStillRead) {
 
 TEST_F(ReadOnlyFilesTest, TheSettingsFileIsBoundedAndABadValueIsQuotedShort) {
   Write("huge.conf", "scale = 2\nfullscreen = " + std::string(100 * 1024, 'y') + "\n");
-  const host::SettingsFile huge = host::ReadSettingsFile(root / "huge.conf");
+  const host::SettingsFile huge = host::ReadSettingsFile(root / "huge.conf", SettingKeys);
   EXPECT_TRUE(huge.settings.empty());
   EXPECT_EQ(huge.problems,
             std::vector<std::string>{(root / "huge.conf").string() + ": cannot be read, skipped: it holds more than 64 KiB"});
 
   const std::string longValue = "\xC3\xA9" + std::string(6000, 'y');
   Write("long.conf", "fullscreen = " + longValue + "\n");
-  const host::SettingsFile bad = host::ReadSettingsFile(root / "long.conf");
+  const host::SettingsFile bad = host::ReadSettingsFile(root / "long.conf", SettingKeys);
   ASSERT_EQ(bad.problems.size(), 1u);
   EXPECT_EQ(bad.problems[0], (root / "long.conf").string() + ", line 1: fullscreen expects yes or no, not '" +
                                  longValue.substr(0, 60) + "\xE2\x80\xA6'");
