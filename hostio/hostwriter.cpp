@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 // file keeps changing, the writers ahead are getting through and the wait
 // goes on; a lock kept while the file stands still this long means its
 // holder is stuck.
-constexpr auto StillLimit = std::chrono::seconds(2);
+constexpr auto StillLimit = std::chrono::milliseconds(LockStillLimitMilliseconds);
 constexpr auto WaitLimit = std::chrono::seconds(LockWaitLimitSeconds);
 constexpr auto LockPause = std::chrono::milliseconds(10);
 
@@ -29,6 +29,7 @@ constexpr auto LockPause = std::chrono::milliseconds(10);
 struct WaitRun {
   int depth = 0;
   Clock::time_point deadline;
+  Clock::duration still = StillLimit;
 };
 thread_local WaitRun waitRun;
 
@@ -36,11 +37,15 @@ HostCallFault hostCallFault;
 
 }  // namespace
 
-LockWaitRun::LockWaitRun(std::chrono::milliseconds limit) {
-  if (waitRun.depth++ == 0) waitRun.deadline = Clock::now() + limit;
+LockWaitRun::LockWaitRun(std::chrono::milliseconds limit, std::chrono::milliseconds still) {
+  if (waitRun.depth++ > 0) return;
+  waitRun.deadline = Clock::now() + limit;
+  waitRun.still = still;
 }
 
-LockWaitRun::~LockWaitRun() { --waitRun.depth; }
+LockWaitRun::~LockWaitRun() {
+  if (--waitRun.depth == 0) waitRun.still = StillLimit;
+}
 
 bool LockForWriting(int fd, std::string& reason) {
   const Clock::time_point start = Clock::now();
@@ -61,7 +66,7 @@ bool LockForWriting(int fd, std::string& reason) {
     if (!watching) WatchTermination();
     watching = true;
     const Clock::time_point now = Clock::now();
-    if (TerminationSignalWaiting() || now >= deadline || now - stillSince >= StillLimit) break;
+    if (TerminationSignalWaiting() || now >= deadline || now - stillSince >= waitRun.still) break;
     std::this_thread::sleep_for(LockPause);
     if (const int64_t stamp = FileChangeStamp(fd); stamp != seen) {
       seen = stamp;

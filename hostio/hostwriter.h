@@ -34,6 +34,7 @@ bool LockForWriting(int fd, std::string& reason);
 void UnlockForWriting(int fd);
 
 constexpr int LockWaitLimitSeconds = 15;
+constexpr int LockStillLimitMilliseconds = 2000;
 
 // Whether the lock keeps out only the writers that reach the file through
 // the same mount: on a FUSE file system two mounts of one folder (two
@@ -44,10 +45,13 @@ constexpr const char* LockWithinMountNote =
     "lies on a FUSE file system, where the writers' lock keeps out only the writers that use the same mount";
 
 // While one lives, the lock waits of every file it covers share one limit
-// (tonnager set over many files); without one, each wait has its own.
+// (tonnager set over many files); without one, each wait has its own. Its
+// still limit is how long a lock kept on a file that does not change counts
+// as its holder being stuck (a test shortens it).
 class LockWaitRun {
  public:
-  explicit LockWaitRun(std::chrono::milliseconds limit = std::chrono::seconds(LockWaitLimitSeconds));
+  explicit LockWaitRun(std::chrono::milliseconds limit = std::chrono::seconds(LockWaitLimitSeconds),
+                       std::chrono::milliseconds still = std::chrono::milliseconds(LockStillLimitMilliseconds));
   ~LockWaitRun();
   LockWaitRun(const LockWaitRun&) = delete;
   LockWaitRun& operator=(const LockWaitRun&) = delete;

@@ -50,8 +50,11 @@ class HeldLock {
 // set, in this process and in a thread of its own, while the test acts.
 class SetInBackground {
  public:
-  explicit SetInBackground(std::vector<std::string> args)
-      : thread_([this, args] {
+  // still: how long a lock on a file that does not change is waited for.
+  explicit SetInBackground(std::vector<std::string> args,
+                           std::chrono::milliseconds still = std::chrono::milliseconds(pc::LockStillLimitMilliseconds))
+      : thread_([this, args, still] {
+          const pc::LockWaitRun waits(std::chrono::seconds(pc::LockWaitLimitSeconds), still);
           std::ostringstream out, err;
           result_.status = cli::RunVariantCommand(args, out, err);
           result_.out = out.str();
@@ -135,20 +138,20 @@ TEST_F(WritersTest, AWriterHoldingTheLockIsWaitedForAndReadAfter) {
 }
 
 // A holder that keeps changing the file is a queue of writers getting
-// through, not a stuck one: set waits past the two seconds a still file
-// gets and steps from the last value written.
+// through, not a stuck one: set waits past the time a still file gets
+// (shortened here to 300 ms) and steps from the last value written.
 TEST_F(WritersTest, AHolderThatKeepsWritingIsWaitedForPastTheStillLimit) {
   HeldLock other(Drive() / "mek/TBR00.MEK");
   ASSERT_TRUE(other.held());
-  SetInBackground set({"set", "--speed", "+1", Path("mek/TBR00.MEK")});
-  for (char speed = 10; speed < 40; ++speed) {
+  SetInBackground set({"set", "--speed", "+1", Path("mek/TBR00.MEK")}, std::chrono::milliseconds(300));
+  for (char speed = 10; speed < 20; ++speed) {
     other.WriteByte(4, speed);
     Pause(100);
   }
   other.Release();
   const Result result = set.Finish();
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(Read("mek/TBR00.MEK")[4], 40);
+  EXPECT_EQ(Read("mek/TBR00.MEK")[4], 20);
 }
 
 // Ctrl+C while set waits for the lock another writer keeps ends set at
@@ -203,11 +206,16 @@ TEST_F(WritersTest, ALockHeldTooLongIsAFailureThatWritesNothing) {
   ASSERT_TRUE(other.held());
   const DiskState before = Disk();
   const auto start = std::chrono::steady_clock::now();
-  const Result result = Run({"set", "--speed", "+1", Path("mek/TBR00.MEK"), Path("mek/HLB00.MEK")});
+  Result result;
+  {
+    const pc::LockWaitRun waits(std::chrono::seconds(pc::LockWaitLimitSeconds), std::chrono::milliseconds(300));
+    result = Run({"set", "--speed", "+1", Path("mek/TBR00.MEK"), Path("mek/HLB00.MEK")});
+  }
   const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "tonnager: " + Path("mek/TBR00.MEK") + ": another program is still writing to it\n");
-  EXPECT_LT(waited.count(), 10);
+  EXPECT_GT(waited.count(), 0.25);
+  EXPECT_LT(waited.count(), 5);
   DiskState expected = before;
   expected["c/mek/HLB00.MEK"].bytes[4] = 5;
   EXPECT_EQ(Differences(expected, Disk()), "");

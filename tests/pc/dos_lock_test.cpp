@@ -10,6 +10,7 @@
 
 #include "dos_fixture.h"
 #include "hostio/hostfiles.h"
+#include "hostio/hostwriter.h"
 #include "support/locks.h"
 
 namespace {
@@ -45,12 +46,16 @@ TEST_F(DosLockTest, ALockKeptByAnotherWriterFailsTheOpenAfterAShortWait) {
   handlerCalls = 0;
   Arm(CountingHandler);
   const auto start = std::chrono::steady_clock::now();
-  OpenFile("F.MEK", 1, FileMode::ByteAccess);
+  {
+    // The time a lock on a still file is waited for, shortened.
+    const pc::LockWaitRun waits(std::chrono::seconds(pc::LockWaitLimitSeconds), std::chrono::milliseconds(300));
+    OpenFile("F.MEK", 1, FileMode::ByteAccess);
+  }
   const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(handlerCalls, 1);
   EXPECT_EQ(LastFileError(), 33);
-  EXPECT_GT(waited.count(), 0.5);
-  EXPECT_LT(waited.count(), 10);
+  EXPECT_GT(waited.count(), 0.25);
+  EXPECT_LT(waited.count(), 5);
   // The channel stays free, and reading needs no lock.
   OpenFile("F.MEK", 1, FileMode::ByteAccessReadOnly);
   EXPECT_EQ(handlerCalls, 1);
