@@ -10,7 +10,7 @@
 #include "pc/dos.h"
 #include "pc/host.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 SdlState state;
 
@@ -171,10 +171,10 @@ void CloseSdlWindow() {
 
 }  // namespace
 
-}  // namespace pc::sdl
+}  // namespace frontends::window
 
 int RunWindow(const FrontEndOptions& given, const std::function<void()>& program) {
-  using namespace pc::sdl;
+  using namespace frontends::window;
   if (!given.refusal.empty()) {
     ShowStartRefusal(given.refusal);
     return BadCommandLineStatus;

@@ -13,7 +13,7 @@
 #include "pc/hostfiles.h"
 #include "pc/host.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -100,4 +100,4 @@ void SaveScreenshot() {
                    : "screenshot not saved: " + folder.string() + " cannot be written");
 }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -12,7 +12,7 @@
 #include "pc/keys.h"
 #include "pc/screen.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -346,4 +346,4 @@ void SwitchScaling() {
 
 void InstallPollHook() { SetPollHook(OnPoll); }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -16,7 +16,7 @@
 #include "frontends/pacing.h"
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -1003,4 +1003,4 @@ bool PresentIfDue() {
   return Present();
 }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -26,7 +26,7 @@
 
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -259,4 +259,4 @@ void WaylandPutRects(const std::vector<SDL_Rect>& rects) {
   own.sent = buffer;
 }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

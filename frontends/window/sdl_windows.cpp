@@ -3,7 +3,7 @@
 // X11 watch of sdl_x11.cpp has nothing to do here.
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 void PrepareX11Start() {}
 bool TerminationSignalled() { return false; }  // SDL's own handlers turn them into events
@@ -24,4 +24,4 @@ SDL_Surface* WaylandPresentSurface(SDL_Window*, bool& tryLater) {
 }
 void WaylandPutRects(const std::vector<SDL_Rect>&) {}
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

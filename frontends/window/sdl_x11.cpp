@@ -18,7 +18,7 @@
 #include "frontends/window/window.h"
 #include "host/folders.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -159,4 +159,4 @@ bool X11WaitForEvents(uint32_t timeoutMs) {
 
 bool X11Connected() { return ourDisplay != nullptr; }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -34,7 +34,7 @@
 
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -487,4 +487,4 @@ bool X11ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout) {
   return true;
 }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -18,7 +18,10 @@
 #include "frontends/pacing.h"
 #include "pc/machine.h"
 
-namespace pc::sdl {
+namespace frontends::window {
+
+// What the window shows is the emulated PC: its names are the front end's own.
+using namespace pc;
 
 enum class Scaling { Crisp, Smooth };
 
@@ -260,4 +263,4 @@ void ShowStartRefusal(const std::string& problem);
 // cancelled, or with problem set when no chooser could be shown.
 std::filesystem::path ChooseFolder(const std::string& title, std::string& problem);
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -20,8 +20,8 @@ namespace {
 using pc::machine;
 using pc::ScreenHeight;
 using pc::ScreenWidth;
-using pc::sdl::Scaling;
-using pc::sdl::state;
+using frontends::window::Scaling;
+using frontends::window::state;
 
 // A surface's pixels as 0x00RRGGBB, whatever its format.
 std::vector<uint32_t> Levels(const SDL_Surface* surface) {
@@ -145,7 +145,7 @@ const std::vector<Step>& Steps() {
 std::vector<std::vector<uint32_t>> Present(int width, int height, Scaling scaling, uint32_t format) {
   pc::ResetMachine();
   SetScreenMode();
-  pc::sdl::ResetSdlState();
+  frontends::window::ResetSdlState();
   machine.mouse.installed = false;
   state.scaling = scaling;
   state.scalingChosen = true;
@@ -156,12 +156,12 @@ std::vector<std::vector<uint32_t>> Present(int width, int height, Scaling scalin
   std::vector<SDL_Rect> rects;
   for (const Step& step : Steps()) {
     step.change();
-    EXPECT_TRUE(pc::sdl::DrawIntoSurface(surface, rects));
+    EXPECT_TRUE(frontends::window::DrawIntoSurface(surface, rects));
     pictures.push_back(Levels(surface));
     // The redraw draws every pixel: none of what the surface held shows.
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x12, 0x34, 0x56));
     state.redrawAll = true;
-    EXPECT_TRUE(pc::sdl::DrawIntoSurface(surface, rects));
+    EXPECT_TRUE(frontends::window::DrawIntoSurface(surface, rects));
     EXPECT_EQ(FirstDifference(pictures.back(), Levels(surface), width), "")
         << SDL_GetPixelFormatName(format) << ", " << step.what << ": the present and a redraw differ";
   }
