@@ -147,7 +147,7 @@ struct SdlState {
 extern SdlState state;
 void ResetSdlState();
 
-// Presentation (sdl_present.cpp).
+// Presentation (sdl_scaler.cpp).
 // The layout for the window's present size: pointer positions that follow
 // a resize must already be read through the new one.
 void FollowWindowSize();
