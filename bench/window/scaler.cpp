@@ -117,8 +117,8 @@ void Measure(int width, int height, frontends::window::Scaling scaling, int roun
   }
   state.scaling = scaling;
   state.scalingChosen = true;
-  state.layout = frontends::window::Layout{};
-  state.surface = nullptr;
+  state.scaler.layout = frontends::window::Layout{};
+  state.presenter.surface = nullptr;
   Figures redraw, whole, line, wire;
   bool consistent = true;  // what the changes drew is what a redraw draws
   drawnChecksum = 0;

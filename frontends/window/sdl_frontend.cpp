@@ -152,7 +152,7 @@ bool OpenSdlWindow(const std::string& videoDriver, std::string& reason) {
   FollowWindowSize();
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  state.refreshMs = std::max<uint32_t>(RefreshMilliseconds(), 1);
+  state.presenter.refreshMs = std::max<uint32_t>(RefreshMilliseconds(), 1);
   return true;
 }
 
@@ -165,7 +165,7 @@ void CloseSdlWindow() {
   if (driver != nullptr && std::string(driver) == "x11") return;
   SDL_DestroyWindow(state.window);
   state.window = nullptr;
-  state.surface = nullptr;
+  state.presenter.surface = nullptr;
   SDL_Quit();
 }
 

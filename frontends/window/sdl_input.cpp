@@ -158,7 +158,7 @@ void ToPixels(int& x, int& y) {
 
 // The screen pixel under a window position, letterboxing accounted for.
 void MovePointerTo(int windowX, int windowY) {
-  const Layout& layout = state.layout;
+  const Layout& layout = state.scaler.layout;
   if (layout.width <= 0 || layout.height <= 0) return;
   ToPixels(windowX, windowY);
   const int column = std::clamp(windowX - layout.left, 0, layout.width - 1);
@@ -272,7 +272,7 @@ void OnPoll(PollKind) {
   const bool fed = FeedHeldKeys();
   // The first picture goes out before the events of the window's start
   // are read.
-  if (!state.presentedOnce) PresentIfDue();
+  if (!state.presenter.presentedOnce) PresentIfDue();
   const bool delivered = PumpEventsIfAny() || fed;
   ExpireNotice();
   FollowHostPointerIfRangeChanged();
@@ -339,7 +339,7 @@ void SwitchScaling() {
   state.scalingChosen = true;
   ShowNotice(state.scaling == Scaling::Crisp ? "crisp scaling: whole pixels (F10 switches)"
                                              : "smooth scaling: the picture fills the height (F10 switches)");
-  state.layout = Layout{};
+  state.scaler.layout = Layout{};
   FollowWindowSize();
   state.redrawAll = true;
 }

@@ -1,9 +1,7 @@
-// Presentation: the screen's attribute numbers, through the colour
-// registers, scaled into the window surface; only what changed is scaled
-// and sent. The pointer is drawn over the scaled image, never into the
-// screen itself.
+// The scaler: the screen's attribute numbers, through the colour registers,
+// scaled into a surface, crisp or smooth, over runs of screen pixels; the
+// layout of the image in the surface and the blend tables it takes.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -13,24 +11,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "frontends/pacing.h"
 #include "frontends/window/window.h"
 
 namespace frontends::window {
 
 namespace {
-
-// First and last image column (or row) whose nearest source pixel is s
-// when `source` pixels are spread over `image` ones; first > last when none
-// is. The drawn pointer keeps to these, sharp in every scaling.
-int FirstImagePixel(int s, int image, int source) { return (s * image + source - 1) / source; }
-int LastImagePixel(int s, int image, int source) { return FirstImagePixel(s + 1, image, source) - 1; }
-
-// The image pixels whose samples take part of source pixels x1 to x2.
-int FirstColumn(int x) { return state.layout.firstColumn[x]; }
-int LastColumn(int x) { return state.layout.lastColumn[x]; }
-int FirstRow(int y) { return state.layout.firstRow[y]; }
-int LastRow(int y) { return state.layout.lastRow[y]; }
 
 // Smooth scaling samples a picture first enlarged by the whole factor
 // `prescale` (each screen pixel a sharp block), linearly: only the image
@@ -107,42 +92,6 @@ bool IsWholeZoom(const std::vector<Sample>& samples, int zoom) {
   return true;
 }
 
-// Crisp: a whole zoom factor whenever the surface holds one; below 640x480,
-// and always with smooth scaling, the largest 4:3 rectangle. Centred, with
-// black bars around it.
-Layout MakeLayout(int surfaceWidth, int surfaceHeight, Scaling scaling) {
-  Layout layout;
-  layout.surfaceWidth = surfaceWidth;
-  layout.surfaceHeight = surfaceHeight;
-  const int factor = std::min(surfaceWidth / ScreenWidth, surfaceHeight / ScreenHeight);
-  if (factor >= 1 && scaling == Scaling::Crisp) {
-    layout.width = ScreenWidth * factor;
-    layout.height = ScreenHeight * factor;
-  } else if (surfaceWidth * 3 <= surfaceHeight * 4) {
-    layout.width = surfaceWidth;
-    layout.height = surfaceWidth * 3 / 4;
-  } else {
-    layout.height = surfaceHeight;
-    layout.width = surfaceHeight * 4 / 3;
-  }
-  layout.width = std::max(layout.width, 1);
-  layout.height = std::max(layout.height, 1);
-  layout.left = (surfaceWidth - layout.width) / 2;
-  layout.top = (surfaceHeight - layout.height) / 2;
-  MakeSamples(layout.width, ScreenWidth, scaling, layout.sourceColumn, layout.columnSample,
-              layout.firstColumn, layout.lastColumn);
-  MakeSamples(layout.height, ScreenHeight, scaling, layout.sourceRow, layout.rowSample,
-              layout.firstRow, layout.lastRow);
-  MakeMixes(layout);
-  const auto blended = [](const Sample& sample) { return sample.weight != 0; };
-  layout.blends = std::any_of(layout.columnSample.begin(), layout.columnSample.end(), blended) ||
-                  std::any_of(layout.rowSample.begin(), layout.rowSample.end(), blended);
-  if (IsWholeZoom(layout.columnSample, factor) && IsWholeZoom(layout.rowSample, factor)) layout.zoom = factor;
-  layout.blendsBelow.assign(ScreenHeight, false);
-  for (const Sample& row : layout.rowSample)
-    if (row.weight != 0) layout.blendsBelow[row.first] = true;
-  return layout;
-}
 
 uint32_t PackedLevels(const Rgb& c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
 
@@ -154,76 +103,6 @@ uint32_t MixLevels(uint32_t p, uint32_t q, uint32_t weight) {
   const uint32_t green = (((p & 0xFF00) * keep + (q & 0xFF00) * weight + 0x8000) >> 8) & 0xFF00;
   return redBlue | green;
 }
-
-void UpdateColours(const SDL_PixelFormat* format) {
-  for (int a = 0; a < 16; ++a) {
-    const Rgb c = AttributeRgb(a);
-    state.packedLevels[a] = PackedLevels(c);
-    state.colours[a] = SDL_MapRGB(format, c.r, c.g, c.b);
-  }
-  state.black = SDL_MapRGB(format, 0, 0, 0);
-  state.white = SDL_MapRGB(format, 255, 255, 255);
-  const std::vector<int>& weights = state.layout.mixWeights;
-  state.mixTables.resize(weights.size() * 256);
-  for (size_t w = 0; w < weights.size(); ++w)
-    for (int a = 0; a < 16; ++a)
-      for (int b = 0; b < 16; ++b)
-        state.mixTables[w * 256 + a * 16 + b] =
-            MixLevels(state.packedLevels[a], state.packedLevels[b], static_cast<uint32_t>(weights[w]));
-}
-
-void StorePixel(uint8_t* p, int bytesPerPixel, uint32_t value) {
-  switch (bytesPerPixel) {
-    case 4: std::memcpy(p, &value, 4); break;
-    case 2: {
-      const uint16_t v = static_cast<uint16_t>(value);
-      std::memcpy(p, &v, 2);
-      break;
-    }
-    case 3:
-      if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
-        p[0] = value & 0xFF, p[1] = (value >> 8) & 0xFF, p[2] = (value >> 16) & 0xFF;
-      } else {
-        p[0] = (value >> 16) & 0xFF, p[1] = (value >> 8) & 0xFF, p[2] = value & 0xFF;
-      }
-      break;
-    default: *p = static_cast<uint8_t>(value);
-  }
-}
-
-uint8_t* ShownRow(int y) { return state.shown.data() + y * ScreenWidth; }
-
-uint8_t* SurfacePixel(SDL_Surface* surface, int column, int row) {
-  return static_cast<uint8_t*>(surface->pixels) + (state.layout.top + row) * surface->pitch +
-         (state.layout.left + column) * surface->format->BytesPerPixel;
-}
-
-// Runs of screen or image pixels, in order and apart.
-using Runs = std::span<const Run>;
-
-// The runs of screen rows y1 to y2 are added row after row, each row's
-// with EndRowRuns; every other row has none.
-void BeginRowRuns(int y1, int y2) {
-  state.screenRuns.clear();
-  state.runsTop = y1;
-  state.runsBottom = y2;
-  state.rowRunsStart[y1] = 0;
-}
-
-void EndRowRuns(int y) { state.rowRunsStart[y + 1] = static_cast<int>(state.screenRuns.size()); }
-
-Runs RowRuns(int y) {
-  if (y < state.runsTop || y > state.runsBottom) return {};
-  const int start = state.rowRunsStart[y];
-  return Runs(state.screenRuns.data() + start, static_cast<size_t>(state.rowRunsStart[y + 1] - start));
-}
-
-// Runs of a row this close together are scaled as one outside a whole
-// zoom, the pixels between again as they were: there a run costs a pass
-// for each image row it reaches, and smooth scaling's for the rows beside
-// it too. Closer than a tile, the pixels between lie in the runs' tiles
-// or in the one between them, which TileRectangles sends with them.
-constexpr int BlendJoinGap = 15;  // screen pixels
 
 // How packed levels become the surface's pixel values: as they are (with
 // alpha above), shifted into place where the surface has four bytes a
@@ -271,9 +150,9 @@ void LevelsToPixels(const SDL_PixelFormat* format, Runs runs, uint32_t* line) {
 // colour.
 void CrispLine(const Sample& row, Runs runs, uint32_t* line) {
   const uint8_t* source = machine.video.pixels[row.first];
-  const int* columns = state.layout.sourceColumn.data();
+  const int* columns = state.scaler.layout.sourceColumn.data();
   for (const auto [c1, c2] : runs)
-    for (int d = c1; d <= c2; ++d) line[d] = state.colours[source[columns[d]] & 15];
+    for (int d = c1; d <= c2; ++d) line[d] = state.scaler.colours[source[columns[d]] & 15];
 }
 
 // Smooth scaling, image row r: across, two neighbouring pixels of a
@@ -281,17 +160,17 @@ void CrispLine(const Sample& row, Runs runs, uint32_t* line) {
 // where the column takes one pixel, else the two rows' blends mixed where
 // they differ.
 void SmoothLine(const SDL_PixelFormat* format, int r, Runs runs, uint32_t* line) {
-  const Sample& row = state.layout.rowSample[r];
+  const Sample& row = state.scaler.layout.rowSample[r];
   const uint8_t* upper = machine.video.pixels[row.first];
   const uint8_t* lower = machine.video.pixels[row.second];
-  const Sample* columns = state.layout.columnSample.data();
-  const int* columnMix = state.layout.columnMix.data();
-  const uint32_t* tables = state.mixTables.data();
+  const Sample* columns = state.scaler.layout.columnSample.data();
+  const int* columnMix = state.scaler.layout.columnMix.data();
+  const uint32_t* tables = state.scaler.mixTables.data();
   const auto across = [&](const uint8_t* source, int d) {
     return tables[columnMix[d] + (source[columns[d].first] & 15) * 16 + (source[columns[d].second] & 15)];
   };
   const auto weight = static_cast<uint32_t>(row.weight);
-  const uint32_t* down = tables + state.layout.rowMix[r];
+  const uint32_t* down = tables + state.scaler.layout.rowMix[r];
   for (const auto [c1, c2] : runs) {
     if (weight == 0) {
       for (int d = c1; d <= c2; ++d) line[d] = across(upper, d);
@@ -366,11 +245,11 @@ class RunsGathered {
 // part of its runs, runs that touch joined, and runs of the row closer
 // than BlendJoinGap taken as one.
 void MapRowRuns() {
-  std::vector<Run>& image = state.imageRowRuns;
-  image.resize(state.screenRuns.size());
+  std::vector<Run>& image = state.scaler.imageRowRuns;
+  image.resize(state.scaler.screenRuns.size());
   size_t count = 0;
-  for (int y = state.runsTop; y <= state.runsBottom; ++y) {
-    state.imageRowRunsStart[y] = static_cast<int>(count);
+  for (int y = state.scaler.runsTop; y <= state.scaler.runsBottom; ++y) {
+    state.scaler.imageRowRunsStart[y] = static_cast<int>(count);
     std::optional<RunsGathered> row;
     int end = -BlendJoinGap - 2;  // of the screen run before
     for (auto [x1, x2] : RowRuns(y)) {
@@ -386,15 +265,15 @@ void MapRowRuns() {
     }
     if (row) count += row->Done();
   }
-  state.imageRowRunsStart[state.runsBottom + 1] = static_cast<int>(count);
-  state.pairRow[0] = state.pairRow[1] = -2;
+  state.scaler.imageRowRunsStart[state.scaler.runsBottom + 1] = static_cast<int>(count);
+  state.scaler.pairRow[0] = state.scaler.pairRow[1] = -2;
 }
 
 // Screen row y's runs as image columns (MapRowRuns).
 Runs ImageRowRuns(int y) {
-  if (y < state.runsTop || y > state.runsBottom) return {};
-  const int start = state.imageRowRunsStart[y];
-  return Runs(state.imageRowRuns.data() + start, static_cast<size_t>(state.imageRowRunsStart[y + 1] - start));
+  if (y < state.scaler.runsTop || y > state.scaler.runsBottom) return {};
+  const int start = state.scaler.imageRowRunsStart[y];
+  return Runs(state.scaler.imageRowRuns.data() + start, static_cast<size_t>(state.scaler.imageRowRunsStart[y + 1] - start));
 }
 
 // The runs of a and of b (each in order and apart) together, runs that
@@ -422,11 +301,11 @@ Runs JoinRuns(Runs a, Runs b, std::vector<Run>& joined) {
 // either row take them.
 Runs PairRuns(int y) {
   const int slot = y & 1;
-  if (state.pairRow[slot] != y) {
-    state.pairRow[slot] = y;
-    state.pairRuns[slot] = JoinRuns(ImageRowRuns(y), ImageRowRuns(y + 1), state.pairRunsJoined[slot]);
+  if (state.scaler.pairRow[slot] != y) {
+    state.scaler.pairRow[slot] = y;
+    state.scaler.pairRuns[slot] = JoinRuns(ImageRowRuns(y), ImageRowRuns(y + 1), state.scaler.pairRunsJoined[slot]);
   }
-  return state.pairRuns[slot];
+  return state.scaler.pairRuns[slot];
 }
 
 // The image columns an image row sampling `row` scales: those whose
@@ -436,16 +315,14 @@ Runs ImageRuns(const Sample& row) {
   return row.second == row.first ? ImageRowRuns(row.first) : PairRuns(row.first);
 }
 
-constexpr int RowsAhead = 3;  // screen rows
-
 // A whole zoom into four bytes a pixel: each screen pixel of a run is a
 // block of zoom x zoom image pixels of its colour, the first image row of
 // the block made, the others copied from it. Zoom 0: any zoom.
 template <int Zoom>
 void ScaleZoomedRows(SDL_Surface* surface, int y1, int y2) {
-  const int zoom = Zoom > 0 ? Zoom : state.layout.zoom;
+  const int zoom = Zoom > 0 ? Zoom : state.scaler.layout.zoom;
   uint32_t colours[16];
-  std::copy(std::begin(state.colours), std::end(state.colours), colours);
+  std::copy(std::begin(state.scaler.colours), std::end(state.scaler.colours), colours);
   const ptrdiff_t pitch = surface->pitch / 4;
   for (int y = y1; y <= y2; ++y) {
     const uint8_t* source = machine.video.pixels[y];
@@ -468,7 +345,7 @@ void ScaleZoomedRows(SDL_Surface* surface, int y1, int y2) {
 }
 
 void ScaleZoomed(SDL_Surface* surface, int y1, int y2) {
-  switch (state.layout.zoom) {
+  switch (state.scaler.layout.zoom) {
     case 1: ScaleZoomedRows<1>(surface, y1, y2); break;
     case 2: ScaleZoomedRows<2>(surface, y1, y2); break;
     case 3: ScaleZoomedRows<3>(surface, y1, y2); break;
@@ -510,17 +387,17 @@ void MakePairs(const uint8_t* source, int x1, int x2, uint8_t* pairs) {
 // image rows blend it with them. Kept for the next image row that asks.
 const uint32_t* Across(int y) {
   const int slot = y & 1;
-  uint32_t* line = state.acrossLines[slot].data();
-  if (state.acrossRow[slot] == y) return line;
-  state.acrossRow[slot] = y;
+  uint32_t* line = state.scaler.acrossLines[slot].data();
+  if (state.scaler.acrossRow[slot] == y) return line;
+  state.scaler.acrossRow[slot] = y;
   const uint8_t* source = machine.video.pixels[y];
-  uint8_t* pairs = state.pairs.data();
-  const uint32_t* picks = state.layout.columnPick.data();
-  const uint32_t* tables = state.mixTables.data();
+  uint8_t* pairs = state.scaler.pairs.data();
+  const uint32_t* picks = state.scaler.layout.columnPick.data();
+  const uint32_t* tables = state.scaler.mixTables.data();
   const auto blend = [&](int d) { return tables[(picks[d] >> 16) + pairs[picks[d] & 0xFFFF]]; };
-  const std::vector<bool>& blendsBelow = state.layout.blendsBelow;
+  const std::vector<bool>& blendsBelow = state.scaler.layout.blendsBelow;
   const Runs toHere = y > 0 && blendsBelow[y - 1] ? PairRuns(y - 1) : ImageRowRuns(y);
-  for (const auto [c1, c2] : blendsBelow[y] ? JoinRuns(toHere, ImageRowRuns(y + 1), state.acrossRuns) : toHere) {
+  for (const auto [c1, c2] : blendsBelow[y] ? JoinRuns(toHere, ImageRowRuns(y + 1), state.scaler.acrossRuns) : toHere) {
     MakePairs(source, picks[c1] & 0xFFFF, picks[c2] & 0xFFFF, pairs);
     // Two at a time: the lookups of both columns before either is stored.
     int d = c1;
@@ -613,7 +490,7 @@ void PrefetchImageRows(SDL_Surface* surface, int ahead, int r2) {
 // surface rows of the screen rows a little further down asked for early.
 template <typename Scale>
 void ForEachSampledRows(SDL_Surface* surface, int r1, int r2, Scale scale) {
-  const std::vector<Sample>& rows = state.layout.rowSample;
+  const std::vector<Sample>& rows = state.scaler.layout.rowSample;
   int aheadRow = -1;  // the screen row whose image rows were last asked for early
   for (int r = r1; r <= r2;) {
     const Sample& sample = rows[r];
@@ -633,8 +510,8 @@ void ForEachSampledRows(SDL_Surface* surface, int r1, int r2, Scale scale) {
 // of those mixed.
 void ScaleSmoothPacked(SDL_Surface* surface, int r1, int r2) {
   for (int slot : {0, 1}) {
-    state.acrossLines[slot].resize(static_cast<size_t>(state.layout.width));
-    state.acrossRow[slot] = -1;
+    state.scaler.acrossLines[slot].resize(static_cast<size_t>(state.scaler.layout.width));
+    state.scaler.acrossRow[slot] = -1;
   }
   ForEachSampledRows(surface, r1, r2, [&](int r, int last, const Sample& sample, Runs runs) {
     const uint32_t* upper = Across(sample.first);
@@ -646,10 +523,120 @@ void ScaleSmoothPacked(SDL_Surface* surface, int r1, int r2) {
   });
 }
 
+}  // namespace
+
+// First and last image column (or row) whose nearest source pixel is s
+// when `source` pixels are spread over `image` ones; first > last when none
+// is. The drawn pointer keeps to these, sharp in every scaling.
+int FirstImagePixel(int s, int image, int source) { return (s * image + source - 1) / source; }
+int LastImagePixel(int s, int image, int source) { return FirstImagePixel(s + 1, image, source) - 1; }
+
+// The image pixels whose samples take part of source pixels x1 to x2.
+int FirstColumn(int x) { return state.scaler.layout.firstColumn[x]; }
+int LastColumn(int x) { return state.scaler.layout.lastColumn[x]; }
+int FirstRow(int y) { return state.scaler.layout.firstRow[y]; }
+int LastRow(int y) { return state.scaler.layout.lastRow[y]; }
+
+// Crisp: a whole zoom factor whenever the surface holds one; below 640x480,
+// and always with smooth scaling, the largest 4:3 rectangle. Centred, with
+// black bars around it.
+Layout MakeLayout(int surfaceWidth, int surfaceHeight, Scaling scaling) {
+  Layout layout;
+  layout.surfaceWidth = surfaceWidth;
+  layout.surfaceHeight = surfaceHeight;
+  const int factor = std::min(surfaceWidth / ScreenWidth, surfaceHeight / ScreenHeight);
+  if (factor >= 1 && scaling == Scaling::Crisp) {
+    layout.width = ScreenWidth * factor;
+    layout.height = ScreenHeight * factor;
+  } else if (surfaceWidth * 3 <= surfaceHeight * 4) {
+    layout.width = surfaceWidth;
+    layout.height = surfaceWidth * 3 / 4;
+  } else {
+    layout.height = surfaceHeight;
+    layout.width = surfaceHeight * 4 / 3;
+  }
+  layout.width = std::max(layout.width, 1);
+  layout.height = std::max(layout.height, 1);
+  layout.left = (surfaceWidth - layout.width) / 2;
+  layout.top = (surfaceHeight - layout.height) / 2;
+  MakeSamples(layout.width, ScreenWidth, scaling, layout.sourceColumn, layout.columnSample,
+              layout.firstColumn, layout.lastColumn);
+  MakeSamples(layout.height, ScreenHeight, scaling, layout.sourceRow, layout.rowSample,
+              layout.firstRow, layout.lastRow);
+  MakeMixes(layout);
+  const auto blended = [](const Sample& sample) { return sample.weight != 0; };
+  layout.blends = std::any_of(layout.columnSample.begin(), layout.columnSample.end(), blended) ||
+                  std::any_of(layout.rowSample.begin(), layout.rowSample.end(), blended);
+  if (IsWholeZoom(layout.columnSample, factor) && IsWholeZoom(layout.rowSample, factor)) layout.zoom = factor;
+  layout.blendsBelow.assign(ScreenHeight, false);
+  for (const Sample& row : layout.rowSample)
+    if (row.weight != 0) layout.blendsBelow[row.first] = true;
+  return layout;
+}
+
+
+void UpdateColours(const SDL_PixelFormat* format) {
+  for (int a = 0; a < 16; ++a) {
+    const Rgb c = AttributeRgb(a);
+    state.scaler.packedLevels[a] = PackedLevels(c);
+    state.scaler.colours[a] = SDL_MapRGB(format, c.r, c.g, c.b);
+  }
+  state.scaler.black = SDL_MapRGB(format, 0, 0, 0);
+  state.scaler.white = SDL_MapRGB(format, 255, 255, 255);
+  const std::vector<int>& weights = state.scaler.layout.mixWeights;
+  state.scaler.mixTables.resize(weights.size() * 256);
+  for (size_t w = 0; w < weights.size(); ++w)
+    for (int a = 0; a < 16; ++a)
+      for (int b = 0; b < 16; ++b)
+        state.scaler.mixTables[w * 256 + a * 16 + b] =
+            MixLevels(state.scaler.packedLevels[a], state.scaler.packedLevels[b], static_cast<uint32_t>(weights[w]));
+}
+
+void StorePixel(uint8_t* p, int bytesPerPixel, uint32_t value) {
+  switch (bytesPerPixel) {
+    case 4: std::memcpy(p, &value, 4); break;
+    case 2: {
+      const uint16_t v = static_cast<uint16_t>(value);
+      std::memcpy(p, &v, 2);
+      break;
+    }
+    case 3:
+      if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        p[0] = value & 0xFF, p[1] = (value >> 8) & 0xFF, p[2] = (value >> 16) & 0xFF;
+      } else {
+        p[0] = (value >> 16) & 0xFF, p[1] = (value >> 8) & 0xFF, p[2] = value & 0xFF;
+      }
+      break;
+    default: *p = static_cast<uint8_t>(value);
+  }
+}
+
+uint8_t* SurfacePixel(SDL_Surface* surface, int column, int row) {
+  return static_cast<uint8_t*>(surface->pixels) + (state.scaler.layout.top + row) * surface->pitch +
+         (state.scaler.layout.left + column) * surface->format->BytesPerPixel;
+}
+
+// The runs of screen rows y1 to y2 are added row after row, each row's
+// with EndRowRuns; every other row has none.
+void BeginRowRuns(int y1, int y2) {
+  state.scaler.screenRuns.clear();
+  state.scaler.runsTop = y1;
+  state.scaler.runsBottom = y2;
+  state.scaler.rowRunsStart[y1] = 0;
+}
+
+void EndRowRuns(int y) { state.scaler.rowRunsStart[y + 1] = static_cast<int>(state.scaler.screenRuns.size()); }
+
+Runs RowRuns(int y) {
+  if (y < state.scaler.runsTop || y > state.scaler.runsBottom) return {};
+  const int start = state.scaler.rowRunsStart[y];
+  return Runs(state.scaler.screenRuns.data() + start, static_cast<size_t>(state.scaler.rowRunsStart[y + 1] - start));
+}
+
 // Image rows r1 to r2, each over the runs of the screen rows it samples;
 // image rows with the same sample are made once.
 void ScaleRows(SDL_Surface* surface, int r1, int r2) {
-  const Layout& layout = state.layout;
+  const Layout& layout = state.scaler.layout;
   if (layout.zoom > 0 && surface->format->BytesPerPixel == 4 && surface->pitch % 4 == 0) {
     ScaleZoomed(surface, r1 / layout.zoom, r2 / layout.zoom);
     return;
@@ -659,8 +646,8 @@ void ScaleRows(SDL_Surface* surface, int r1, int r2) {
     ScaleSmoothPacked(surface, r1, r2);
     return;
   }
-  state.line.resize(static_cast<size_t>(layout.width));
-  uint32_t* line = state.line.data();
+  state.scaler.line.resize(static_cast<size_t>(layout.width));
+  uint32_t* line = state.scaler.line.data();
   ForEachSampledRows(surface, r1, r2, [&](int r, int last, const Sample& sample, Runs runs) {
     if (layout.blends) {
       SmoothLine(surface->format, r, runs, line);
@@ -672,335 +659,18 @@ void ScaleRows(SDL_Surface* surface, int r1, int r2) {
   });
 }
 
-// Screen rectangle `area` scaled into the surface whole.
-void ScaleArea(SDL_Surface* surface, const Rect& area) {
-  BeginRowRuns(area.y1, area.y2);
-  for (int y = area.y1; y <= area.y2; ++y) {
-    std::memcpy(ShownRow(y) + area.x1, &machine.video.pixels[y][area.x1], static_cast<size_t>(area.x2 - area.x1 + 1));
-    state.screenRuns.push_back(Run{area.x1, area.x2});
-    EndRowRuns(y);
-  }
-  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2));
-}
-
 // The surface rectangle of the image pixels whose samples take part of
 // the screen pixels of `area`; empty when there are none.
 SDL_Rect SurfaceRect(const Rect& area) {
   const int c1 = FirstColumn(area.x1), c2 = LastColumn(area.x2);
   const int r1 = FirstRow(area.y1), r2 = LastRow(area.y2);
   if (c1 > c2 || r1 > r2) return SDL_Rect{};
-  return SDL_Rect{state.layout.left + c1, state.layout.top + r1, c2 - c1 + 1, r2 - r1 + 1};
+  return SDL_Rect{state.scaler.layout.left + c1, state.scaler.layout.top + r1, c2 - c1 + 1, r2 - r1 + 1};
 }
 
 void AddSurfaceRect(std::vector<SDL_Rect>& rects, const Rect& area) {
   const SDL_Rect rect = SurfaceRect(area);
   if (rect.w > 0) rects.push_back(rect);
-}
-
-// Screen pixels that differ from what the surface shows, in tiles: only
-// the image pixels that sample a differing pixel are scaled, and the tiles
-// they touch are sent.
-constexpr int TileSize = 16;
-static_assert(BlendJoinGap < TileSize);
-constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
-
-// Per row of tiles, a bit for each tile that has a differing pixel.
-using Tiles = uint64_t[TileRows];
-static_assert(TileColumns <= 64 && ScreenWidth % TileSize == 0);
-
-// Of the sixteen pixels from a and b on, a bit for each that differs.
-uint32_t DifferMask(const uint8_t* a, const uint8_t* b) {
-  static_assert(TileSize == 16);
-#if defined(__SSE2__)
-  const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
-  return ~static_cast<uint32_t>(_mm_movemask_epi8(same)) & 0xFFFF;
-#else
-  uint32_t mask = 0;
-  for (int i = 0; i < 16; ++i) mask |= uint32_t{a[i] != b[i]} << i;
-  return mask;
-#endif
-}
-
-// Runs of differing pixels this close together are scaled as one, the
-// pixels between again as they were: fewer, longer runs cost less.
-constexpr int JoinGap = 2;  // screen pixels
-
-// The pixels of screen row y in the tiles the machine marked changed that
-// differ from what the surface shows: their tiles marked, their runs
-// added to the row runs, joined where they are close; the shown row takes
-// the screen's.
-void DifferingRuns(int y, Tiles& dirty) {
-  static_assert(TileSize == ChangeBlockWidth);
-  const uint8_t* now = machine.video.pixels[y];
-  uint8_t* was = ShownRow(y);
-  if (y + RowsAhead < ScreenHeight)
-    for (uint64_t marked = machine.video.changed.rowBlocks[y + RowsAhead]; marked != 0; marked &= marked - 1)
-      for (uint8_t* ahead : {ShownRow(y + RowsAhead), machine.video.pixels[y + RowsAhead]})
-        __builtin_prefetch(ahead + std::countr_zero(marked) * TileSize, 1);
-  std::vector<Run>& runs = state.screenRuns;
-  int firstTile = -1, lastTile = -1;
-  int start = 0, stop = -1;  // the run being gathered, stop past its end
-  for (uint64_t marked = machine.video.changed.rowBlocks[y]; marked != 0; marked &= marked - 1) {
-    const int t = std::countr_zero(marked);
-    uint32_t differ = DifferMask(now + t * TileSize, was + t * TileSize);
-    if (differ == 0) continue;
-    dirty[y / TileSize] |= uint64_t{1} << t;
-    if (firstTile < 0) firstTile = t;
-    lastTile = t;
-    while (differ != 0) {
-      const int first = std::countr_zero(differ);
-      const int length = std::countr_one(differ >> first);
-      differ &= ~(((uint32_t{1} << length) - 1) << first);
-      const int x = t * TileSize + first;
-      if (stop >= 0 && x - stop > JoinGap) {
-        runs.push_back(Run{start, stop - 1});
-        stop = -1;
-      }
-      if (stop < 0) start = x;
-      stop = x + length;
-    }
-  }
-  if (stop >= 0) runs.push_back(Run{start, stop - 1});
-  EndRowRuns(y);
-  if (firstTile >= 0)
-    std::memcpy(was + firstTile * TileSize, now + firstTile * TileSize,
-                static_cast<size_t>(lastTile - firstTile + 1) * TileSize);
-}
-
-// The touched tiles as few screen rectangles: each stretch of a row of
-// tiles, a lone untouched tile between two touched ones sent with them,
-// and a stretch carried down over the rows below it that have the same.
-// Every put of a rectangle costs about as much as a few tiles do.
-void TileRectangles(const Tiles& dirty, std::vector<Rect>& rects) {
-  rects.clear();
-  // The rectangles down to the row above, and to this one; kept, as
-  // tileRects below, for the room they have.
-  static std::vector<size_t> reachingAbove, reaching;
-  reachingAbove.clear();
-  for (int row = 0; row < TileRows; ++row) {
-    const uint64_t touched = dirty[row] | ((dirty[row] << 1) & (dirty[row] >> 1));
-    reaching.clear();
-    for (uint64_t left = touched; left != 0;) {
-      const int first = std::countr_zero(left);
-      const int last = first + std::countr_one(left >> first) - 1;
-      left &= ~((uint64_t{2} << last) - 1);
-      const Rect stretch{first * TileSize, row * TileSize, (last + 1) * TileSize - 1, (row + 1) * TileSize - 1};
-      const auto same = std::find_if(reachingAbove.begin(), reachingAbove.end(), [&](size_t i) {
-        return rects[i].x1 == stretch.x1 && rects[i].x2 == stretch.x2;
-      });
-      if (same != reachingAbove.end()) {
-        rects[*same].y2 = stretch.y2;
-        reaching.push_back(*same);
-      } else {
-        reaching.push_back(rects.size());
-        rects.push_back(stretch);
-      }
-    }
-    std::swap(reaching, reachingAbove);
-  }
-}
-
-void ScaleDifferences(SDL_Surface* surface, const Rect& area, std::vector<SDL_Rect>& rects) {
-  Tiles dirty = {};
-  BeginRowRuns(area.y1, area.y2);
-  for (int y = area.y1; y <= area.y2; ++y) DifferingRuns(y, dirty);
-  ScaleRows(surface, FirstRow(area.y1), LastRow(area.y2));
-  static std::vector<Rect> tileRects;
-  TileRectangles(dirty, tileRects);
-  for (const Rect& tiles : tileRects) AddSurfaceRect(rects, tiles);
-}
-
-void FillImageBlock(SDL_Surface* surface, int x, int y, uint32_t value) {
-  const int bytesPerPixel = surface->format->BytesPerPixel;
-  const Layout& layout = state.layout;
-  for (int r = FirstImagePixel(y, layout.height, ScreenHeight);
-       r <= LastImagePixel(y, layout.height, ScreenHeight); ++r) {
-    for (int c = FirstImagePixel(x, layout.width, ScreenWidth);
-         c <= LastImagePixel(x, layout.width, ScreenWidth); ++c) {
-      StorePixel(SurfacePixel(surface, c, r), bytesPerPixel, value);
-    }
-  }
-}
-
-Rect PointerArea(int x, int y) {
-  return Rect{x, y, std::min(x + PointerWidth - 1, ScreenWidth - 1),
-              std::min(y + PointerHeight - 1, ScreenHeight - 1)};
-}
-
-void DrawPointer(SDL_Surface* surface, int x, int y) {
-  for (int py = 0; py < PointerHeight && y + py < ScreenHeight; ++py) {
-    for (int px = 0; px < PointerWidth && x + px < ScreenWidth; ++px) {
-      const char shade = PointerShape[py][px];
-      if (shade == '1') FillImageBlock(surface, x + px, y + py, state.black);
-      if (shade == '2') FillImageBlock(surface, x + px, y + py, state.white);
-    }
-  }
-}
-
-bool PointerShown() { return machine.mouse.installed && machine.mouse.visibility >= 0; }
-
-bool PointerNeedsRedraw() {
-  if (PointerShown() != state.pointerDrawn) return true;
-  return state.pointerDrawn &&
-         (state.pointerArea.x1 != machine.mouse.x || state.pointerArea.y1 != machine.mouse.y);
-}
-
-bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-// The pointer drawn stays as it is where it has not moved and nothing
-// scaled for this present reached it.
-bool PointerUntouched(const std::vector<SDL_Rect>& rects) {
-  if (state.redrawAll || !state.pointerDrawn || PointerNeedsRedraw()) return false;
-  const SDL_Rect pointer = SurfaceRect(state.pointerArea);
-  return std::none_of(rects.begin(), rects.end(), [&](const SDL_Rect& rect) { return Overlap(rect, pointer); });
-}
-
-bool SameRect(const Rect& a, const Rect& b) {
-  if (a.Empty() || b.Empty()) return a.Empty() == b.Empty();
-  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
-}
-
-// The layout and colours follow the surface, which SDL replaces when the
-// window changes size.
-void PrepareSurface(SDL_Surface* surface) {
-  if (surface != state.surface || surface->w != state.layout.surfaceWidth ||
-      surface->h != state.layout.surfaceHeight) {
-    state.layout = MakeLayout(surface->w, surface->h, ScalingInUse());
-    state.surface = surface;
-    state.redrawAll = true;
-  }
-  if (state.redrawAll || machine.video.paletteChanged) {
-    UpdateColours(surface->format);
-    state.redrawAll = true;
-  }
-}
-
-// The surface round the image black; the image itself is scaled whole
-// over what it held.
-void FillBars(SDL_Surface* surface) {
-  const Layout& l = state.layout;
-  const SDL_Rect bars[] = {{0, 0, surface->w, l.top},
-                           {0, l.top + l.height, surface->w, surface->h - l.top - l.height},
-                           {0, l.top, l.left, l.height},
-                           {l.left + l.width, l.top, surface->w - l.left - l.width, l.height}};
-  for (const SDL_Rect& bar : bars)
-    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, state.black);
-}
-
-// Rebuilds what changed (all of it when needed), the pointer on top, and
-// gives the surface rectangles to send.
-void RebuildSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
-  rects.clear();
-  const Rect whole{0, 0, ScreenWidth - 1, ScreenHeight - 1};
-  if (state.redrawAll) {
-    FillBars(surface);
-    ScaleArea(surface, whole);
-    rects.push_back(SDL_Rect{0, 0, surface->w, surface->h});
-  } else if (!machine.video.changed.Empty()) {
-    ScaleDifferences(surface, ClippedToScreen(machine.video.changed), rects);
-  }
-  if (PointerUntouched(rects)) return;
-  if (state.pointerDrawn && !state.redrawAll) {
-    ScaleArea(surface, state.pointerArea);
-    AddSurfaceRect(rects, state.pointerArea);
-  }
-  state.pointerDrawn = PointerShown();
-  if (state.pointerDrawn) {
-    state.pointerArea = PointerArea(machine.mouse.x, machine.mouse.y);
-    DrawPointer(surface, machine.mouse.x, machine.mouse.y);
-    AddSurfaceRect(rects, state.pointerArea);
-  }
-}
-
-// Smooth scaling left to the display: the screen drawn at its own size
-// with that size's layout, the window's kept for the display's transform
-// and for the pointer's position.
-bool PresentScaledByDisplay(SDL_Surface* screen) {
-  std::vector<SDL_Rect>& rects = state.presentRects;
-  std::swap(state.layout, state.screenLayout);
-  const bool drawn = DrawIntoSurface(screen, rects);
-  std::swap(state.layout, state.screenLayout);
-  if (!drawn) return false;
-  if (!X11ScaleRects(rects, state.layout)) {
-    state.redrawAll = true;  // the program scales from now on
-  } else if (state.stats.enabled) {
-    ++state.stats.framesScaledByDisplay;
-  }
-  return true;
-}
-
-bool Present() {
-  state.lastPresentMs = SDL_GetTicks();
-  state.presentedOnce = true;
-  const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
-                           !SameRect(machine.video.changed, state.stats.changedAtInput);
-  SDL_Surface* screen = ScalingInUse() == Scaling::Smooth ? X11ScreenSurface(state.window) : nullptr;
-  if (screen != nullptr) {
-    if (!PresentScaledByDisplay(screen)) return false;
-    NotePresent(programDrew);
-    return true;
-  }
-  SDL_Surface* own = X11PresentSurface(state.window);
-  bool buffersHeld = false;
-  SDL_Surface* wayland = own != nullptr ? nullptr : WaylandPresentSurface(state.window, buffersHeld);
-  if (buffersHeld) return false;  // tried again a refresh later
-  SDL_Surface* surface = own != nullptr ? own : wayland != nullptr ? wayland : SDL_GetWindowSurface(state.window);
-  if (surface == nullptr) return false;  // tried again a refresh later
-  std::vector<SDL_Rect>& rects = state.presentRects;
-  if (!DrawIntoSurface(surface, rects)) return false;
-  if (own != nullptr) {
-    X11PutRects(rects);
-  } else if (wayland != nullptr) {
-    WaylandPutRects(rects);
-  } else {
-    SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
-    // Under X11 that ends with a round trip, which read what the display
-    // had sent: a look at the connection for PumpEventsIfAny.
-    if (X11Connected()) state.lastEventCheckMs = SDL_GetTicks();
-  }
-  NotePresent(programDrew);
-  return true;
-}
-
-}  // namespace
-
-bool DrawIntoSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
-  PrepareSurface(surface);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  RebuildSurface(surface, rects);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  frontends::ClearChangeFlags();
-  state.redrawAll = false;
-  return true;
-}
-
-void FollowWindowSize() {
-  int width = 0, height = 0;
-  SDL_GetWindowSizeInPixels(state.window, &width, &height);
-  if (width != state.layout.surfaceWidth || height != state.layout.surfaceHeight) {
-    state.layout = MakeLayout(width, height, ScalingInUse());
-    state.redrawAll = true;
-  }
-}
-
-bool PresentationPending() {
-  return state.redrawAll || machine.video.paletteChanged || !machine.video.changed.Empty() ||
-         PointerNeedsRedraw();
-}
-
-uint32_t MillisecondsUntilPresentDue() {
-  if (!PresentationPending()) return UINT32_MAX;
-  if (!state.presentedOnce) return 0;
-  const uint32_t since = SDL_GetTicks() - state.lastPresentMs;
-  return since >= state.refreshMs ? 0 : state.refreshMs - since;
-}
-
-bool PresentIfDue() {
-  if (MillisecondsUntilPresentDue() != 0) return false;
-  return Present();
 }
 
 }  // namespace frontends::window

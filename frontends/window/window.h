@@ -16,51 +16,15 @@
 
 #include "frontends/frontends.h"
 #include "frontends/pacing.h"
+#include "frontends/window/sdl_changes.h"
+#include "frontends/window/sdl_pointer.h"
+#include "frontends/window/sdl_scaler.h"
 #include "pc/machine.h"
 
 namespace frontends::window {
 
 // What the window shows is the emulated PC: its names are the front end's own.
 using namespace pc;
-
-enum class Scaling { Crisp, Smooth };
-
-// How one image column (or row) is made from the screen's: a blend of two
-// neighbouring source pixels, weight/256 of the second one. Crisp scaling
-// and the inside of smooth scaling's pixels have weight 0.
-struct Sample {
-  int first = 0, second = 0, weight = 0;
-  bool operator==(const Sample&) const = default;
-};
-
-// Where the 640x480 screen lies in the window surface and how each image
-// column and row is sampled; per screen column and row, the image pixels
-// whose samples it takes part in.
-struct Layout {
-  int surfaceWidth = 0, surfaceHeight = 0;
-  int left = 0, top = 0, width = 0, height = 0;  // the image, bars outside
-  std::vector<int> sourceColumn, sourceRow;       // nearest, per image pixel
-  std::vector<Sample> columnSample, rowSample;    // per image pixel
-  std::vector<int> firstColumn, lastColumn;       // per screen column
-  std::vector<int> firstRow, lastRow;             // per screen row
-  bool blends = false;                            // some sample mixes two pixels
-  int zoom = 0;                                   // each screen pixel zoom x zoom image pixels, else 0
-  std::vector<bool> blendsBelow;                  // per screen row: an image row blends it with the next
-  // The distinct weights of the samples, 0 first, and per image column
-  // and row where its weight's table starts in SdlState::mixTables.
-  std::vector<int> mixWeights;
-  std::vector<int> columnMix, rowMix;
-  // Per image column, its sample in one word: the first source pixel in
-  // bits 0-15, the start of its weight's table in bits 16-31. The second
-  // is the next pixel where the weight is not 0; a table of weight 0
-  // passes over the second pixel.
-  std::vector<uint32_t> columnPick;
-};
-
-// Pixels first to last of a row, both included.
-struct Run {
-  int first = 0, last = 0;
-};
 
 struct Stats {
   bool enabled = false;
@@ -74,6 +38,15 @@ struct Stats {
   std::vector<double> latenciesMs;
 };
 
+// The presenter (sdl_present.cpp): when to present, and into which surface.
+struct Presenter {
+  SDL_Surface* surface = nullptr;      // the surface the layout was made for
+  std::vector<SDL_Rect> presentRects;  // of the present being made
+  uint32_t refreshMs = 16;             // one display refresh
+  uint32_t lastPresentMs = 0;
+  bool presentedOnce = false;
+};
+
 struct SdlState {
   std::deque<std::string> heldKeys;  // typed while the PC's buffer was full
   SDL_Window* window = nullptr;
@@ -84,49 +57,10 @@ struct SdlState {
   bool windowManager = true;     // false: full screen is done by hand
   SDL_Rect windowed{};           // where the window was before that
   int fullscreenToggles = 0;     // asked for in the events being handled
-  uint32_t refreshMs = 16;       // one display refresh
-  Layout layout;
-  Layout screenLayout;           // of the screen's own size, while the display scales
-  SDL_Surface* surface = nullptr;  // the surface the layout was made for
-  uint32_t colours[16] = {};     // attribute -> surface pixel value
-  uint32_t packedLevels[16] = {};  // attribute -> 8-bit levels, 0x00RRGGBB
-  // Per sample weight, the levels of attribute a blended with b's at
-  // [a * 16 + b]: smooth scaling's blends of two pixels, looked up.
-  std::vector<uint32_t> mixTables;
-  std::vector<uint32_t> line;    // one image row's pixel values being made
-  // Runs of screen pixels to scale, of screen rows runsTop to runsBottom
-  // one row after the other, row y's from rowRunsStart[y] to
-  // rowRunsStart[y + 1].
-  std::vector<Run> screenRuns;
-  // Smooth scaling into packed levels: per screen row, the blends across
-  // its pixels of every image column, made once for the image rows that
-  // sample it, in two lines by the row's parity; the screen row each
-  // holds (-1: none), and the image columns it was made over.
-  std::vector<uint32_t> acrossLines[2];
-  int acrossRow[2] = {-1, -1};
-  std::vector<Run> acrossRuns;
-  // Per screen column of the row being blended across, its attribute and
-  // the next one's, as an offset into a table: [x] = a * 16 + b.
-  std::array<uint8_t, ScreenWidth> pairs{};
-  std::vector<SDL_Rect> presentRects;  // of the present being made
-  std::vector<int> rowRunsStart = std::vector<int>(ScreenHeight + 1);
-  // The same runs as image columns, row y's from imageRowRunsStart[y].
-  std::vector<Run> imageRowRuns;
-  std::vector<int> imageRowRunsStart = std::vector<int>(ScreenHeight + 1);
-  // The image columns of two neighbouring screen rows together, kept by
-  // the upper row's parity: the row (-2: none) and its runs.
-  int pairRow[2] = {-2, -2};
-  std::span<const Run> pairRuns[2];
-  std::vector<Run> pairRunsJoined[2];
-  int runsTop = 0, runsBottom = -1;
-  uint32_t black = 0, white = 0;
-  std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
-  bool pointerDrawn = false;     // the pointer is on the surface at:
-  Rect pointerArea;              // its screen rectangle when drawn
-  uint32_t lastPresentMs = 0;
   uint32_t lastEventCheckMs = 0, lastPumpMs = 0;
-  bool presentedOnce = false;
-  bool redrawAll = true;         // the whole surface must be rebuilt
+  // The whole surface must be rebuilt: asked for by any part, done by the
+  // presenter.
+  bool redrawAll = true;
   frontends::IdlePacing pacing;  // when the program may rest
   // Closing: whether the editor asks at a close, a close kept for it,
   // and whether its question is showing now.
@@ -142,12 +76,16 @@ struct SdlState {
   bool pointerInRange = true;    // the host pointer is where the PC's can be
   std::array<int16_t, 4> rangeSeen{};  // the mouse driver's, last looked at
   Stats stats;
+  Scaler scaler;
+  ChangeTracking changes;
+  DrawnPointer pointer;
+  Presenter presenter;
 };
 
 extern SdlState state;
 void ResetSdlState();
 
-// Presentation (sdl_scaler.cpp).
+// Presentation (sdl_present.cpp).
 // The layout for the window's present size: pointer positions that follow
 // a resize must already be read through the new one.
 void FollowWindowSize();
