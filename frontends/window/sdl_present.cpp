@@ -60,16 +60,32 @@ void RebuildSurface(SDL_Surface* surface, std::vector<SDL_Rect>& rects) {
 // Smooth scaling left to the display: the screen drawn at its own size
 // with that size's layout, the window's kept for the display's transform
 // and for the pointer's position.
-bool PresentScaledByDisplay(SDL_Surface* screen) {
+bool PresentScaledByDisplay(DisplayScaledPresent& display, SDL_Surface* screen) {
   std::vector<SDL_Rect>& rects = state.presenter.presentRects;
   std::swap(state.scaler.layout, state.scaler.screenLayout);
   const bool drawn = DrawIntoSurface(screen, rects);
   std::swap(state.scaler.layout, state.scaler.screenLayout);
   if (!drawn) return false;
-  if (!X11ScaleRects(rects, state.scaler.layout)) {
+  if (!display.ScaleRects(rects, state.scaler.layout)) {
     state.redrawAll = true;  // the program scales from now on
   } else if (state.stats.enabled) {
     ++state.stats.framesScaledByDisplay;
+  }
+  return true;
+}
+
+// The first of the system's own presents that serves the window, with
+// the surface to draw into; none where SDL's window surface serves. False
+// while one holds everything it could be drawn into.
+bool FindOwnPresent(OwnPresent*& found, SDL_Surface*& surface) {
+  for (OwnPresent* present : OwnPresents()) {
+    bool tryLater = false;
+    surface = present->Surface(state.window, tryLater);
+    if (tryLater) return false;
+    if (surface != nullptr) {
+      found = present;
+      return true;
+    }
   }
   return true;
 }
@@ -79,24 +95,22 @@ bool Present() {
   state.presenter.presentedOnce = true;
   const bool programDrew = state.redrawAll || machine.video.paletteChanged ||
                            !SameRect(machine.video.changed, state.stats.changedAtInput);
-  SDL_Surface* screen = ScalingInUse() == Scaling::Smooth ? X11ScreenSurface(state.window) : nullptr;
+  DisplayScaledPresent* display = ScalingInUse() == Scaling::Smooth ? DisplayScaler() : nullptr;
+  SDL_Surface* screen = display != nullptr ? display->Surface(state.window) : nullptr;
   if (screen != nullptr) {
-    if (!PresentScaledByDisplay(screen)) return false;
+    if (!PresentScaledByDisplay(*display, screen)) return false;
     NotePresent(programDrew);
     return true;
   }
-  SDL_Surface* own = X11PresentSurface(state.window);
-  bool buffersHeld = false;
-  SDL_Surface* wayland = own != nullptr ? nullptr : WaylandPresentSurface(state.window, buffersHeld);
-  if (buffersHeld) return false;  // tried again a refresh later
-  SDL_Surface* surface = own != nullptr ? own : wayland != nullptr ? wayland : SDL_GetWindowSurface(state.window);
+  OwnPresent* own = nullptr;
+  SDL_Surface* surface = nullptr;
+  if (!FindOwnPresent(own, surface)) return false;  // tried again a refresh later
+  if (own == nullptr) surface = SDL_GetWindowSurface(state.window);
   if (surface == nullptr) return false;  // tried again a refresh later
   std::vector<SDL_Rect>& rects = state.presenter.presentRects;
   if (!DrawIntoSurface(surface, rects)) return false;
   if (own != nullptr) {
-    X11PutRects(rects);
-  } else if (wayland != nullptr) {
-    WaylandPutRects(rects);
+    own->PutRects(rects);
   } else {
     SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
     // Under X11 that ends with a round trip, which read what the display

@@ -14,14 +14,7 @@ bool X11WindowLost() { return false; }
 bool X11EventsWaiting() { return false; }
 bool X11WaitForEvents(uint32_t) { return false; }
 bool X11Connected() { return false; }
-SDL_Surface* X11PresentSurface(SDL_Window*) { return nullptr; }
-void X11PutRects(const std::vector<SDL_Rect>&) {}
-SDL_Surface* X11ScreenSurface(SDL_Window*) { return nullptr; }
-bool X11ScaleRects(const std::vector<SDL_Rect>&, const Layout&) { return false; }
-SDL_Surface* WaylandPresentSurface(SDL_Window*, bool& tryLater) {
-  tryLater = false;
-  return nullptr;
-}
-void WaylandPutRects(const std::vector<SDL_Rect>&) {}
+std::span<OwnPresent* const> OwnPresents() { return {}; }
+DisplayScaledPresent* DisplayScaler() { return nullptr; }
 
 }  // namespace frontends::window

@@ -142,12 +142,49 @@ bool X11EventsWaiting();
 // time ran out. Only under X11 (X11Connected).
 bool X11WaitForEvents(uint32_t timeoutMs);
 bool X11Connected();
-// The window's own present under X11 (sdl_x11_present.cpp): a surface of
-// the window's size to draw into, ready for it; nullptr where the display
-// cannot take it (then SDL's window surface serves), always elsewhere.
-SDL_Surface* X11PresentSurface(SDL_Window* window);
-// Sends the rectangles of that surface to the window.
-void X11PutRects(const std::vector<SDL_Rect>& rects);
+// ---- Presents of the window's own ----
+// The picture handed to the display without SDL's window surface, on a
+// connection of the window's own (sdl_x11_present.cpp, X11) or in buffers
+// given to the compositor (sdl_wayland_present.cpp, Wayland).
+class OwnPresent {
+ public:
+  // A surface of the window's size in device pixels to draw into, ready
+  // for it; nullptr where this present cannot serve the window (then the
+  // next one, or SDL's window surface, does), and, with tryLater set, while
+  // the display still holds everything it could be drawn into.
+  virtual SDL_Surface* Surface(SDL_Window* window, bool& tryLater) = 0;
+  // Sends the rectangles drawn into that surface.
+  virtual void PutRects(const std::vector<SDL_Rect>& rects) = 0;
+
+ protected:
+  ~OwnPresent() = default;
+};
+
+// Smooth scaling left to the display (sdl_x11_present.cpp, X11).
+class DisplayScaledPresent {
+ public:
+  // A surface of the screen's own size to draw into, ready for it; nullptr
+  // where the display cannot scale (then the program scales).
+  virtual SDL_Surface* Surface(SDL_Window* window) = 0;
+  // Sends that surface's rectangles and has the display scale them into
+  // the window's image as `layout` places it; false when it could not, and
+  // will not be asked again.
+  virtual bool ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout) = 0;
+
+ protected:
+  ~DisplayScaledPresent() = default;
+};
+
+// This system's presents of the window's own, in the order to try them,
+// and its display's scaling, nullptr where it has none (listed in
+// sdl_presents_posix.cpp, and sdl_windows.cpp where there are none).
+std::span<OwnPresent* const> OwnPresents();
+DisplayScaledPresent* DisplayScaler();
+// The presents themselves, for those lists only.
+OwnPresent& X11OwnPresent();
+OwnPresent& WaylandOwnPresent();
+DisplayScaledPresent& X11DisplayScaler();
+
 // A present of the window's own is ready: set up by `connect` at the first
 // call, and when that fails given up by `giveUp` (which sets `failed`).
 template <typename Connect, typename GiveUp>
@@ -162,22 +199,6 @@ bool ReadyOnce(bool& tried, const bool& failed, Connect connect, GiveUp giveUp) 
   }
   return true;
 }
-
-// The window's own present under Wayland (sdl_wayland_present.cpp): a
-// surface in device pixels to draw into, ready for it; nullptr where the
-// window is not a Wayland one or the compositor cannot take shared memory,
-// and, with tryLater set, while the compositor holds every buffer.
-SDL_Surface* WaylandPresentSurface(SDL_Window* window, bool& tryLater);
-// Sends the rectangles drawn into that surface.
-void WaylandPutRects(const std::vector<SDL_Rect>& rects);
-// Smooth scaling by the display under X11: a surface of the screen's own
-// size to draw into, ready for it; nullptr where the display cannot scale
-// (then the program scales), always elsewhere.
-SDL_Surface* X11ScreenSurface(SDL_Window* window);
-// Sends that surface's rectangles and has the display scale them into the
-// window's image as `layout` places it; false when it could not, and will
-// not be asked again.
-bool X11ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout);
 
 // Figures for --stats (sdl_stats.cpp).
 uint64_t SteadyMilliseconds();
