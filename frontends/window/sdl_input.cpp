@@ -218,7 +218,7 @@ bool HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: EndProgram(0);  // a signal: window closes come as window events
     case SDL_SYSWMEVENT:
-      if (X11WindowDestroyed(*event.syswm.msg)) EndProgram(0);
+      if (WindowDestroyed(*event.syswm.msg)) EndProgram(0);
       break;
     case SDL_KEYDOWN: delivered = HandleKeyDown(event.key); break;
     case SDL_TEXTINPUT: delivered = HandleText(event.text.text); break;
@@ -248,10 +248,10 @@ void Rest() {
       frontends::MillisecondsUntilNextTick(state.pacing, HostSecondsSinceMidnight(), LongestRestMs),
       MillisecondsUntilPresentDue());
   if (timeout == 0) return;
-  if (X11Connected()) {
+  if (DisplayConnectionWatched()) {
     // The display is read only when its connection has something; having
     // waited on it counts as a look for PumpEventsIfAny.
-    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && X11WaitForEvents(timeout)) {
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && WaitForDisplayEvents(timeout)) {
       SDL_PumpEvents();
       state.lastPumpMs = SDL_GetTicks();
     }
@@ -267,7 +267,7 @@ void Rest() {
 }
 
 void OnPoll(PollKind) {
-  if (X11WindowLost() || TerminationSignalled()) EndProgram(0);
+  if (WindowLost() || TerminationSignalled()) EndProgram(0);
   frontends::NoteTimerReading(state.pacing);
   const bool fed = FeedHeldKeys();
   // The first picture goes out before the events of the window's start
@@ -296,10 +296,10 @@ bool PumpEventsIfAny() {
   // so only a busy one looks between its rests.
   constexpr uint32_t CheckEveryMs = 4, PumpAtLeastEveryMs = 10;
   const uint32_t now = SDL_GetTicks();
-  if (!X11Connected() && now - state.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
+  if (!DisplayConnectionWatched() && now - state.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
   if (now - state.lastEventCheckMs < CheckEveryMs) return TakeEvents();
   state.lastEventCheckMs = now;
-  return X11EventsWaiting() ? PumpEvents() : TakeEvents();
+  return DisplayEventsWaiting() ? PumpEvents() : TakeEvents();
 }
 
 // Without a window manager to ask, full screen is the window moved over

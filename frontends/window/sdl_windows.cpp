@@ -5,15 +5,15 @@
 
 namespace frontends::window {
 
-void PrepareX11Start() {}
+void PrepareVideoStart() {}
 bool TerminationSignalled() { return false; }  // SDL's own handlers turn them into events
-bool X11WindowManagerRunning(SDL_Window*) { return true; }
-void WatchX11Window(SDL_Window*) {}
-bool X11WindowDestroyed(const SDL_SysWMmsg&) { return false; }
-bool X11WindowLost() { return false; }
-bool X11EventsWaiting() { return false; }
-bool X11WaitForEvents(uint32_t) { return false; }
-bool X11Connected() { return false; }
+bool WindowManagerRunning(SDL_Window*) { return true; }
+void WatchWindow(SDL_Window*) {}
+bool WindowDestroyed(const SDL_SysWMmsg&) { return false; }
+bool WindowLost() { return false; }
+bool DisplayEventsWaiting() { return false; }
+bool WaitForDisplayEvents(uint32_t) { return false; }
+bool DisplayConnectionWatched() { return false; }
 std::span<OwnPresent* const> OwnPresents() { return {}; }
 DisplayScaledPresent* DisplayScaler() { return nullptr; }
 

@@ -124,24 +124,26 @@ void ShowNotice(const std::string& text);
 void ExpireNotice();
 void SaveScreenshot();
 
-// Under X11 (sdl_x11.cpp); elsewhere no window manager is missing and no
-// window is lost.
+// The display's connection and the window's watch: under X11
+// (sdl_x11.cpp) the connection is watched; elsewhere (no X11 display, or
+// sdl_windows.cpp) no window manager is missing and no window is lost.
 // Before the video starts: the short compose table, no session bus
 // started, termination signals noted for TerminationSignalled.
-void PrepareX11Start();
+void PrepareVideoStart();
 // A SIGINT or SIGTERM came; elsewhere SDL makes them a quit event.
 bool TerminationSignalled();
-bool X11WindowManagerRunning(SDL_Window* window);
-void WatchX11Window(SDL_Window* window);
-bool X11WindowDestroyed(const SDL_SysWMmsg& message);
-bool X11WindowLost();
+bool WindowManagerRunning(SDL_Window* window);
+void WatchWindow(SDL_Window* window);
+bool WindowDestroyed(const SDL_SysWMmsg& message);
+bool WindowLost();
 // Whether the display connection holds events not yet taken: read by Xlib
 // already, or waiting on its socket. Elsewhere always true.
-bool X11EventsWaiting();
+bool DisplayEventsWaiting();
 // Waits up to timeoutMs for the connection to have events; false when the
-// time ran out. Only under X11 (X11Connected).
-bool X11WaitForEvents(uint32_t timeoutMs);
-bool X11Connected();
+// time ran out. Only where DisplayConnectionWatched.
+bool WaitForDisplayEvents(uint32_t timeoutMs);
+// Whether the program looks at the display's connection itself (X11).
+bool DisplayConnectionWatched();
 // ---- Presents of the window's own ----
 // The picture handed to the display without SDL's window surface, on a
 // connection of the window's own (sdl_x11_present.cpp, X11) or in buffers
