@@ -77,7 +77,7 @@ bool HandleWindowKey(const SDL_KeyboardEvent& event) {
   const bool screenshot = key.sym == SDLK_PRINTSCREEN || (ctrl && key.sym == SDLK_F5);
   if (!fullscreen && key.sym != SDLK_F10 && !screenshot && !(alt && key.sym == SDLK_F4)) return false;
   if (event.repeat) return true;
-  if (fullscreen) ++state.fullscreenToggles;
+  if (fullscreen) ++state.input.fullscreenToggles;
   if (key.sym == SDLK_F10) SwitchScaling();
   if (screenshot) SaveScreenshot();
   if (key.sym == SDLK_F4) RequestClose();
@@ -90,15 +90,15 @@ bool HandleWindowKey(const SDL_KeyboardEvent& event) {
 constexpr size_t HeldKeysMost = 256;
 
 void TypeKey(const std::string& key) {
-  if (state.heldKeys.empty() && PushKey(key)) return;
-  if (state.heldKeys.size() < HeldKeysMost) state.heldKeys.push_back(key);
+  if (state.input.heldKeys.empty() && PushKey(key)) return;
+  if (state.input.heldKeys.size() < HeldKeysMost) state.input.heldKeys.push_back(key);
 }
 
 // Into the PC's buffer as far as it has room; true when any key went in.
 bool FeedHeldKeys() {
   bool fed = false;
-  while (!state.heldKeys.empty() && PushKey(state.heldKeys.front())) {
-    state.heldKeys.pop_front();
+  while (!state.input.heldKeys.empty() && PushKey(state.input.heldKeys.front())) {
+    state.input.heldKeys.pop_front();
     fed = true;
   }
   return fed;
@@ -140,8 +140,8 @@ bool HandleText(const char* text) {
 // the bars, and outside the range the program confined it to, where the
 // PC's pointer waits at the edge.
 void ShowHostPointer(bool inRange) {
-  if (inRange == state.pointerInRange) return;
-  state.pointerInRange = inRange;
+  if (inRange == state.input.pointerInRange) return;
+  state.input.pointerInRange = inRange;
   SDL_ShowCursor(inRange ? SDL_DISABLE : SDL_ENABLE);
 }
 
@@ -174,8 +174,8 @@ void MovePointerTo(int windowX, int windowY) {
 void FollowHostPointerIfRangeChanged() {
   const MouseDriverState& mouse = machine.mouse;
   const std::array<int16_t, 4> range{mouse.xMin, mouse.xMax, mouse.yMin, mouse.yMax};
-  if (range == state.rangeSeen) return;
-  state.rangeSeen = range;
+  if (range == state.input.rangeSeen) return;
+  state.input.rangeSeen = range;
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
   if (SDL_GetMouseFocus() == state.window) MovePointerTo(x, y);
@@ -238,14 +238,14 @@ bool TakeEvents() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     delivered = HandleEvent(event) || delivered;
-  if (state.fullscreenToggles % 2 == 1) ToggleFullscreen();
-  state.fullscreenToggles = 0;
+  if (state.input.fullscreenToggles % 2 == 1) ToggleFullscreen();
+  state.input.fullscreenToggles = 0;
   return delivered;
 }
 
 void Rest() {
   const uint32_t timeout = std::min(
-      frontends::MillisecondsUntilNextTick(state.pacing, HostSecondsSinceMidnight(), LongestRestMs),
+      frontends::MillisecondsUntilNextTick(state.input.pacing, HostSecondsSinceMidnight(), LongestRestMs),
       MillisecondsUntilPresentDue());
   if (timeout == 0) return;
   if (DisplayConnectionWatched()) {
@@ -253,14 +253,14 @@ void Rest() {
     // waited on it counts as a look for PumpEventsIfAny.
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && WaitForDisplayEvents(timeout)) {
       SDL_PumpEvents();
-      state.lastPumpMs = SDL_GetTicks();
+      state.input.lastPumpMs = SDL_GetTicks();
     }
-    state.lastEventCheckMs = SDL_GetTicks();
+    state.input.lastEventCheckMs = SDL_GetTicks();
     if (TerminationSignalled()) EndProgram(0);
   } else {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) HandleEvent(event);
-    state.lastPumpMs = SDL_GetTicks();
+    state.input.lastPumpMs = SDL_GetTicks();
   }
   TakeEvents();
   PresentIfDue();
@@ -268,7 +268,7 @@ void Rest() {
 
 void OnPoll(PollKind) {
   if (WindowLost() || TerminationSignalled()) EndProgram(0);
-  frontends::NoteTimerReading(state.pacing);
+  frontends::NoteTimerReading(state.input.pacing);
   const bool fed = FeedHeldKeys();
   // The first picture goes out before the events of the window's start
   // are read.
@@ -277,7 +277,7 @@ void OnPoll(PollKind) {
   ExpireNotice();
   FollowHostPointerIfRangeChanged();
   PresentIfDue();
-  if (delivered || !frontends::MayRest(state.pacing)) return;
+  if (delivered || !frontends::MayRest(state.input.pacing)) return;
   NoteIdle();
   Rest();
 }
@@ -287,7 +287,7 @@ void OnPoll(PollKind) {
 // A flood of Alt+Enter or F11 toggles once per batch of events at most.
 bool PumpEvents() {
   SDL_PumpEvents();
-  state.lastPumpMs = SDL_GetTicks();
+  state.input.lastPumpMs = SDL_GetTicks();
   return TakeEvents();
 }
 
@@ -296,9 +296,9 @@ bool PumpEventsIfAny() {
   // so only a busy one looks between its rests.
   constexpr uint32_t CheckEveryMs = 4, PumpAtLeastEveryMs = 10;
   const uint32_t now = SDL_GetTicks();
-  if (!DisplayConnectionWatched() && now - state.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
-  if (now - state.lastEventCheckMs < CheckEveryMs) return TakeEvents();
-  state.lastEventCheckMs = now;
+  if (!DisplayConnectionWatched() && now - state.input.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
+  if (now - state.input.lastEventCheckMs < CheckEveryMs) return TakeEvents();
+  state.input.lastEventCheckMs = now;
   return DisplayEventsWaiting() ? PumpEvents() : TakeEvents();
 }
 
@@ -306,15 +306,15 @@ bool PumpEventsIfAny() {
 // the whole display, and back.
 void CoverDisplay(bool cover) {
   if (cover) {
-    SDL_GetWindowPosition(state.window, &state.windowed.x, &state.windowed.y);
-    SDL_GetWindowSize(state.window, &state.windowed.w, &state.windowed.h);
+    SDL_GetWindowPosition(state.window, &state.input.windowed.x, &state.input.windowed.y);
+    SDL_GetWindowSize(state.window, &state.input.windowed.w, &state.input.windowed.h);
     SDL_Rect display;
     if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(state.window), 0), &display) != 0) return;
     SDL_SetWindowPosition(state.window, display.x, display.y);
     SDL_SetWindowSize(state.window, display.w, display.h);
   } else {
-    SDL_SetWindowPosition(state.window, state.windowed.x, state.windowed.y);
-    SDL_SetWindowSize(state.window, state.windowed.w, state.windowed.h);
+    SDL_SetWindowPosition(state.window, state.input.windowed.x, state.input.windowed.y);
+    SDL_SetWindowSize(state.window, state.input.windowed.w, state.input.windowed.h);
   }
 }
 

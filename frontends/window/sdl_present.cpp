@@ -115,7 +115,7 @@ bool Present() {
     SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
     // Under X11 that ends with a round trip, which read what the display
     // had sent: a look at the connection for PumpEventsIfAny.
-    if (DisplayConnectionWatched()) state.lastEventCheckMs = SDL_GetTicks();
+    if (DisplayConnectionWatched()) state.input.lastEventCheckMs = SDL_GetTicks();
   }
   NotePresent(programDrew);
   return true;

@@ -38,6 +38,34 @@ struct Stats {
   std::vector<double> latenciesMs;
 };
 
+// Input and pacing (sdl_input.cpp).
+struct Input {
+  std::deque<std::string> heldKeys;  // typed while the PC's buffer was full
+  SDL_Rect windowed{};               // where the window was before full screen
+  int fullscreenToggles = 0;         // asked for in the events being handled
+  uint32_t lastEventCheckMs = 0, lastPumpMs = 0;
+  frontends::IdlePacing pacing;      // when the program may rest
+  bool pointerInRange = true;        // the host pointer is where the PC's can be
+  std::array<int16_t, 4> rangeSeen{};  // the mouse driver's, last looked at
+};
+
+// Closing (sdl_host.cpp): whether the editor asks at a close, a close kept
+// for it, and whether its question is showing now.
+struct Closing {
+  bool programAsks = false;
+  bool pending = false;
+  bool asked = false;
+};
+
+// The title (sdl_host.cpp): what the program reported, and a notice shown
+// instead of it until noticeEndsMs.
+struct Title {
+  std::string loadedFile;
+  bool changed = false;
+  std::string notice;
+  uint32_t noticeEndsMs = 0;
+};
+
 // The presenter (sdl_present.cpp): when to present, and into which surface.
 struct Presenter {
   SDL_Surface* surface = nullptr;      // the surface the layout was made for
@@ -47,35 +75,21 @@ struct Presenter {
   bool presentedOnce = false;
 };
 
+// The window and how it shows the screen, and each part's own state.
 struct SdlState {
-  std::deque<std::string> heldKeys;  // typed while the PC's buffer was full
   SDL_Window* window = nullptr;
   int scale = 0;                 // 0: the largest that fits the desktop
   Scaling scaling = Scaling::Crisp;
   bool scalingChosen = false;    // by --scaling or the key; else ScalingInUse's default
   bool fullscreen = false;
   bool windowManager = true;     // false: full screen is done by hand
-  SDL_Rect windowed{};           // where the window was before that
-  int fullscreenToggles = 0;     // asked for in the events being handled
-  uint32_t lastEventCheckMs = 0, lastPumpMs = 0;
   // The whole surface must be rebuilt: asked for by any part, done by the
   // presenter.
   bool redrawAll = true;
-  frontends::IdlePacing pacing;  // when the program may rest
-  // Closing: whether the editor asks at a close, a close kept for it,
-  // and whether its question is showing now.
-  bool programAsksAtClose = false;
-  bool closePending = false;
-  bool closeAsked = false;
-  // The title: what the program reported, and a notice shown instead of
-  // it until noticeEndsMs.
-  std::string loadedFile;
-  bool changed = false;
-  std::string notice;
-  uint32_t noticeEndsMs = 0;
-  bool pointerInRange = true;    // the host pointer is where the PC's can be
-  std::array<int16_t, 4> rangeSeen{};  // the mouse driver's, last looked at
   Stats stats;
+  Input input;
+  Closing closing;
+  Title title;
   Scaler scaler;
   ChangeTracking changes;
   DrawnPointer pointer;
