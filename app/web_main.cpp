@@ -23,9 +23,9 @@ int main() {
   pc::SetCurrentFolder(ProgramFolder);
   pc::MapDrive('C', DriveCFolder);
   pc::machine.clock.realTime = true;
-  pc::web::InstallPollHook();
-  pc::web::InstallFileHooks();
-  pc::web::InstallHostHooks();
+  frontends::web::InstallPollHook();
+  frontends::web::InstallFileHooks();
+  frontends::web::InstallHostHooks();
   int status = 0;
   try {
     EditorMain();
@@ -33,7 +33,7 @@ int main() {
     status = end.status;
   }
   pc::SetPollHook(nullptr);
-  pc::web::Present();
+  frontends::web::Present();
   TellPageProgramEnded(status);
   return status;
 }

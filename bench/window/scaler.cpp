@@ -102,14 +102,14 @@ bool checking = false;
 double Draw(SDL_Surface* surface) {
   std::vector<SDL_Rect> rects;
   const double start = ProcessorMs();
-  pc::sdl::DrawIntoSurface(surface, rects);
+  frontends::window::DrawIntoSurface(surface, rects);
   const double ms = ProcessorMs() - start;
   if (checking) drawnChecksum = drawnChecksum * 31 + Checksum(surface);
   return ms;
 }
 
-void Measure(int width, int height, pc::sdl::Scaling scaling, int rounds, bool& allWithin) {
-  using pc::sdl::state;
+void Measure(int width, int height, frontends::window::Scaling scaling, int rounds, bool& allWithin) {
+  using frontends::window::state;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
   if (surface == nullptr) {
     std::fprintf(stderr, "window_scaler_bench: no surface: %s\n", SDL_GetError());
@@ -117,8 +117,8 @@ void Measure(int width, int height, pc::sdl::Scaling scaling, int rounds, bool& 
   }
   state.scaling = scaling;
   state.scalingChosen = true;
-  state.layout = pc::sdl::Layout{};
-  state.surface = nullptr;
+  state.scaler.layout = frontends::window::Layout{};
+  state.presenter.surface = nullptr;
   Figures redraw, whole, line, wire;
   bool consistent = true;  // what the changes drew is what a redraw draws
   drawnChecksum = 0;
@@ -145,7 +145,7 @@ void Measure(int width, int height, pc::sdl::Scaling scaling, int rounds, bool& 
   const bool within = whole.Median() <= RefreshMs && redraw.Median() <= RefreshMs;
   allWithin = allWithin && within && consistent;
   std::printf("%4dx%-4d %-6s  %s   %s   %s   %s   %4.2f   %016llx%s\n", width, height,
-              scaling == pc::sdl::Scaling::Smooth ? "smooth" : "crisp", redraw.Text().c_str(), whole.Text().c_str(),
+              scaling == frontends::window::Scaling::Smooth ? "smooth" : "crisp", redraw.Text().c_str(), whole.Text().c_str(),
               line.Text().c_str(), wire.Text().c_str(), std::max(whole.Median(), redraw.Median()) / RefreshMs,
               static_cast<unsigned long long>(drawnChecksum), consistent ? "" : "  CHANGES DREW OTHER PIXELS THAN A REDRAW");
   SDL_FreeSurface(surface);
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
   pc::ResetMachine();
   SetScreenMode();
-  pc::sdl::ResetSdlState();
+  frontends::window::ResetSdlState();
   std::printf("Processor time of one present, ms: min median max over %d rounds; one refresh is %.1f ms\n",
               rounds, RefreshMs);
   std::printf("surface   scaling  redraw all             every pixel changed    one text line          "
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   bool allWithin = true;
   for (const auto& [width, height] :
        {std::pair{1920, 1080}, std::pair{1366, 768}, std::pair{1400, 1050}, std::pair{1280, 960}})
-    for (pc::sdl::Scaling scaling : {pc::sdl::Scaling::Crisp, pc::sdl::Scaling::Smooth})
+    for (frontends::window::Scaling scaling : {frontends::window::Scaling::Crisp, frontends::window::Scaling::Smooth})
       Measure(width, height, scaling, rounds, allWithin);
   std::printf("every size and scaling within one refresh (medians), changes drawn as a redraw: %s\n",
               allWithin ? "yes" : "no");

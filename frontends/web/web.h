@@ -4,7 +4,7 @@
 // Module.tonnagerFiles.
 #pragma once
 
-namespace pc::web {
+namespace frontends::web {
 
 // Paints what changed on the screen since the last call onto the canvas and
 // moves or hides the drawn pointer (web_present.cpp).
@@ -23,4 +23,4 @@ void InstallPollHook();
 // below the picked C: (web_files.cpp).
 void InstallFileHooks();
 
-}  // namespace pc::web
+}  // namespace frontends::web

@@ -17,7 +17,9 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 
-namespace pc::web {
+namespace frontends::web {
+
+using namespace pc;  // the page shows the emulated PC
 
 namespace {
 
@@ -83,4 +85,4 @@ void InstallFileHooks() {
   SetVariantFolderHook(VariantFolderFound);
 }
 
-}  // namespace pc::web
+}  // namespace frontends::web

@@ -14,7 +14,9 @@
 #include "pc/machine.h"
 #include "pc/screen.h"
 
-namespace pc::web {
+namespace frontends::web {
+
+using namespace pc;  // the page shows the emulated PC
 
 namespace {
 
@@ -142,4 +144,4 @@ void InstallPollHook() {
   SetPollHook(OnPoll);
 }
 
-}  // namespace pc::web
+}  // namespace frontends::web

@@ -18,7 +18,9 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 
-namespace pc::web {
+namespace frontends::web {
+
+using namespace pc;  // the page shows the emulated PC
 
 namespace {
 
@@ -149,4 +151,4 @@ void InstallHostHooks() {
   SetHostHooks(std::move(hooks));
 }
 
-}  // namespace pc::web
+}  // namespace frontends::web

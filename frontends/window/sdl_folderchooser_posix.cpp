@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -212,4 +212,4 @@ std::filesystem::path ChooseFolder(const std::string& title, std::string& proble
   return {};
 }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -7,7 +7,7 @@
 
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::filesystem::path ChooseFolder(const std::string& title, std::string& proble
   return folder;
 }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

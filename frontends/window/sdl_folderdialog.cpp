@@ -8,7 +8,7 @@
 
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -88,4 +88,4 @@ void AskForVariantFolder(FrontEndOptions& options) {
   }
 }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

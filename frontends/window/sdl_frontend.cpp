@@ -10,7 +10,7 @@
 #include "pc/dos.h"
 #include "pc/host.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 SdlState state;
 
@@ -122,7 +122,7 @@ bool OpenSdlWindow(const std::string& videoDriver, std::string& reason) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // An editor waiting for a key lets the screen saver run.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  PrepareX11Start();
+  PrepareVideoStart();
   if (!InitVideo(videoDriver, reason)) return false;
   PreferSoftwareSurface();
   // A scale asked for that does not fit comes down to the largest that does.
@@ -138,9 +138,9 @@ bool OpenSdlWindow(const std::string& videoDriver, std::string& reason) {
     return false;
   }
   SDL_SetWindowMinimumSize(state.window, ScreenWidth / 4, ScreenHeight / 4);
-  WatchX11Window(state.window);
+  WatchWindow(state.window);
   SDL_ShowWindow(state.window);
-  state.windowManager = X11WindowManagerRunning(state.window);
+  state.windowManager = WindowManagerRunning(state.window);
   if (state.windowManager) FitDecorations();
   if (asked > state.scale)
     std::fprintf(stderr, "tonnager: scale %d (%dx%d) does not fit the desktop; the window opens at scale %d\n",
@@ -152,7 +152,7 @@ bool OpenSdlWindow(const std::string& videoDriver, std::string& reason) {
   FollowWindowSize();
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  state.refreshMs = std::max<uint32_t>(RefreshMilliseconds(), 1);
+  state.presenter.refreshMs = std::max<uint32_t>(RefreshMilliseconds(), 1);
   return true;
 }
 
@@ -165,16 +165,16 @@ void CloseSdlWindow() {
   if (driver != nullptr && std::string(driver) == "x11") return;
   SDL_DestroyWindow(state.window);
   state.window = nullptr;
-  state.surface = nullptr;
+  state.presenter.surface = nullptr;
   SDL_Quit();
 }
 
 }  // namespace
 
-}  // namespace pc::sdl
+}  // namespace frontends::window
 
 int RunWindow(const FrontEndOptions& given, const std::function<void()>& program) {
-  using namespace pc::sdl;
+  using namespace frontends::window;
   if (!given.refusal.empty()) {
     ShowStartRefusal(given.refusal);
     return BadCommandLineStatus;

@@ -13,22 +13,22 @@
 #include "pc/dos.h"
 #include "pc/host.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
 constexpr uint32_t NoticeMs = 4000;
 
 std::string TitleText() {
-  if (!state.notice.empty()) return "Tonnager - " + state.notice;
-  if (state.loadedFile.empty()) return "Tonnager";
-  return "Tonnager - " + state.loadedFile + (state.changed ? " (changed)" : "");
+  if (!state.title.notice.empty()) return "Tonnager - " + state.title.notice;
+  if (state.title.loadedFile.empty()) return "Tonnager";
+  return "Tonnager - " + state.title.loadedFile + (state.title.changed ? " (changed)" : "");
 }
 
 void ShowLoadedFile(const std::string& fileName, bool changed) {
-  if (fileName == state.loadedFile && changed == state.changed) return;
-  state.loadedFile = fileName;
-  state.changed = changed;
+  if (fileName == state.title.loadedFile && changed == state.title.changed) return;
+  state.title.loadedFile = fileName;
+  state.title.changed = changed;
   ShowTitle();
 }
 
@@ -36,10 +36,10 @@ void ShowLoadedFile(const std::string& fileName, bool changed) {
 // handed over once, and the question it then shows has been answered by
 // the time it asks again.
 bool TakeCloseRequest() {
-  state.programAsksAtClose = true;
-  state.closeAsked = state.closePending;
-  state.closePending = false;
-  return state.closeAsked;
+  state.closing.programAsks = true;
+  state.closing.asked = state.closing.pending;
+  state.closing.pending = false;
+  return state.closing.asked;
 }
 
 std::string TimeStamp() {
@@ -66,8 +66,8 @@ void InstallHostHooks() { SetHostHooks(HostHooks{ShowLoadedFile, TakeCloseReques
 // Before the editor's screen nothing can be lost; once it asks, a close is
 // kept for it, and a second one while it asks (or before it could) ends.
 void RequestClose() {
-  if (!state.programAsksAtClose || state.closePending || state.closeAsked) EndProgram(0);
-  state.closePending = true;
+  if (!state.closing.programAsks || state.closing.pending || state.closing.asked) EndProgram(0);
+  state.closing.pending = true;
 }
 
 void ShowTitle() {
@@ -75,14 +75,14 @@ void ShowTitle() {
 }
 
 void ShowNotice(const std::string& text) {
-  state.notice = text;
-  state.noticeEndsMs = SDL_GetTicks() + NoticeMs;
+  state.title.notice = text;
+  state.title.noticeEndsMs = SDL_GetTicks() + NoticeMs;
   ShowTitle();
 }
 
 void ExpireNotice() {
-  if (state.notice.empty() || static_cast<int32_t>(SDL_GetTicks() - state.noticeEndsMs) < 0) return;
-  state.notice.clear();
+  if (state.title.notice.empty() || static_cast<int32_t>(SDL_GetTicks() - state.title.noticeEndsMs) < 0) return;
+  state.title.notice.clear();
   ShowTitle();
 }
 
@@ -100,4 +100,4 @@ void SaveScreenshot() {
                    : "screenshot not saved: " + folder.string() + " cannot be written");
 }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -12,7 +12,7 @@
 #include "pc/keys.h"
 #include "pc/screen.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -77,7 +77,7 @@ bool HandleWindowKey(const SDL_KeyboardEvent& event) {
   const bool screenshot = key.sym == SDLK_PRINTSCREEN || (ctrl && key.sym == SDLK_F5);
   if (!fullscreen && key.sym != SDLK_F10 && !screenshot && !(alt && key.sym == SDLK_F4)) return false;
   if (event.repeat) return true;
-  if (fullscreen) ++state.fullscreenToggles;
+  if (fullscreen) ++state.input.fullscreenToggles;
   if (key.sym == SDLK_F10) SwitchScaling();
   if (screenshot) SaveScreenshot();
   if (key.sym == SDLK_F4) RequestClose();
@@ -90,15 +90,15 @@ bool HandleWindowKey(const SDL_KeyboardEvent& event) {
 constexpr size_t HeldKeysMost = 256;
 
 void TypeKey(const std::string& key) {
-  if (state.heldKeys.empty() && PushKey(key)) return;
-  if (state.heldKeys.size() < HeldKeysMost) state.heldKeys.push_back(key);
+  if (state.input.heldKeys.empty() && PushKey(key)) return;
+  if (state.input.heldKeys.size() < HeldKeysMost) state.input.heldKeys.push_back(key);
 }
 
 // Into the PC's buffer as far as it has room; true when any key went in.
 bool FeedHeldKeys() {
   bool fed = false;
-  while (!state.heldKeys.empty() && PushKey(state.heldKeys.front())) {
-    state.heldKeys.pop_front();
+  while (!state.input.heldKeys.empty() && PushKey(state.input.heldKeys.front())) {
+    state.input.heldKeys.pop_front();
     fed = true;
   }
   return fed;
@@ -140,8 +140,8 @@ bool HandleText(const char* text) {
 // the bars, and outside the range the program confined it to, where the
 // PC's pointer waits at the edge.
 void ShowHostPointer(bool inRange) {
-  if (inRange == state.pointerInRange) return;
-  state.pointerInRange = inRange;
+  if (inRange == state.input.pointerInRange) return;
+  state.input.pointerInRange = inRange;
   SDL_ShowCursor(inRange ? SDL_DISABLE : SDL_ENABLE);
 }
 
@@ -158,7 +158,7 @@ void ToPixels(int& x, int& y) {
 
 // The screen pixel under a window position, letterboxing accounted for.
 void MovePointerTo(int windowX, int windowY) {
-  const Layout& layout = state.layout;
+  const Layout& layout = state.scaler.layout;
   if (layout.width <= 0 || layout.height <= 0) return;
   ToPixels(windowX, windowY);
   const int column = std::clamp(windowX - layout.left, 0, layout.width - 1);
@@ -174,8 +174,8 @@ void MovePointerTo(int windowX, int windowY) {
 void FollowHostPointerIfRangeChanged() {
   const MouseDriverState& mouse = machine.mouse;
   const std::array<int16_t, 4> range{mouse.xMin, mouse.xMax, mouse.yMin, mouse.yMax};
-  if (range == state.rangeSeen) return;
-  state.rangeSeen = range;
+  if (range == state.input.rangeSeen) return;
+  state.input.rangeSeen = range;
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
   if (SDL_GetMouseFocus() == state.window) MovePointerTo(x, y);
@@ -218,7 +218,7 @@ bool HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: EndProgram(0);  // a signal: window closes come as window events
     case SDL_SYSWMEVENT:
-      if (X11WindowDestroyed(*event.syswm.msg)) EndProgram(0);
+      if (WindowDestroyed(*event.syswm.msg)) EndProgram(0);
       break;
     case SDL_KEYDOWN: delivered = HandleKeyDown(event.key); break;
     case SDL_TEXTINPUT: delivered = HandleText(event.text.text); break;
@@ -238,46 +238,46 @@ bool TakeEvents() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     delivered = HandleEvent(event) || delivered;
-  if (state.fullscreenToggles % 2 == 1) ToggleFullscreen();
-  state.fullscreenToggles = 0;
+  if (state.input.fullscreenToggles % 2 == 1) ToggleFullscreen();
+  state.input.fullscreenToggles = 0;
   return delivered;
 }
 
 void Rest() {
   const uint32_t timeout = std::min(
-      frontends::MillisecondsUntilNextTick(state.pacing, HostSecondsSinceMidnight(), LongestRestMs),
+      frontends::MillisecondsUntilNextTick(state.input.pacing, HostSecondsSinceMidnight(), LongestRestMs),
       MillisecondsUntilPresentDue());
   if (timeout == 0) return;
-  if (X11Connected()) {
+  if (DisplayConnectionWatched()) {
     // The display is read only when its connection has something; having
     // waited on it counts as a look for PumpEventsIfAny.
-    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && X11WaitForEvents(timeout)) {
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && WaitForDisplayEvents(timeout)) {
       SDL_PumpEvents();
-      state.lastPumpMs = SDL_GetTicks();
+      state.input.lastPumpMs = SDL_GetTicks();
     }
-    state.lastEventCheckMs = SDL_GetTicks();
+    state.input.lastEventCheckMs = SDL_GetTicks();
     if (TerminationSignalled()) EndProgram(0);
   } else {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) HandleEvent(event);
-    state.lastPumpMs = SDL_GetTicks();
+    state.input.lastPumpMs = SDL_GetTicks();
   }
   TakeEvents();
   PresentIfDue();
 }
 
 void OnPoll(PollKind) {
-  if (X11WindowLost() || TerminationSignalled()) EndProgram(0);
-  frontends::NoteTimerReading(state.pacing);
+  if (WindowLost() || TerminationSignalled()) EndProgram(0);
+  frontends::NoteTimerReading(state.input.pacing);
   const bool fed = FeedHeldKeys();
   // The first picture goes out before the events of the window's start
   // are read.
-  if (!state.presentedOnce) PresentIfDue();
+  if (!state.presenter.presentedOnce) PresentIfDue();
   const bool delivered = PumpEventsIfAny() || fed;
   ExpireNotice();
   FollowHostPointerIfRangeChanged();
   PresentIfDue();
-  if (delivered || !frontends::MayRest(state.pacing)) return;
+  if (delivered || !frontends::MayRest(state.input.pacing)) return;
   NoteIdle();
   Rest();
 }
@@ -287,7 +287,7 @@ void OnPoll(PollKind) {
 // A flood of Alt+Enter or F11 toggles once per batch of events at most.
 bool PumpEvents() {
   SDL_PumpEvents();
-  state.lastPumpMs = SDL_GetTicks();
+  state.input.lastPumpMs = SDL_GetTicks();
   return TakeEvents();
 }
 
@@ -296,25 +296,25 @@ bool PumpEventsIfAny() {
   // so only a busy one looks between its rests.
   constexpr uint32_t CheckEveryMs = 4, PumpAtLeastEveryMs = 10;
   const uint32_t now = SDL_GetTicks();
-  if (!X11Connected() && now - state.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
-  if (now - state.lastEventCheckMs < CheckEveryMs) return TakeEvents();
-  state.lastEventCheckMs = now;
-  return X11EventsWaiting() ? PumpEvents() : TakeEvents();
+  if (!DisplayConnectionWatched() && now - state.input.lastPumpMs >= PumpAtLeastEveryMs) return PumpEvents();
+  if (now - state.input.lastEventCheckMs < CheckEveryMs) return TakeEvents();
+  state.input.lastEventCheckMs = now;
+  return DisplayEventsWaiting() ? PumpEvents() : TakeEvents();
 }
 
 // Without a window manager to ask, full screen is the window moved over
 // the whole display, and back.
 void CoverDisplay(bool cover) {
   if (cover) {
-    SDL_GetWindowPosition(state.window, &state.windowed.x, &state.windowed.y);
-    SDL_GetWindowSize(state.window, &state.windowed.w, &state.windowed.h);
+    SDL_GetWindowPosition(state.window, &state.input.windowed.x, &state.input.windowed.y);
+    SDL_GetWindowSize(state.window, &state.input.windowed.w, &state.input.windowed.h);
     SDL_Rect display;
     if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(state.window), 0), &display) != 0) return;
     SDL_SetWindowPosition(state.window, display.x, display.y);
     SDL_SetWindowSize(state.window, display.w, display.h);
   } else {
-    SDL_SetWindowPosition(state.window, state.windowed.x, state.windowed.y);
-    SDL_SetWindowSize(state.window, state.windowed.w, state.windowed.h);
+    SDL_SetWindowPosition(state.window, state.input.windowed.x, state.input.windowed.y);
+    SDL_SetWindowSize(state.window, state.input.windowed.w, state.input.windowed.h);
   }
 }
 
@@ -339,11 +339,11 @@ void SwitchScaling() {
   state.scalingChosen = true;
   ShowNotice(state.scaling == Scaling::Crisp ? "crisp scaling: whole pixels (F10 switches)"
                                              : "smooth scaling: the picture fills the height (F10 switches)");
-  state.layout = Layout{};
+  state.scaler.layout = Layout{};
   FollowWindowSize();
   state.redrawAll = true;
 }
 
 void InstallPollHook() { SetPollHook(OnPoll); }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

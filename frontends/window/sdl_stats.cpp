@@ -7,7 +7,7 @@
 
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -79,4 +79,4 @@ void PrintStats() {
 
 uint64_t ProcessStartMilliseconds() { return processStartMs; }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -26,7 +26,7 @@
 
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -43,7 +43,7 @@ struct Buffer {
   std::vector<SDL_Rect> missed;  // drawn since it was last sent
 };
 
-struct OwnPresent {
+struct WaylandOwn {
   bool tried = false, failed = false;
   wl_display* display = nullptr;
   wl_surface* surface = nullptr;
@@ -59,7 +59,7 @@ struct OwnPresent {
   Buffer* sent = nullptr;        // the last one sent
 };
 
-OwnPresent own;
+WaylandOwn own;
 
 void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   if (std::strcmp(interface, wl_shm_interface.name) == 0 && own.shm == nullptr)
@@ -217,9 +217,15 @@ bool Connected(SDL_Window* window) {
   return ReadyOnce(own.tried, own.failed, [&] { return Connect(window); }, GiveUp);
 }
 
+class WaylandPresent final : public OwnPresent {
+ public:
+  SDL_Surface* Surface(SDL_Window* window, bool& tryLater) override;
+  void PutRects(const std::vector<SDL_Rect>& rects) override;
+};
+
 }  // namespace
 
-SDL_Surface* WaylandPresentSurface(SDL_Window* window, bool& tryLater) {
+SDL_Surface* WaylandPresent::Surface(SDL_Window* window, bool& tryLater) {
   tryLater = false;
   if (!Connected(window)) return nullptr;
   int width = 0, height = 0, windowWidth = 0;
@@ -246,7 +252,7 @@ SDL_Surface* WaylandPresentSurface(SDL_Window* window, bool& tryLater) {
   return own.drawn;
 }
 
-void WaylandPutRects(const std::vector<SDL_Rect>& rects) {
+void WaylandPresent::PutRects(const std::vector<SDL_Rect>& rects) {
   Buffer* buffer = own.drawing;
   NoteMissed(*buffer, rects);
   buffer->busy = true;
@@ -259,4 +265,9 @@ void WaylandPutRects(const std::vector<SDL_Rect>& rects) {
   own.sent = buffer;
 }
 
-}  // namespace pc::sdl
+OwnPresent& WaylandOwnPresent() {
+  static WaylandPresent present;
+  return present;
+}
+
+}  // namespace frontends::window

@@ -3,25 +3,18 @@
 // X11 watch of sdl_x11.cpp has nothing to do here.
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
-void PrepareX11Start() {}
+void PrepareVideoStart() {}
 bool TerminationSignalled() { return false; }  // SDL's own handlers turn them into events
-bool X11WindowManagerRunning(SDL_Window*) { return true; }
-void WatchX11Window(SDL_Window*) {}
-bool X11WindowDestroyed(const SDL_SysWMmsg&) { return false; }
-bool X11WindowLost() { return false; }
-bool X11EventsWaiting() { return false; }
-bool X11WaitForEvents(uint32_t) { return false; }
-bool X11Connected() { return false; }
-SDL_Surface* X11PresentSurface(SDL_Window*) { return nullptr; }
-void X11PutRects(const std::vector<SDL_Rect>&) {}
-SDL_Surface* X11ScreenSurface(SDL_Window*) { return nullptr; }
-bool X11ScaleRects(const std::vector<SDL_Rect>&, const Layout&) { return false; }
-SDL_Surface* WaylandPresentSurface(SDL_Window*, bool& tryLater) {
-  tryLater = false;
-  return nullptr;
-}
-void WaylandPutRects(const std::vector<SDL_Rect>&) {}
+bool WindowManagerRunning(SDL_Window*) { return true; }
+void WatchWindow(SDL_Window*) {}
+bool WindowDestroyed(const SDL_SysWMmsg&) { return false; }
+bool WindowLost() { return false; }
+bool DisplayEventsWaiting() { return false; }
+bool WaitForDisplayEvents(uint32_t) { return false; }
+bool DisplayConnectionWatched() { return false; }
+std::span<OwnPresent* const> OwnPresents() { return {}; }
+DisplayScaledPresent* DisplayScaler() { return nullptr; }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

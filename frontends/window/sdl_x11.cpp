@@ -18,7 +18,7 @@
 #include "frontends/window/window.h"
 #include "host/folders.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -82,7 +82,7 @@ void CatchTerminationSignals() {
 
 bool TerminationSignalled() { return terminationSignalled != 0; }
 
-void PrepareX11Start() {
+void PrepareVideoStart() {
   CatchTerminationSignals();
   // The locale's compose table, thousands of lines parsed at every start,
   // gives way to the window's own: the dead keys of the letters code page
@@ -98,7 +98,7 @@ void PrepareX11Start() {
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
-bool X11WindowManagerRunning(SDL_Window* window) {
+bool WindowManagerRunning(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!X11Info(window, info)) return true;  // not X11: leave it to the system
   Display* display = info.info.x11.display;
@@ -115,7 +115,7 @@ bool X11WindowManagerRunning(SDL_Window* window) {
   return found;
 }
 
-void WatchX11Window(SDL_Window* window) {
+void WatchWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!X11Info(window, info)) return;
   ourWindow = info.info.x11.window;
@@ -125,13 +125,13 @@ void WatchX11Window(SDL_Window* window) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-bool X11WindowDestroyed(const SDL_SysWMmsg& message) {
+bool WindowDestroyed(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11) return false;
   const XEvent& event = message.msg.x11.event;
   return event.type == DestroyNotify && event.xdestroywindow.window == ourWindow;
 }
 
-bool X11WindowLost() { return windowLost; }
+bool WindowLost() { return windowLost; }
 
 namespace {
 
@@ -143,9 +143,9 @@ bool ConnectionReadable(int timeoutMs) {
 
 }  // namespace
 
-bool X11EventsWaiting() { return ourDisplay == nullptr || ConnectionReadable(0); }
+bool DisplayEventsWaiting() { return ourDisplay == nullptr || ConnectionReadable(0); }
 
-bool X11WaitForEvents(uint32_t timeoutMs) {
+bool WaitForDisplayEvents(uint32_t timeoutMs) {
   if (ourDisplay == nullptr) return true;
   // What was asked of the server goes out before the wait. Xlib's flush
   // also reads the connection, so it is left out when nothing was asked
@@ -157,6 +157,6 @@ bool X11WaitForEvents(uint32_t timeoutMs) {
   return ConnectionReadable(static_cast<int>(timeoutMs));
 }
 
-bool X11Connected() { return ourDisplay != nullptr; }
+bool DisplayConnectionWatched() { return ourDisplay != nullptr; }
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

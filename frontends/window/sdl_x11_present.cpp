@@ -34,7 +34,7 @@
 
 #include "frontends/window/window.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
 namespace {
 
@@ -60,7 +60,7 @@ struct DisplayScaling {
   std::vector<xcb_rectangle_t> enlargedClip, windowClip;  // of the present being sent
 };
 
-struct OwnPresent {
+struct X11Own {
   bool tried = false, failed = false;
   xcb_connection_t* connection = nullptr;
   xcb_window_t window = 0;
@@ -73,7 +73,7 @@ struct OwnPresent {
   DisplayScaling scaling;
 };
 
-OwnPresent own;
+X11Own own;
 
 // The image may be written again once the server has taken the last put:
 // by the next present its note has long come. A put into a window that is
@@ -406,9 +406,22 @@ void PutScreen(const SDL_Rect& area) {
   own.putPending = true;
 }
 
+class X11Present final : public OwnPresent {
+ public:
+  SDL_Surface* Surface(SDL_Window* window, bool& tryLater) override;
+  void PutRects(const std::vector<SDL_Rect>& rects) override;
+};
+
+class X11DisplayScaling final : public DisplayScaledPresent {
+ public:
+  SDL_Surface* Surface(SDL_Window* window) override;
+  bool ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout) override;
+};
+
 }  // namespace
 
-SDL_Surface* X11PresentSurface(SDL_Window* window) {
+SDL_Surface* X11Present::Surface(SDL_Window* window, bool& tryLater) {
+  tryLater = false;
   if (!Connected(window)) return nullptr;
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
@@ -423,7 +436,7 @@ SDL_Surface* X11PresentSurface(SDL_Window* window) {
   return image.surface;
 }
 
-void X11PutRects(const std::vector<SDL_Rect>& rects) {
+void X11Present::PutRects(const std::vector<SDL_Rect>& rects) {
   const SharedImage& image = own.image;
   for (size_t i = 0; i < rects.size(); ++i) {
     const SDL_Rect& r = rects[i];
@@ -438,7 +451,7 @@ void X11PutRects(const std::vector<SDL_Rect>& rects) {
   xcb_flush(own.connection);
 }
 
-SDL_Surface* X11ScreenSurface(SDL_Window* window) {
+SDL_Surface* X11DisplayScaling::Surface(SDL_Window* window) {
   if (!Connected(window) || own.scaling.failed) return nullptr;
   if (!own.scaling.tried) {
     own.scaling.tried = true;
@@ -451,7 +464,7 @@ SDL_Surface* X11ScreenSurface(SDL_Window* window) {
   return own.scaling.image.surface;
 }
 
-bool X11ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout) {
+bool X11DisplayScaling::ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout) {
   DisplayScaling& scaling = own.scaling;
   bool whole = std::any_of(rects.begin(), rects.end(),
                            [](const SDL_Rect& r) { return r.w >= ScreenWidth && r.h >= ScreenHeight; });
@@ -487,4 +500,14 @@ bool X11ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout) {
   return true;
 }
 
-}  // namespace pc::sdl
+OwnPresent& X11OwnPresent() {
+  static X11Present present;
+  return present;
+}
+
+DisplayScaledPresent& X11DisplayScaler() {
+  static X11DisplayScaling scaling;
+  return scaling;
+}
+
+}  // namespace frontends::window

@@ -16,48 +16,15 @@
 
 #include "frontends/frontends.h"
 #include "frontends/pacing.h"
+#include "frontends/window/sdl_changes.h"
+#include "frontends/window/sdl_pointer.h"
+#include "frontends/window/sdl_scaler.h"
 #include "pc/machine.h"
 
-namespace pc::sdl {
+namespace frontends::window {
 
-enum class Scaling { Crisp, Smooth };
-
-// How one image column (or row) is made from the screen's: a blend of two
-// neighbouring source pixels, weight/256 of the second one. Crisp scaling
-// and the inside of smooth scaling's pixels have weight 0.
-struct Sample {
-  int first = 0, second = 0, weight = 0;
-  bool operator==(const Sample&) const = default;
-};
-
-// Where the 640x480 screen lies in the window surface and how each image
-// column and row is sampled; per screen column and row, the image pixels
-// whose samples it takes part in.
-struct Layout {
-  int surfaceWidth = 0, surfaceHeight = 0;
-  int left = 0, top = 0, width = 0, height = 0;  // the image, bars outside
-  std::vector<int> sourceColumn, sourceRow;       // nearest, per image pixel
-  std::vector<Sample> columnSample, rowSample;    // per image pixel
-  std::vector<int> firstColumn, lastColumn;       // per screen column
-  std::vector<int> firstRow, lastRow;             // per screen row
-  bool blends = false;                            // some sample mixes two pixels
-  int zoom = 0;                                   // each screen pixel zoom x zoom image pixels, else 0
-  std::vector<bool> blendsBelow;                  // per screen row: an image row blends it with the next
-  // The distinct weights of the samples, 0 first, and per image column
-  // and row where its weight's table starts in SdlState::mixTables.
-  std::vector<int> mixWeights;
-  std::vector<int> columnMix, rowMix;
-  // Per image column, its sample in one word: the first source pixel in
-  // bits 0-15, the start of its weight's table in bits 16-31. The second
-  // is the next pixel where the weight is not 0; a table of weight 0
-  // passes over the second pixel.
-  std::vector<uint32_t> columnPick;
-};
-
-// Pixels first to last of a row, both included.
-struct Run {
-  int first = 0, last = 0;
-};
+// What the window shows is the emulated PC: its names are the front end's own.
+using namespace pc;
 
 struct Stats {
   bool enabled = false;
@@ -71,74 +38,62 @@ struct Stats {
   std::vector<double> latenciesMs;
 };
 
-struct SdlState {
+// Input and pacing (sdl_input.cpp).
+struct Input {
   std::deque<std::string> heldKeys;  // typed while the PC's buffer was full
+  SDL_Rect windowed{};               // where the window was before full screen
+  int fullscreenToggles = 0;         // asked for in the events being handled
+  uint32_t lastEventCheckMs = 0, lastPumpMs = 0;
+  frontends::IdlePacing pacing;      // when the program may rest
+  bool pointerInRange = true;        // the host pointer is where the PC's can be
+  std::array<int16_t, 4> rangeSeen{};  // the mouse driver's, last looked at
+};
+
+// Closing (sdl_host.cpp): whether the editor asks at a close, a close kept
+// for it, and whether its question is showing now.
+struct Closing {
+  bool programAsks = false;
+  bool pending = false;
+  bool asked = false;
+};
+
+// The title (sdl_host.cpp): what the program reported, and a notice shown
+// instead of it until noticeEndsMs.
+struct Title {
+  std::string loadedFile;
+  bool changed = false;
+  std::string notice;
+  uint32_t noticeEndsMs = 0;
+};
+
+// The presenter (sdl_present.cpp): when to present, and into which surface.
+struct Presenter {
+  SDL_Surface* surface = nullptr;      // the surface the layout was made for
+  std::vector<SDL_Rect> presentRects;  // of the present being made
+  uint32_t refreshMs = 16;             // one display refresh
+  uint32_t lastPresentMs = 0;
+  bool presentedOnce = false;
+};
+
+// The window and how it shows the screen, and each part's own state.
+struct SdlState {
   SDL_Window* window = nullptr;
   int scale = 0;                 // 0: the largest that fits the desktop
   Scaling scaling = Scaling::Crisp;
   bool scalingChosen = false;    // by --scaling or the key; else ScalingInUse's default
   bool fullscreen = false;
   bool windowManager = true;     // false: full screen is done by hand
-  SDL_Rect windowed{};           // where the window was before that
-  int fullscreenToggles = 0;     // asked for in the events being handled
-  uint32_t refreshMs = 16;       // one display refresh
-  Layout layout;
-  Layout screenLayout;           // of the screen's own size, while the display scales
-  SDL_Surface* surface = nullptr;  // the surface the layout was made for
-  uint32_t colours[16] = {};     // attribute -> surface pixel value
-  uint32_t packedLevels[16] = {};  // attribute -> 8-bit levels, 0x00RRGGBB
-  // Per sample weight, the levels of attribute a blended with b's at
-  // [a * 16 + b]: smooth scaling's blends of two pixels, looked up.
-  std::vector<uint32_t> mixTables;
-  std::vector<uint32_t> line;    // one image row's pixel values being made
-  // Runs of screen pixels to scale, of screen rows runsTop to runsBottom
-  // one row after the other, row y's from rowRunsStart[y] to
-  // rowRunsStart[y + 1].
-  std::vector<Run> screenRuns;
-  // Smooth scaling into packed levels: per screen row, the blends across
-  // its pixels of every image column, made once for the image rows that
-  // sample it, in two lines by the row's parity; the screen row each
-  // holds (-1: none), and the image columns it was made over.
-  std::vector<uint32_t> acrossLines[2];
-  int acrossRow[2] = {-1, -1};
-  std::vector<Run> acrossRuns;
-  // Per screen column of the row being blended across, its attribute and
-  // the next one's, as an offset into a table: [x] = a * 16 + b.
-  std::array<uint8_t, ScreenWidth> pairs{};
-  std::vector<SDL_Rect> presentRects;  // of the present being made
-  std::vector<int> rowRunsStart = std::vector<int>(ScreenHeight + 1);
-  // The same runs as image columns, row y's from imageRowRunsStart[y].
-  std::vector<Run> imageRowRuns;
-  std::vector<int> imageRowRunsStart = std::vector<int>(ScreenHeight + 1);
-  // The image columns of two neighbouring screen rows together, kept by
-  // the upper row's parity: the row (-2: none) and its runs.
-  int pairRow[2] = {-2, -2};
-  std::span<const Run> pairRuns[2];
-  std::vector<Run> pairRunsJoined[2];
-  int runsTop = 0, runsBottom = -1;
-  uint32_t black = 0, white = 0;
-  std::vector<uint8_t> shown = std::vector<uint8_t>(ScreenWidth * ScreenHeight);  // as presented
-  bool pointerDrawn = false;     // the pointer is on the surface at:
-  Rect pointerArea;              // its screen rectangle when drawn
-  uint32_t lastPresentMs = 0;
-  uint32_t lastEventCheckMs = 0, lastPumpMs = 0;
-  bool presentedOnce = false;
-  bool redrawAll = true;         // the whole surface must be rebuilt
-  frontends::IdlePacing pacing;  // when the program may rest
-  // Closing: whether the editor asks at a close, a close kept for it,
-  // and whether its question is showing now.
-  bool programAsksAtClose = false;
-  bool closePending = false;
-  bool closeAsked = false;
-  // The title: what the program reported, and a notice shown instead of
-  // it until noticeEndsMs.
-  std::string loadedFile;
-  bool changed = false;
-  std::string notice;
-  uint32_t noticeEndsMs = 0;
-  bool pointerInRange = true;    // the host pointer is where the PC's can be
-  std::array<int16_t, 4> rangeSeen{};  // the mouse driver's, last looked at
+  // The whole surface must be rebuilt: asked for by any part, done by the
+  // presenter.
+  bool redrawAll = true;
   Stats stats;
+  Input input;
+  Closing closing;
+  Title title;
+  Scaler scaler;
+  ChangeTracking changes;
+  DrawnPointer pointer;
+  Presenter presenter;
 };
 
 extern SdlState state;
@@ -183,30 +138,69 @@ void ShowNotice(const std::string& text);
 void ExpireNotice();
 void SaveScreenshot();
 
-// Under X11 (sdl_x11.cpp); elsewhere no window manager is missing and no
-// window is lost.
+// The display's connection and the window's watch: under X11
+// (sdl_x11.cpp) the connection is watched; elsewhere (no X11 display, or
+// sdl_windows.cpp) no window manager is missing and no window is lost.
 // Before the video starts: the short compose table, no session bus
 // started, termination signals noted for TerminationSignalled.
-void PrepareX11Start();
+void PrepareVideoStart();
 // A SIGINT or SIGTERM came; elsewhere SDL makes them a quit event.
 bool TerminationSignalled();
-bool X11WindowManagerRunning(SDL_Window* window);
-void WatchX11Window(SDL_Window* window);
-bool X11WindowDestroyed(const SDL_SysWMmsg& message);
-bool X11WindowLost();
+bool WindowManagerRunning(SDL_Window* window);
+void WatchWindow(SDL_Window* window);
+bool WindowDestroyed(const SDL_SysWMmsg& message);
+bool WindowLost();
 // Whether the display connection holds events not yet taken: read by Xlib
 // already, or waiting on its socket. Elsewhere always true.
-bool X11EventsWaiting();
+bool DisplayEventsWaiting();
 // Waits up to timeoutMs for the connection to have events; false when the
-// time ran out. Only under X11 (X11Connected).
-bool X11WaitForEvents(uint32_t timeoutMs);
-bool X11Connected();
-// The window's own present under X11 (sdl_x11_present.cpp): a surface of
-// the window's size to draw into, ready for it; nullptr where the display
-// cannot take it (then SDL's window surface serves), always elsewhere.
-SDL_Surface* X11PresentSurface(SDL_Window* window);
-// Sends the rectangles of that surface to the window.
-void X11PutRects(const std::vector<SDL_Rect>& rects);
+// time ran out. Only where DisplayConnectionWatched.
+bool WaitForDisplayEvents(uint32_t timeoutMs);
+// Whether the program looks at the display's connection itself (X11).
+bool DisplayConnectionWatched();
+// ---- Presents of the window's own ----
+// The picture handed to the display without SDL's window surface, on a
+// connection of the window's own (sdl_x11_present.cpp, X11) or in buffers
+// given to the compositor (sdl_wayland_present.cpp, Wayland).
+class OwnPresent {
+ public:
+  // A surface of the window's size in device pixels to draw into, ready
+  // for it; nullptr where this present cannot serve the window (then the
+  // next one, or SDL's window surface, does), and, with tryLater set, while
+  // the display still holds everything it could be drawn into.
+  virtual SDL_Surface* Surface(SDL_Window* window, bool& tryLater) = 0;
+  // Sends the rectangles drawn into that surface.
+  virtual void PutRects(const std::vector<SDL_Rect>& rects) = 0;
+
+ protected:
+  ~OwnPresent() = default;
+};
+
+// Smooth scaling left to the display (sdl_x11_present.cpp, X11).
+class DisplayScaledPresent {
+ public:
+  // A surface of the screen's own size to draw into, ready for it; nullptr
+  // where the display cannot scale (then the program scales).
+  virtual SDL_Surface* Surface(SDL_Window* window) = 0;
+  // Sends that surface's rectangles and has the display scale them into
+  // the window's image as `layout` places it; false when it could not, and
+  // will not be asked again.
+  virtual bool ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout) = 0;
+
+ protected:
+  ~DisplayScaledPresent() = default;
+};
+
+// This system's presents of the window's own, in the order to try them,
+// and its display's scaling, nullptr where it has none (listed in
+// sdl_presents_posix.cpp, and sdl_windows.cpp where there are none).
+std::span<OwnPresent* const> OwnPresents();
+DisplayScaledPresent* DisplayScaler();
+// The presents themselves, for those lists only.
+OwnPresent& X11OwnPresent();
+OwnPresent& WaylandOwnPresent();
+DisplayScaledPresent& X11DisplayScaler();
+
 // A present of the window's own is ready: set up by `connect` at the first
 // call, and when that fails given up by `giveUp` (which sets `failed`).
 template <typename Connect, typename GiveUp>
@@ -221,22 +215,6 @@ bool ReadyOnce(bool& tried, const bool& failed, Connect connect, GiveUp giveUp) 
   }
   return true;
 }
-
-// The window's own present under Wayland (sdl_wayland_present.cpp): a
-// surface in device pixels to draw into, ready for it; nullptr where the
-// window is not a Wayland one or the compositor cannot take shared memory,
-// and, with tryLater set, while the compositor holds every buffer.
-SDL_Surface* WaylandPresentSurface(SDL_Window* window, bool& tryLater);
-// Sends the rectangles drawn into that surface.
-void WaylandPutRects(const std::vector<SDL_Rect>& rects);
-// Smooth scaling by the display under X11: a surface of the screen's own
-// size to draw into, ready for it; nullptr where the display cannot scale
-// (then the program scales), always elsewhere.
-SDL_Surface* X11ScreenSurface(SDL_Window* window);
-// Sends that surface's rectangles and has the display scale them into the
-// window's image as `layout` places it; false when it could not, and will
-// not be asked again.
-bool X11ScaleRects(const std::vector<SDL_Rect>& rects, const Layout& layout);
 
 // Figures for --stats (sdl_stats.cpp).
 uint64_t SteadyMilliseconds();
@@ -260,4 +238,4 @@ void ShowStartRefusal(const std::string& problem);
 // cancelled, or with problem set when no chooser could be shown.
 std::filesystem::path ChooseFolder(const std::string& title, std::string& problem);
 
-}  // namespace pc::sdl
+}  // namespace frontends::window

@@ -12,7 +12,7 @@
 namespace {
 
 using pc::machine;
-using pc::sdl::state;
+using frontends::window::state;
 
 // A 1280x960 window without a display: the screen twice enlarged.
 class WindowTouch : public ::testing::Test {
@@ -21,14 +21,14 @@ class WindowTouch : public ::testing::Test {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
     pc::ResetMachine();
-    pc::sdl::ResetSdlState();
+    frontends::window::ResetSdlState();
     state.window = SDL_CreateWindow("touch", 0, 0, 1280, 960, SDL_WINDOW_HIDDEN);
     ASSERT_NE(state.window, nullptr) << SDL_GetError();
-    pc::sdl::FollowWindowSize();
+    frontends::window::FollowWindowSize();
   }
   void TearDown() override {
     if (state.window != nullptr) SDL_DestroyWindow(state.window);
-    pc::sdl::ResetSdlState();
+    frontends::window::ResetSdlState();
     SDL_Quit();
   }
 };
@@ -84,7 +84,7 @@ std::vector<SDL_Event> Touch(const std::vector<SDL_Point>& path) {
 
 void Deliver(const std::vector<SDL_Event>& events) {
   for (SDL_Event event : events) ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-  pc::sdl::PumpEvents();
+  frontends::window::PumpEvents();
 }
 
 TEST_F(WindowTouch, ATapIsOnePressAtTheTappedPoint) {

@@ -1,8 +1,9 @@
 // The window's scaler, without a display: whatever the surface's pixel
 // format and however the changes come (pixels here and there, runs a few
 // pixels apart, rows at tile edges, the pointer moving, a colour
-// register), a present draws what a redraw of the whole screen
-// draws, and every format shows the same colours.
+// register, pixels changed back), a present draws what a redraw of the
+// whole screen draws, whether redraws come between the presents or not,
+// and every format shows the same colours.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,8 +21,8 @@ namespace {
 using pc::machine;
 using pc::ScreenHeight;
 using pc::ScreenWidth;
-using pc::sdl::Scaling;
-using pc::sdl::state;
+using frontends::window::Scaling;
+using frontends::window::state;
 
 // A surface's pixels as 0x00RRGGBB, whatever its format.
 std::vector<uint32_t> Levels(const SDL_Surface* surface) {
@@ -59,6 +60,8 @@ void SetPixel(int x, int y, uint8_t attribute) {
 
 // Another colour than it has, so that the pixel differs from what is shown.
 void Flip(int x, int y) { SetPixel(x, y, static_cast<uint8_t>((machine.video.pixels[y][x] + 5) & 15)); }
+// Back to the colour it had before Flip.
+void FlipBack(int x, int y) { SetPixel(x, y, static_cast<uint8_t>((machine.video.pixels[y][x] + 11) & 15)); }
 
 // Nearly every pixel another colour than its neighbours': blends everywhere.
 void FillScreen(uint32_t seed) {
@@ -136,16 +139,26 @@ const std::vector<Step>& Steps() {
          for (int y = 300; y < 332; ++y)
            for (int x = 0; x < ScreenWidth; ++x) SetPixel(x, y, static_cast<uint8_t>((x / 8 + y) & 15));
        }},
+      {"a run changed",
+       [] {
+         for (int x = 200; x < 260; ++x) Flip(x, 400);
+       }},
+      {"the run changed back to the colours shown before it",
+       [] {
+         for (int x = 200; x < 260; ++x) FlipBack(x, 400);
+       }},
   };
   return steps;
 }
 
 // The pictures of every step, presented into a surface of `format`; each
 // present's picture must be what a redraw of the whole screen then draws.
-std::vector<std::vector<uint32_t>> Present(int width, int height, Scaling scaling, uint32_t format) {
+// Without the redraws, the presents follow one another alone.
+std::vector<std::vector<uint32_t>> Present(int width, int height, Scaling scaling, uint32_t format,
+                                           bool redrawAfterEach = true) {
   pc::ResetMachine();
   SetScreenMode();
-  pc::sdl::ResetSdlState();
+  frontends::window::ResetSdlState();
   machine.mouse.installed = false;
   state.scaling = scaling;
   state.scalingChosen = true;
@@ -156,12 +169,13 @@ std::vector<std::vector<uint32_t>> Present(int width, int height, Scaling scalin
   std::vector<SDL_Rect> rects;
   for (const Step& step : Steps()) {
     step.change();
-    EXPECT_TRUE(pc::sdl::DrawIntoSurface(surface, rects));
+    EXPECT_TRUE(frontends::window::DrawIntoSurface(surface, rects));
     pictures.push_back(Levels(surface));
+    if (!redrawAfterEach) continue;
     // The redraw draws every pixel: none of what the surface held shows.
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x12, 0x34, 0x56));
     state.redrawAll = true;
-    EXPECT_TRUE(pc::sdl::DrawIntoSurface(surface, rects));
+    EXPECT_TRUE(frontends::window::DrawIntoSurface(surface, rects));
     EXPECT_EQ(FirstDifference(pictures.back(), Levels(surface), width), "")
         << SDL_GetPixelFormatName(format) << ", " << step.what << ": the present and a redraw differ";
   }
@@ -188,6 +202,11 @@ TEST(WindowScaler, EveryFormatShowsWhatARedrawShowsAfterEveryKindOfChange) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
                  (c.scaling == Scaling::Smooth ? " smooth" : " crisp"));
     const auto packed = Present(c.width, c.height, c.scaling, formats[0]);
+    const auto alone = Present(c.width, c.height, c.scaling, formats[0], false);
+    ASSERT_EQ(alone.size(), packed.size());
+    for (size_t i = 0; i < packed.size(); ++i)
+      EXPECT_EQ(FirstDifference(packed[i], alone[i], c.width), "")
+          << "presents alone against presents each followed by a redraw, after " << Steps()[i].what;
     for (const uint32_t format : {formats[1], formats[2]}) {
       const auto other = Present(c.width, c.height, c.scaling, format);
       ASSERT_EQ(other.size(), packed.size());
