@@ -81,7 +81,7 @@ struct OpenVariant {
 
 // Opens a .MEK file that holds at least VariantFileMinimumBytes bytes and
 // reads them, once, as the VariantPath says; Write opens it for writing
-// and locks it (LockForWriting, pc/hostfiles.h) before reading, until the
+// and locks it (LockForWriting, hostio/hostwriter.h) before reading, until the
 // OpenVariant is gone; CheckWrite only makes sure that it could be
 // written. The result is empty, or why the file cannot be used.
 std::string OpenVariantFile(const VariantPath& named, Access access, OpenVariant& file);

@@ -3,7 +3,7 @@
 // open for writing is locked from the open to the close, so that what a
 // save checks after opening is still so when it writes, for every other
 // Tonnager; its writes are kept, in order, as DOS keeps them in its
-// buffers, and the close hands them to the writer (pc/hostwriter.h), which
+// buffers, and the close hands them to the writer (hostio/hostwriter.h), which
 // writes them whole or not at all and makes them safe on disk. A read sees
 // the writes kept.
 #include <algorithm>

@@ -18,7 +18,7 @@ enum class FileMode {
 // A name leads to a file only inside its drive (C: when it names none);
 // a name that a link would take out of it is not found. A file opened for
 // ByteAccess is locked against every other Tonnager writer until CloseFile
-// (LockForWriting, pc/hostwriter.h); when the lock cannot be had within a
+// (LockForWriting, hostio/hostwriter.h); when the lock cannot be had within a
 // short time, the open fails. Its writes are kept until CloseFile, which
 // makes them in order (bytes side by side in one write) with termination
 // signals held, and makes them safe on disk; when a write or the flush
